@@ -1,0 +1,138 @@
+// Parses the command line strictly: an unknown option or a bad value is an error, never ignored.
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace nc {
+
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+const char* HelpText() {
+    return R"(usage: nightcall [options]
+
+Without options the game opens a window on the boot scene.
+
+  --headless            no window, no GL, no audio device; fixed frame time
+  --offscreen           real rendering without a display (fixed frame time)
+  --gles                ask for an OpenGL ES 3.0 context (default OpenGL 3.3 core)
+  --size WxH            window or offscreen size (default 1280x720)
+  --scene N             start in build index N instead of 0
+  --dt S                fixed frame time in seconds (default 1/60 headless)
+  --seconds S           stop after S seconds of game time
+  --frames N            stop after N frames
+  --seed N              seed of the random source (default 1)
+  --prefs DIR           folder of the preferences store
+  --lang CODE           the system language to report (e.g. de, it)
+  --ads MODE            ad service behaviour: fill (default), nofill, offline, slow
+  --input FILE          scripted input, JSON lines
+  --trace FILE          JSON-lines trace of what happened (- for standard output)
+  --watch Type.field    trace a field or static at start and at every change (repeatable)
+  --screenshot T:FILE   save a PNG at game time T (repeatable; window or offscreen)
+  --stats               print frame-time, draw-call, triangle and memory figures at exit
+  --content DIR         read game content from DIR instead of the built-in folder
+  --help                this text
+)";
+}
+
+bool ParseCommandLine(int argc, char** argv, Options& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string opt = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = opt + ": needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        auto bad = [&](const std::string& v, const char* wanted) {
+            error = opt + ": '" + v + "' is not " + wanted;
+            return false;
+        };
+        std::string v;
+        if (opt == "--headless") o.headless = true;
+        else if (opt == "--offscreen") o.offscreen = true;
+        else if (opt == "--gles") o.gles = true;
+        else if (opt == "--stats") o.stats = true;
+        else if (opt == "--help" || opt == "-h") o.help = true;
+        else if (opt == "--size") {
+            if (!value(v)) return false;
+            const std::size_t x = v.find('x');
+            if (x == std::string::npos || !ParseNumber(v.substr(0, x), o.width) ||
+                !ParseNumber(v.substr(x + 1), o.height) || o.width < 16 || o.height < 16 || o.width > 16384 ||
+                o.height > 16384)
+                return bad(v, "a size WxH between 16 and 16384");
+        } else if (opt == "--scene") {
+            if (!value(v) || !ParseNumber(v, o.scene)) return error.empty() ? bad(v, "a build index") : false;
+        } else if (opt == "--dt") {
+            float dt = 0.0f;
+            if (!value(v)) return false;
+            if (!ParseNumber(v, dt) || !(dt > 0.0f) || dt > 1.0f) return bad(v, "a frame time in (0, 1] seconds");
+            o.dt = dt;
+        } else if (opt == "--seconds") {
+            double s = 0.0;
+            if (!value(v)) return false;
+            if (!ParseNumber(v, s) || !(s >= 0.0) || !std::isfinite(s)) return bad(v, "a number of seconds");
+            o.seconds = s;
+        } else if (opt == "--frames") {
+            long long n = 0;
+            if (!value(v)) return false;
+            if (!ParseNumber(v, n) || n < 0) return bad(v, "a number of frames");
+            o.frames = n;
+        } else if (opt == "--seed") {
+            if (!value(v)) return false;
+            if (!ParseNumber(v, o.seed)) return bad(v, "a whole number");
+        } else if (opt == "--prefs") {
+            if (!value(o.prefsDir)) return false;
+        } else if (opt == "--lang") {
+            if (!value(o.lang)) return false;
+        } else if (opt == "--ads") {
+            if (!value(o.ads)) return false;
+            if (o.ads != "fill" && o.ads != "nofill" && o.ads != "offline" && o.ads != "slow")
+                return bad(o.ads, "one of fill, nofill, offline, slow");
+        } else if (opt == "--input") {
+            if (!value(o.inputFile)) return false;
+        } else if (opt == "--trace") {
+            if (!value(o.traceFile)) return false;
+        } else if (opt == "--content") {
+            if (!value(o.contentDir)) return false;
+        } else if (opt == "--watch") {
+            if (!value(v)) return false;
+            o.watch.push_back(v);
+        } else if (opt == "--screenshot") {
+            if (!value(v)) return false;
+            const std::size_t colon = v.find(':');
+            Screenshot s;
+            if (colon == std::string::npos || !ParseNumber(v.substr(0, colon), s.time) || s.time < 0.0 ||
+                colon + 1 >= v.size())
+                return bad(v, "T:FILE (game time, then a PNG file)");
+            s.file = v.substr(colon + 1);
+            o.screenshots.push_back(s);
+        } else {
+            error = "unknown option '" + opt + "' (see --help)";
+            return false;
+        }
+    }
+    if (o.headless && o.offscreen) {
+        error = "--headless and --offscreen exclude each other";
+        return false;
+    }
+    if (o.headless && !o.screenshots.empty()) {
+        error = "--screenshot needs rendering: use --offscreen or a window, not --headless";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace nc

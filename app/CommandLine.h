@@ -1,0 +1,42 @@
+// The game's command line: the options of the QA harness and of players.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nc {
+
+struct Screenshot {
+    double time = 0.0;
+    std::string file;
+};
+
+struct Options {
+    bool headless = false;
+    bool offscreen = false;
+    bool gles = false;
+    int width = 1280;
+    int height = 720;
+    int scene = 0;
+    std::optional<float> dt;
+    std::optional<double> seconds;
+    std::optional<long long> frames;
+    unsigned long long seed = 1;
+    std::string prefsDir;
+    std::string lang;
+    std::string ads = "fill";
+    std::string inputFile;
+    std::string traceFile;
+    std::string contentDir;
+    std::vector<std::string> watch;
+    std::vector<Screenshot> screenshots;
+    bool stats = false;
+    bool help = false;
+};
+
+// False with a message naming the option and what is wrong.
+bool ParseCommandLine(int argc, char** argv, Options& out, std::string& error);
+const char* HelpText();
+
+}  // namespace nc

@@ -1,0 +1,76 @@
+// Reading and setting registered fields and statics by name, for --watch, "when" and "set".
+#include "engine/core/Harness.h"
+
+#include "engine/core/Scene.h"
+
+namespace nc::Harness {
+
+namespace {
+
+class SceneLinks : public LinkResolver {
+public:
+    explicit SceneLinks(const Scene* scene) : scene_(scene) {}
+    SceneObject* FindObject(std::string_view path) const override { return scene_ ? scene_->Find(path) : nullptr; }
+
+private:
+    const Scene* scene_;
+};
+
+// "Type.field" into its type and field; false when either is unknown.
+bool FindField(std::string_view key, const TypeInfo*& type, const FieldInfo*& field, std::string& error) {
+    const std::size_t dot = key.find('.');
+    if (dot == std::string_view::npos) {
+        error = "'" + std::string(key) + "' is not of the form Type.field";
+        return false;
+    }
+    type = Registry::FindType(key.substr(0, dot));
+    if (!type) {
+        error = "'" + std::string(key) + "': no static of that name and no component type '" +
+                std::string(key.substr(0, dot)) + "'";
+        return false;
+    }
+    field = type->FindField(key.substr(dot + 1));
+    if (!field) {
+        error = "'" + std::string(key) + "': " + type->name + " has no field '" + std::string(key.substr(dot + 1)) + "'";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Read(const Scene* scene, std::string_view key, std::vector<std::pair<std::string, Json>>& out, std::string& error) {
+    out.clear();
+    if (const StaticInfo* s = Registry::FindStatic(key)) {
+        out.emplace_back("", s->get());
+        return true;
+    }
+    const TypeInfo* type = nullptr;
+    const FieldInfo* field = nullptr;
+    if (!FindField(key, type, field, error)) return false;
+    if (scene)
+        for (Component* c : scene->ComponentsOfType(*type)) out.emplace_back(c->Owner().Path(), field->get(*c));
+    return true;
+}
+
+bool Set(Scene* scene, std::string_view key, const Json& value, std::string& error) {
+    if (const StaticInfo* s = Registry::FindStatic(key)) {
+        if (!s->set) {
+            error = "'" + std::string(key) + "' cannot be set";
+            return false;
+        }
+        return s->set(value, error);
+    }
+    const TypeInfo* type = nullptr;
+    const FieldInfo* field = nullptr;
+    if (!FindField(key, type, field, error)) return false;
+    Apply<Component> apply;
+    if (!field->parse(value, apply, ParseContext{}, error)) return false;
+    if (!scene) return true;
+    const SceneLinks links(scene);
+    for (Component* c : scene->ComponentsOfType(*type))
+        if (!apply(*c, links, error)) return false;
+    return true;
+}
+
+}  // namespace nc::Harness

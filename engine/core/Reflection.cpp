@@ -1,0 +1,328 @@
+// Value codecs, the type and static registry, and interface events.
+#include "engine/core/Reflection.h"
+
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace nc {
+
+namespace {
+
+std::string KindOf(const Json& j) {
+    switch (j.type()) {
+        case Json::value_t::null: return "null";
+        case Json::value_t::boolean: return "a bool";
+        case Json::value_t::string: return "a string";
+        case Json::value_t::array: return "an array";
+        case Json::value_t::object: return "an object";
+        default: return "a number";
+    }
+}
+
+bool Expect(bool ok, const Json& j, const char* wanted, std::string& error) {
+    if (!ok) error = std::string("expected ") + wanted + ", got " + KindOf(j);
+    return ok;
+}
+
+bool ReadFloats(const Json& j, float* out, std::size_t minCount, std::size_t maxCount, const char* wanted,
+                std::string& error) {
+    if (!j.is_array() || j.size() < minCount || j.size() > maxCount)
+        return Expect(false, j, wanted, error);
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_number()) return Expect(false, j[i], wanted, error);
+        out[i] = j[i].get<float>();
+        if (!std::isfinite(out[i])) {
+            error = "value is not finite";
+            return false;
+        }
+    }
+    return true;
+}
+
+struct RegistryData {
+    std::map<std::string, const TypeInfo*, std::less<>> types;  // each type's own static
+    std::map<std::string, StaticInfo, std::less<>> statics;
+};
+
+RegistryData& Data() {
+    static RegistryData data;
+    return data;
+}
+
+}  // namespace
+
+bool IsSafeAssetPath(std::string_view path, std::string& error) {
+    auto fail = [&](const char* why) {
+        error = "asset path '" + std::string(path) + "' " + why;
+        return false;
+    };
+    if (path.empty()) return fail("is empty");
+    if (path.size() > 512) return fail("is too long");
+    if (path.front() == '/' || path.find(':') != std::string_view::npos) return fail("must be relative to content/");
+    for (char c : path)
+        if (c == '\\' || static_cast<unsigned char>(c) < 0x20) return fail("has a forbidden character");
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string_view part = path.substr(start, end - start);
+        if (part == ".." ) return fail("must stay inside content/ (no '..')");
+        if (part.empty() || part == ".") return fail("has an empty or '.' part");
+        start = end + 1;
+    }
+    return true;
+}
+
+namespace detail {
+std::mutex& AssetCacheMutex() {
+    static std::mutex m;
+    return m;
+}
+std::map<std::pair<std::string, std::string>, std::weak_ptr<Asset>>& AssetCache() {
+    static std::map<std::pair<std::string, std::string>, std::weak_ptr<Asset>> cache;
+    return cache;
+}
+}  // namespace detail
+
+bool Codec<bool>::Read(const Json& j, bool& v, const ParseContext&, std::string& e) {
+    if (!Expect(j.is_boolean(), j, "true or false", e)) return false;
+    v = j.get<bool>();
+    return true;
+}
+
+bool Codec<int>::Read(const Json& j, int& v, const ParseContext&, std::string& e) {
+    const bool whole = j.is_number_integer() ||
+                       (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>());
+    if (!Expect(whole, j, "a whole number", e)) return false;
+    const double d = j.get<double>();
+    if (d < -2147483648.0 || d > 2147483647.0) {
+        e = "whole number out of range";
+        return false;
+    }
+    v = static_cast<int>(d);
+    return true;
+}
+
+bool Codec<float>::Read(const Json& j, float& v, const ParseContext&, std::string& e) {
+    if (!Expect(j.is_number(), j, "a number", e)) return false;
+    v = j.get<float>();
+    if (!std::isfinite(v)) {
+        e = "number is not finite";
+        return false;
+    }
+    return true;
+}
+
+bool Codec<std::string>::Read(const Json& j, std::string& v, const ParseContext&, std::string& e) {
+    if (!Expect(j.is_string(), j, "a string", e)) return false;
+    v = j.get<std::string>();
+    return true;
+}
+
+bool Codec<Vec2>::Read(const Json& j, Vec2& v, const ParseContext&, std::string& e) {
+    return ReadFloats(j, &v.x, 2, 2, "[x, y]", e);
+}
+
+bool Codec<Vec3>::Read(const Json& j, Vec3& v, const ParseContext&, std::string& e) {
+    return ReadFloats(j, &v.x, 3, 3, "[x, y, z]", e);
+}
+
+bool Codec<Vec4>::Read(const Json& j, Vec4& v, const ParseContext&, std::string& e) {
+    return ReadFloats(j, &v.x, 4, 4, "[x, y, z, w]", e);
+}
+
+bool Codec<Color>::Read(const Json& j, Color& v, const ParseContext&, std::string& e) {
+    if (j.is_string()) {
+        const std::string s = j.get<std::string>();
+        const bool hex = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
+                         std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+        if (!hex) {
+            e = "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got '" + s + "'";
+            return false;
+        }
+        auto channel = [&](int i) { return std::stoi(s.substr(1 + 2 * i, 2), nullptr, 16) / 255.0f; };
+        v = {channel(0), channel(1), channel(2), s.size() == 9 ? channel(3) : 1.0f};
+        return true;
+    }
+    float c[4] = {0, 0, 0, 1};
+    if (!ReadFloats(j, c, 3, 4, "a colour [r, g, b] or [r, g, b, a]", e)) return false;
+    v = {c[0], c[1], c[2], c[3]};
+    return true;
+}
+
+bool Codec<Quat>::Read(const Json& j, Quat& v, const ParseContext& ctx, std::string& e) {
+    Vec3 euler;
+    if (!Codec<Vec3>::Read(j, euler, ctx, e)) {
+        e = "expected Euler angles in degrees [x, y, z]";
+        return false;
+    }
+    v = Quat::Euler(euler);
+    return true;
+}
+
+namespace detail {
+
+bool ParseLink(const Json& j, std::string& objectPath, std::string& componentType, std::string& error) {
+    if (!j.is_string() || j.get<std::string>().empty() || j.get<std::string>()[0] != '#') {
+        error = "expected a link \"#Object/Path\" or \"#Object/Path:Type\", got " +
+                (j.is_string() ? "'" + j.get<std::string>() + "'" : KindOf(j));
+        return false;
+    }
+    const std::string s = j.get<std::string>().substr(1);
+    const std::size_t colon = s.rfind(':');
+    objectPath = s.substr(0, colon);
+    componentType = colon == std::string::npos ? "" : s.substr(colon + 1);
+    if (objectPath.empty()) {
+        error = "link names no object";
+        return false;
+    }
+    if (!componentType.empty() && !Registry::FindType(componentType)) {
+        error = "link names unknown component type '" + componentType + "'";
+        return false;
+    }
+    return true;
+}
+
+Json WriteObjectLink(const SceneObject* object) { return object ? Json("#" + object->Path()) : Json(); }
+
+Component* FindComponentByTypeName(const SceneObject& object, std::string_view typeName) {
+    const TypeInfo* type = Registry::FindType(typeName);
+    return type ? object.GetComponent(*type) : nullptr;
+}
+
+}  // namespace detail
+
+bool Codec<SceneObject*>::Parse(const Json& j, Apply<SceneObject*>& out, const ParseContext&, std::string& error) {
+    if (j.is_null()) {
+        out = [](SceneObject*& target, const LinkResolver&, std::string&) { target = nullptr; return true; };
+        return true;
+    }
+    std::string path, typeName;
+    if (!detail::ParseLink(j, path, typeName, error)) return false;
+    out = [path](SceneObject*& target, const LinkResolver& links, std::string& err) {
+        target = links.FindObject(path);
+        if (!target) err = "link '#" + path + "' names no object";
+        return target != nullptr;
+    };
+    return true;
+}
+
+const FieldInfo* TypeInfo::FindField(std::string_view field) const {
+    for (const FieldInfo& f : fields)
+        if (f.name == field) return &f;
+    return nullptr;
+}
+
+const OpInfo* TypeInfo::FindOp(std::string_view op) const {
+    for (const OpInfo& o : ops)
+        if (o.name == op) return &o;
+    return nullptr;
+}
+
+bool Registry::AddType(const TypeInfo& type) {
+    return Data().types.emplace(type.name, &type).second;
+}
+
+bool Registry::AddStatic(StaticInfo info) {
+    const std::string key = info.key;
+    return Data().statics.emplace(key, std::move(info)).second;
+}
+
+const TypeInfo* Registry::FindType(std::string_view name) {
+    auto it = Data().types.find(name);
+    return it == Data().types.end() ? nullptr : it->second;
+}
+
+const StaticInfo* Registry::FindStatic(std::string_view key) {
+    auto it = Data().statics.find(key);
+    return it == Data().statics.end() ? nullptr : &it->second;
+}
+
+std::vector<const TypeInfo*> Registry::Types() {
+    std::vector<const TypeInfo*> all;
+    for (const auto& [name, type] : Data().types) all.push_back(type);
+    return all;
+}
+
+std::vector<const StaticInfo*> Registry::Statics() {
+    std::vector<const StaticInfo*> all;
+    for (const auto& [key, info] : Data().statics) all.push_back(&info);
+    return all;
+}
+
+void EventList::Invoke() const {
+    for (const EventCall& call : calls_)
+        if (call.target && call.invoke) call.invoke(*call.target);
+}
+
+// [{"target": "#Menu:MainMenuManager", "op": "ShowMenu", "arg": 2}, ...]
+bool Codec<EventList>::Parse(const Json& j, Apply<EventList>& out, const ParseContext& ctx, std::string& error) {
+    if (!j.is_array()) return Expect(false, j, "a list of calls", error);
+    struct Pending {
+        std::string path, typeName, opName;
+        Json arg;
+        Apply<Invoker> bind;
+    };
+    std::vector<Pending> calls;
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        const Json& call = j[i];
+        const std::string where = "call " + std::to_string(i) + ": ";
+        if (!call.is_object() || !call.contains("target") || !call.contains("op") || !call["op"].is_string()) {
+            error = where + "expected {\"target\": \"#Object:Type\", \"op\": \"Name\", \"arg\": ...}";
+            return false;
+        }
+        Pending p;
+        if (!detail::ParseLink(call["target"], p.path, p.typeName, error)) {
+            error = where + error;
+            return false;
+        }
+        if (p.typeName.empty()) {
+            error = where + "the target must name its component type (\"#Object:Type\")";
+            return false;
+        }
+        p.opName = call["op"].get<std::string>();
+        const OpInfo* op = Registry::FindType(p.typeName)->FindOp(p.opName);
+        if (!op) {
+            error = where + "type '" + p.typeName + "' has no operation '" + p.opName + "'";
+            return false;
+        }
+        p.arg = call.value("arg", Json());
+        if (!op->bind(p.arg, p.bind, ctx, error)) {
+            error = where + p.typeName + "." + p.opName + ": " + error;
+            return false;
+        }
+        calls.push_back(std::move(p));
+    }
+    out = [calls](EventList& target, const LinkResolver& links, std::string& err) {
+        EventList list;
+        for (const Pending& p : calls) {
+            EventCall call;
+            SceneObject* object = links.FindObject(p.path);
+            call.target = object ? detail::FindComponentByTypeName(*object, p.typeName) : nullptr;
+            if (!call.target) {
+                err = "call target '#" + p.path + ":" + p.typeName + "' does not resolve";
+                return false;
+            }
+            call.typeName = p.typeName;
+            call.opName = p.opName;
+            call.arg = p.arg;
+            if (!p.bind(call.invoke, links, err)) return false;
+            list.Add(std::move(call));
+        }
+        target = std::move(list);
+        return true;
+    };
+    return true;
+}
+
+Json Codec<EventList>::Write(const EventList& v) {
+    Json a = Json::array();
+    for (const EventCall& c : v.Calls())
+        a.push_back({{"target", c.target ? "#" + c.target->Owner().Path() + ":" + c.typeName : ""},
+                     {"op", c.opName},
+                     {"arg", c.arg}});
+    return a;
+}
+
+}  // namespace nc

@@ -1,0 +1,59 @@
+// Scene files: parsed and checked (safe on a worker thread), then made into a Scene on the main thread.
+#pragma once
+
+#include "engine/core/Reflection.h"
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace nc {
+
+class Scene;
+
+struct ComponentData {
+    const TypeInfo* type = nullptr;
+    std::string place;  // where in the file, for errors at link time
+    std::vector<std::pair<const FieldInfo*, Apply<Component>>> fields;
+};
+
+struct ObjectData {
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+    bool active = true;
+    Vec3 position{};
+    Quat rotation{};
+    Vec3 scale{1.0f, 1.0f, 1.0f};
+    std::vector<ComponentData> components;
+    std::vector<ObjectData> children;
+};
+
+struct SceneData {
+    std::string file;  // as given, for messages
+    std::string name;
+    int buildIndex = -1;
+    std::vector<ObjectData> objects;
+};
+
+struct LoadLimits {
+    std::size_t maxFileBytes = 16u << 20;
+    int maxDepth = 64;
+};
+
+// Parses a scene file relative to the content root. Errors name the file, the place and the field.
+// `progress` (0..1) is advanced as objects are read.
+bool ParseSceneFile(const std::filesystem::path& contentRoot, const std::string& file, SceneData& out,
+                    std::string& error, std::atomic<float>* progress = nullptr,
+                    const LoadLimits& limits = {});
+// Parses scene JSON given as text (tests, tools); `file` is only used in messages.
+bool ParseSceneText(const std::filesystem::path& contentRoot, const std::string& file,
+                    const std::string& text, SceneData& out, std::string& error,
+                    std::atomic<float>* progress = nullptr, const LoadLimits& limits = {});
+// Makes the scene: objects, then links. OnCreate runs in scene order when the scene's EndLoad() is
+// called, so that a caller can first end the scene it replaces.
+std::unique_ptr<Scene> InstantiateScene(const SceneData& data, std::string& error);
+
+}  // namespace nc

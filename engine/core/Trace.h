@@ -1,0 +1,20 @@
+// The JSON-lines trace that tests and outside checks read; every event carries game time and frame.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <iosfwd>
+#include <string>
+
+namespace nc::Trace {
+
+// Opens the trace on a file, or standard output for "-". Log lines are mirrored into it.
+bool Open(const std::string& path, std::string& error);
+// Trace into a stream the caller owns (tests).
+void OpenStream(std::ostream* stream);
+void Close();
+bool Enabled();
+// Writes {"t": ..., "f": ..., ...event}; does nothing when no trace is open.
+void Emit(nlohmann::json event);
+
+}  // namespace nc::Trace

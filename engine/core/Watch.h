@@ -1,0 +1,26 @@
+// --watch: traces fields and statics at start and whenever they change.
+#pragma once
+
+#include "engine/core/Engine.h"
+#include "engine/core/Reflection.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace nc {
+
+class Watcher : public EngineModule {
+public:
+    // False with a message when the key names nothing registered.
+    bool Add(const std::string& key, std::string& error);
+    void SceneActivated(Scene& scene) override;
+    void EndFrame() override;
+
+private:
+    void Check(const Scene* scene);
+    std::vector<std::string> keys_;
+    std::map<std::pair<std::string, std::string>, Json> last_;  // (key, object path) -> value
+};
+
+}  // namespace nc

@@ -1,0 +1,118 @@
+// File reads and atomic replacement straight on open/read/write/fsync/rename.
+#include "engine/prefs/PosixFile.h"
+
+#include <atomic>
+#include <cerrno>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace nc {
+namespace {
+
+std::atomic<void (*)()> beforeRenameHook{nullptr};
+
+// Reads errno at once, before anything else can change it.
+std::string SystemError(std::string_view step, const std::filesystem::path& path) {
+    const int code = errno;
+    return std::string(step) + " " + path.string() + ": " +
+           std::error_code(code, std::generic_category()).message();
+}
+
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t written = ::write(fd, data.data(), data.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// A rename is only durable once the folder entry is on disk too.
+bool SyncFolder(const std::filesystem::path& folder, std::string& error) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        error = SystemError("open folder", folder);
+        return false;
+    }
+    // Some file systems cannot sync a folder; the rename itself has still happened.
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+    if (!synced) error = SystemError("fsync folder", folder);
+    ::close(fd);
+    return synced;
+}
+
+}  // namespace
+
+ReadResult ReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes) {
+    ReadResult result;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        result.status = errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
+        result.error = SystemError("open", file);
+        return result;
+    }
+    // Read one byte past the bound so a file that grows while being read is still caught.
+    std::string buffer(maxBytes + 1, '\0');
+    std::size_t total = 0;
+    while (total < buffer.size()) {
+        const ssize_t got = ::read(fd, buffer.data() + total, buffer.size() - total);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            result.error = SystemError("read", file);
+            ::close(fd);
+            return result;
+        }
+        if (got == 0) break;
+        total += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    if (total > maxBytes) {
+        result.status = ReadStatus::TooLarge;
+        result.error = file.string() + ": larger than the " + std::to_string(maxBytes) +
+                       " bytes allowed";
+        return result;
+    }
+    buffer.resize(total);
+    result.status = ReadStatus::Ok;
+    result.contents = std::move(buffer);
+    return result;
+}
+
+bool ReplaceFileAtomically(const std::filesystem::path& file, std::string_view contents,
+                           std::string& error) {
+    std::filesystem::path temp = file;
+    temp += ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = SystemError("open", temp);
+        return false;
+    }
+    const bool written = WriteAll(fd, contents);
+    if (!written) error = SystemError("write", temp);
+    const bool synced = written && ::fsync(fd) == 0;
+    if (written && !synced) error = SystemError("fsync", temp);
+    const bool closed = ::close(fd) == 0;
+    if (synced && !closed) error = SystemError("close", temp);
+    if (!closed || !synced) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    if (auto hook = beforeRenameHook.load()) hook();
+    if (::rename(temp.c_str(), file.c_str()) != 0) {
+        error = SystemError("rename " + temp.string() + " to", file);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    return SyncFolder(folder, error);
+}
+
+void SetBeforeRenameHookForTests(void (*hook)()) { beforeRenameHook.store(hook); }
+
+}  // namespace nc

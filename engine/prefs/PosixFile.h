@@ -1,0 +1,31 @@
+// Whole-file reads with a size bound and crash-safe file replacement, on POSIX calls.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace nc {
+
+enum class ReadStatus { Ok, Missing, TooLarge, Failed };
+
+struct ReadResult {
+    ReadStatus status = ReadStatus::Failed;
+    std::string contents;  // when Ok
+    std::string error;     // when TooLarge or Failed: what went wrong, with the path
+};
+
+ReadResult ReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes);
+
+// Writes FILE.tmp, syncs it, renames it over FILE and syncs the folder, so that a crash at any
+// point leaves either the old file or the new one. On failure the old file is untouched and
+// ERROR names the step, the path and the system's reason.
+bool ReplaceFileAtomically(const std::filesystem::path& file, std::string_view contents,
+                           std::string& error);
+
+// Test seam: called after the temporary file is synced and closed, just before the rename, so a
+// test can kill the process at the worst moment. Null (the default) does nothing.
+void SetBeforeRenameHookForTests(void (*hook)());
+
+}  // namespace nc

@@ -1,0 +1,316 @@
+// The preferences store: in-memory values, the prefs.json format, and the background writer.
+#include "engine/prefs/Prefs.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Trace.h"
+#include "engine/prefs/PosixFile.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <system_error>
+
+namespace nc {
+namespace {
+
+using Json = nlohmann::json;
+
+// Long enough for a slider drag to end up as one write, short enough that little is at risk.
+constexpr auto kCoalesce = std::chrono::milliseconds(250);
+constexpr std::string_view kFileName = "prefs.json";
+constexpr std::string_view kIntsSection = "ints";
+constexpr std::string_view kFloatsSection = "floats";
+
+bool IsValidKey(std::string_view key) {
+    return !key.empty() && key.size() <= Prefs::kMaxKeyLength &&
+           std::all_of(key.begin(), key.end(), [](char c) { return c >= 0x20 && c <= 0x7e; });
+}
+
+// A key as it can safely appear in a log line: escaped and cut short.
+std::string Quote(std::string_view key) {
+    constexpr std::size_t kShown = 40;
+    std::string shown = Json(std::string(key.substr(0, kShown)))
+                            .dump(-1, ' ', false, Json::error_handler_t::replace);
+    return key.size() > kShown ? shown + "..." : shown;
+}
+
+// The shortest decimal that reads back as the same float, so 0.1f is written "0.1" and not
+// "0.10000000149011612"; the exact widening is the fallback where the short form would not survive
+// being read as a double and narrowed.
+double ReadableDouble(float value) {
+    char text[32] = {};
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    double shortest = 0.0;
+    std::from_chars(text, written.ptr, shortest);
+    return static_cast<float>(shortest) == value ? shortest : static_cast<double>(value);
+}
+
+int RoundToInt(float value) {
+    const double clamped = std::clamp(static_cast<double>(value), static_cast<double>(INT_MIN),
+                                      static_cast<double>(INT_MAX));
+    return static_cast<int>(std::lround(clamped));
+}
+
+// Reads one section's entry into VALUES; returns what is wrong, or nothing.
+std::string ParseEntry(std::string_view section, const std::string& key, const Json& value,
+                       Prefs::Values& values) {
+    const std::string where = "key " + Quote(key) + " in \"" + std::string(section) + "\"";
+    if (!IsValidKey(key)) {
+        return where + ": keys are 1 to " + std::to_string(Prefs::kMaxKeyLength) +
+               " printable ASCII characters";
+    }
+    if (values.contains(key)) return where + ": the key is in both sections";
+    if (values.size() >= Prefs::kMaxKeys) {
+        return "more than " + std::to_string(Prefs::kMaxKeys) + " keys";
+    }
+    if (section == kIntsSection) {
+        if (!value.is_number_integer()) return where + ": not an integer";
+        const bool inRange =
+            value.is_number_unsigned()
+                ? value.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX)
+                : value.get<std::int64_t>() >= INT_MIN && value.get<std::int64_t>() <= INT_MAX;
+        if (!inRange) return where + ": out of the int range";
+        values.emplace(key, static_cast<int>(value.get<std::int64_t>()));
+        return {};
+    }
+    if (!value.is_number()) return where + ": not a number";
+    const double number = value.get<double>();
+    if (!(std::fabs(number) <= std::numeric_limits<float>::max())) {
+        return where + ": out of the float range";
+    }
+    values.emplace(key, static_cast<float>(number));
+    return {};
+}
+
+// Parses a whole file into VALUES; returns what is wrong with it, or nothing.
+std::string ParseStore(const std::string& text,
+                       Prefs::Values& values) {
+    Json document;
+    try {
+        document = Json::parse(text);
+    } catch (const Json::parse_error& error) {
+        // Drop the library's "[json.exception.parse_error.101] " prefix; the rest says where.
+        const std::string_view message = error.what();
+        const std::size_t start = message.find("] ");
+        return std::string(start == std::string_view::npos ? message : message.substr(start + 2));
+    }
+    if (!document.is_object()) return "the top level is not an object";
+    for (const auto& [section, entries] : document.items()) {
+        if (section != kIntsSection && section != kFloatsSection) {
+            return "unexpected member " + Quote(section) + " (expected \"ints\" and \"floats\")";
+        }
+        if (!entries.is_object()) return "\"" + section + "\" is not an object";
+        for (const auto& [key, value] : entries.items()) {
+            std::string problem = ParseEntry(section, key, value, values);
+            if (!problem.empty()) return problem;
+        }
+    }
+    return {};
+}
+
+std::string Serialize(const Prefs::Values& values) {
+    Json ints = Json::object();
+    Json floats = Json::object();
+    for (const auto& [key, value] : values) {
+        if (const int* number = std::get_if<int>(&value)) {
+            ints[key] = *number;
+        } else {
+            floats[key] = ReadableDouble(std::get<float>(value));
+        }
+    }
+    Json document = Json::object();
+    document[std::string(kIntsSection)] = std::move(ints);
+    document[std::string(kFloatsSection)] = std::move(floats);
+    return document.dump(2) + "\n";
+}
+
+std::unique_ptr<Prefs>& Installed() {
+    static std::unique_ptr<Prefs> prefs;
+    return prefs;
+}
+
+}  // namespace
+
+Prefs::Prefs(std::filesystem::path folder) : folder_(std::move(folder)) {
+    if (folder_.empty()) return;
+    file_ = folder_ / kFileName;
+    std::error_code error;
+    std::filesystem::create_directories(folder_, error);
+    if (error) {
+        Log::Warning("prefs: cannot create folder " + folder_.string() + ": " + error.message());
+    }
+    Load();
+    writer_ = std::thread([this] { WriterLoop(); });
+}
+
+Prefs::~Prefs() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wakeCv_.notify_all();
+    if (writer_.joinable()) writer_.join();
+    SaveIfDirty();
+}
+
+int Prefs::GetInt(std::string_view key, int fallback) const {
+    std::lock_guard lock(mutex_);
+    const auto found = values_.find(key);
+    if (found == values_.end()) return fallback;
+    if (const int* number = std::get_if<int>(&found->second)) return *number;
+    return RoundToInt(std::get<float>(found->second));
+}
+
+float Prefs::GetFloat(std::string_view key, float fallback) const {
+    std::lock_guard lock(mutex_);
+    const auto found = values_.find(key);
+    if (found == values_.end()) return fallback;
+    if (const float* number = std::get_if<float>(&found->second)) return *number;
+    return static_cast<float>(std::get<int>(found->second));
+}
+
+bool Prefs::HasKey(std::string_view key) const {
+    std::lock_guard lock(mutex_);
+    return values_.contains(key);
+}
+
+void Prefs::SetInt(std::string_view key, int value) { Set(key, value); }
+
+void Prefs::SetFloat(std::string_view key, float value) {
+    if (!std::isfinite(value)) {
+        Log::Warning("prefs: refused " + Quote(key) + ": the value is not a finite number");
+        return;
+    }
+    Set(key, value);
+}
+
+void Prefs::Set(std::string_view key, Value value) {
+    if (!IsValidKey(key)) {
+        Log::Warning("prefs: refused key " + Quote(key) + ": keys are 1 to " +
+                     std::to_string(kMaxKeyLength) + " printable ASCII characters");
+        return;
+    }
+    bool full = false;
+    {
+        std::lock_guard lock(mutex_);
+        const auto found = values_.find(key);
+        if (found != values_.end()) {
+            if (found->second != value) {
+                found->second = value;
+                dirty_ = wake_ = true;
+            }
+        } else if (values_.size() < kMaxKeys) {
+            values_.emplace(std::string(key), value);
+            dirty_ = wake_ = true;
+        } else {
+            full = true;
+        }
+    }
+    if (full) {
+        Log::Warning("prefs: refused new key " + Quote(key) + ": the store already holds " +
+                     std::to_string(kMaxKeys) + " keys");
+        return;
+    }
+    wakeCv_.notify_one();
+    Json shown = std::holds_alternative<int>(value) ? Json(std::get<int>(value))
+                                                    : Json(ReadableDouble(std::get<float>(value)));
+    Trace::Emit({{"ev", "prefs"}, {"key", std::string(key)}, {"value", std::move(shown)}});
+}
+
+void Prefs::DeleteKey(std::string_view key) {
+    {
+        std::lock_guard lock(mutex_);
+        const auto found = values_.find(key);
+        if (found == values_.end()) return;
+        values_.erase(found);
+        dirty_ = wake_ = true;
+    }
+    wakeCv_.notify_one();
+}
+
+void Prefs::Flush() { SaveIfDirty(); }
+
+const std::filesystem::path& Prefs::Folder() const { return folder_; }
+
+Prefs& Prefs::Get() {
+    std::unique_ptr<Prefs>& prefs = Installed();
+    if (!prefs) {
+        Log::Error("prefs: Prefs::Get() was called before Prefs::Install(); cannot go on");
+        std::abort();
+    }
+    return *prefs;
+}
+
+void Prefs::Install(std::unique_ptr<Prefs> prefs) { Installed() = std::move(prefs); }
+
+void Prefs::Load() {
+    ReadResult read = ReadWholeFile(file_, kMaxFileBytes);
+    if (read.status == ReadStatus::Missing) return;
+    if (read.status == ReadStatus::Failed) {
+        Log::Warning("prefs: cannot read the store: " + read.error + "; using defaults");
+        return;
+    }
+    std::string problem = read.status == ReadStatus::TooLarge
+                              ? "larger than the " + std::to_string(kMaxFileBytes) +
+                                    " bytes a store may have"
+                              : ParseStore(read.contents, values_);
+    if (problem.empty()) return;
+    values_.clear();
+    std::filesystem::path aside = file_;
+    aside += ".bad";
+    std::error_code error;
+    std::filesystem::rename(file_, aside, error);
+    const std::string kept = error ? "could not keep it aside as " + aside.filename().string() +
+                                         " (" + error.message() + ")"
+                                   : "kept aside as " + aside.filename().string();
+    Log::Warning("prefs: " + file_.string() + ": " + problem + "; " + kept + ", using defaults");
+}
+
+void Prefs::WriterLoop() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+        wakeCv_.wait(lock, [this] { return stopping_ || wake_; });
+        // Let a burst of changes gather so it costs one write; the destructor saves what is left.
+        if (wakeCv_.wait_for(lock, kCoalesce, [this] { return stopping_; })) return;
+        wake_ = false;
+        lock.unlock();
+        SaveIfDirty();
+        lock.lock();
+    }
+}
+
+void Prefs::SaveIfDirty() {
+    if (file_.empty()) return;
+    std::lock_guard saveLock(saveMutex_);
+    Values snapshot;
+    {
+        std::lock_guard lock(mutex_);
+        if (!dirty_) return;
+        snapshot = values_;
+        dirty_ = false;
+    }
+    std::string error;
+    if (ReplaceFileAtomically(file_, Serialize(snapshot), error)) {
+        if (saveFailing_) Log::Info("prefs: " + file_.string() + " is being saved again");
+        saveFailing_ = false;
+        return;
+    }
+    {
+        // Still unsaved: the next change, Flush or shutdown tries again.
+        std::lock_guard lock(mutex_);
+        dirty_ = true;
+    }
+    if (!saveFailing_) {
+        Log::Warning("prefs: cannot save " + file_.string() + ": " + error +
+                     "; settings are kept in memory and saving is retried on the next change");
+    }
+    saveFailing_ = true;
+}
+
+}  // namespace nc
