@@ -381,11 +381,13 @@ unsigned HooksOf() {
 }
 
 struct Member {
-    Member(FieldInfo f) : field(std::move(f)) {}  // NOLINT: the registration list mixes both
+    Member(FieldInfo f) : field(std::move(f)) {}  // NOLINT: the registration list mixes all three
     Member(OpInfo o) : op(std::move(o)), isOp(true) {}  // NOLINT
+    Member(const TypeInfo& b) : base(&b) {}  // NOLINT
     FieldInfo field;
     OpInfo op;
     bool isOp = false;
+    const TypeInfo* base = nullptr;  // a registered base class: its fields and operations are ours too
 };
 
 template <class T>
@@ -395,8 +397,14 @@ TypeInfo MakeType(const char* name, std::initializer_list<Member> members) {
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
         info.create = [] { return std::unique_ptr<Component>(new T()); };
     for (const Member& m : members) {
-        if (m.isOp) info.ops.push_back(m.op);
-        else info.fields.push_back(m.field);
+        if (m.base) {
+            info.fields.insert(info.fields.end(), m.base->fields.begin(), m.base->fields.end());
+            info.ops.insert(info.ops.end(), m.base->ops.begin(), m.base->ops.end());
+        } else if (m.isOp) {
+            info.ops.push_back(m.op);
+        } else {
+            info.fields.push_back(m.field);
+        }
     }
     info.hooks = HooksOf<T>();
     return info;
@@ -428,13 +436,15 @@ public:                                            \
 
 #define NC_COMPONENT(T, ...)                                                       \
     const ::nc::TypeInfo& T::StaticType() {                                        \
-        using Self = T;                                                            \
+        using Self [[maybe_unused]] = T;                                           \
         static const ::nc::TypeInfo info = ::nc::detail::MakeType<T>(#T, {__VA_ARGS__}); \
         return info;                                                               \
     }                                                                              \
     [[maybe_unused]] static const bool ncRegistered_##T = ::nc::Registry::AddType(T::StaticType());
 
 #define NC_FIELD(name) ::nc::detail::MakeField<Self>(#name, &Self::name)
+// First in the list of a component derived from another registered one.
+#define NC_BASE(Base) ::nc::detail::Member(Base::StaticType())
 #define NC_OP(name) ::nc::detail::MakeOp<Self>(#name, &Self::name)
 // At namespace scope in a source file: NC_STATIC(FirstPersonController, canMove)
 #define NC_STATIC(T, name)                                                                  \

@@ -179,12 +179,26 @@ private:
         return true;
     }
 
+    // Links inside a prefab name its root as "#~": "#~/Head" is the Head child of this instance.
+    static void RootLinks(Json& j, const std::string& rootPath) {
+        if (j.is_string()) {
+            const std::string& s = j.get_ref<const std::string&>();
+            if (s.rfind("#~", 0) == 0) j = "#" + rootPath + s.substr(2);
+        } else if (j.is_structured()) {
+            for (Json& item : j) RootLinks(item, rootPath);
+        }
+    }
+
     bool ParseObject(const Json& in, const std::string& parentPath, int prefabDepth, ObjectData& out, std::string& error) {
         const std::string fallbackPlace = "object " + (parentPath.empty() ? std::string("at top level") : "under " + parentPath);
         if (!in.is_object()) return Fail(fallbackPlace + ": expected an object", error);
         if (in.contains("prefab")) {
             Json expanded;
             if (!ExpandPrefab(in, fallbackPlace, prefabDepth, expanded, error)) return false;
+            if (expanded.contains("name") && expanded["name"].is_string()) {
+                const std::string name = expanded["name"].get<std::string>();
+                RootLinks(expanded, parentPath.empty() ? name : parentPath + "/" + name);
+            }
             return ParseObject(expanded, parentPath, prefabDepth + 1, out, error);
         }
         if (!in.contains("name") || !in["name"].is_string() || in["name"].get<std::string>().empty())

@@ -41,14 +41,17 @@ std::string Quote(std::string_view key) {
 }
 
 // The shortest decimal that reads back as the same float, so 0.1f is written "0.1" and not
-// "0.10000000149011612"; the exact widening is the fallback where the short form would not survive
-// being read as a double and narrowed.
+// "0.10000000149011612". The exact widening is the fallback where the short form would not survive
+// being read as a double and narrowed, or would lie past the float range (as the short form of
+// the largest float does).
 double ReadableDouble(float value) {
     char text[32] = {};
     const auto written = std::to_chars(text, text + sizeof text, value);
     double shortest = 0.0;
     std::from_chars(text, written.ptr, shortest);
-    return static_cast<float>(shortest) == value ? shortest : static_cast<double>(value);
+    const bool survives = std::fabs(shortest) <= std::numeric_limits<float>::max() &&
+                          static_cast<float>(shortest) == value;
+    return survives ? shortest : static_cast<double>(value);
 }
 
 int RoundToInt(float value) {

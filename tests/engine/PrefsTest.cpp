@@ -21,7 +21,6 @@
 #include <mutex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -377,7 +376,9 @@ TEST_P(PrefsSaveFailureTest, IsLoggedOncePerEpisodeAndKeepsTheOldFile) {
     EXPECT_NE(logged[0].find(file.string()), std::string::npos) << logged[0];
     EXPECT_NE(logged[0].find(failure.reason), std::string::npos) << logged[0];
     EXPECT_EQ(prefs.GetInt("lang"), 3);
-    if (failure.oldFileRemains) EXPECT_EQ(ReadText(file), before);
+    if (failure.oldFileRemains) {
+        EXPECT_EQ(ReadText(file), before);
+    }
 
     failure.repair(folder);
     prefs.Flush();  // retried without a new change

@@ -222,12 +222,17 @@ float Marks(float u, float v, int cells, uint32_t seed, float chance, float angl
 // Wood figure darkness in [0, 1]: `across` runs across the grain, `along` with it, both periodic
 // over [0, 1). `rings` growth rings per unit across; `figure` bends them into flat-sawn arches.
 float WoodFigure(float across, float along, int rings, float figure, uint32_t seed) {
-    const float warp = figure * Fbm(across, along, 1, 2, 3, seed) + 0.04f * Fbm(across, along, 4, 8, 3, seed + 11u);
-    const float ring = Fract(static_cast<float>(rings) * (across + warp));
-    const float lateWood = std::pow(ring, 4.0f) * 0.8f + Smoothstep(0.92f, 1.0f, ring) * 0.2f;
-    const float fibres = 0.5f + 0.5f * Noise(across * 192.0f, along * 6.0f, 192, 6, seed + 23u);
-    const float pores = Smoothstep(0.80f, 0.95f, PixelNoise(across, along * 0.25f, 512, 128, seed + 31u));
-    return Clamp01(0.55f * lateWood + 0.30f * fibres + 0.15f * pores);
+    // Rings drift slowly along the board and sit unevenly apart; some years grew darker than others.
+    const float drift = figure * Fbm(across, along, 2, 1, 2, seed);
+    const float uneven = 0.35f * Noise(across * static_cast<float>(rings), along * 2.0f, rings, 2, seed + 11u);
+    const float phase = static_cast<float>(rings) * (across + drift) + uneven;
+    const float ring = Fract(phase);
+    const int year = Wrap(static_cast<int>(std::floor(phase)), rings);
+    const float yearTone = 0.45f + 0.55f * Hash01(year, 0, seed + 17u);
+    const float lateWood = Smoothstep(0.55f, 0.9f, ring) * (1.0f - Smoothstep(0.93f, 1.0f, ring)) * yearTone;
+    const float streaks = 0.5f + 0.5f * Noise(across * 160.0f, along * 3.0f, 160, 3, seed + 23u);
+    const float pores = Smoothstep(0.90f, 0.98f, PixelNoise(across, along, 384, 48, seed + 31u));
+    return Clamp01(0.5f * lateWood + 0.3f * streaks + 0.2f * pores);
 }
 
 // Aged paper: fine fibre grain plus broad uneven fading, as a brightness factor around 1.
@@ -255,12 +260,10 @@ struct Stain {
 
 Stain StainAt(float field, float threshold) {
     Stain s;
-    s.body = Smoothstep(threshold - 0.01f, threshold + 0.05f, field);
-    for (int i = 0; i < 3; ++i) {
-        const float level = threshold + 0.045f * static_cast<float>(i);
-        const float d = (field - level) / 0.007f;
-        s.tide = std::max(s.tide, std::exp(-d * d) * (1.0f - 0.3f * static_cast<float>(i)));
-    }
+    s.body = Smoothstep(threshold - 0.02f, threshold + 0.12f, field);
+    const float outer = (field - threshold) / 0.010f;
+    const float inner = (field - threshold - 0.07f) / 0.008f;
+    s.tide = std::max(std::exp(-outer * outer), 0.45f * std::exp(-inner * inner));
     return s;
 }
 
@@ -319,10 +322,15 @@ Color MazeWallpaper(float u, float v) {
     // Leaks from the ceiling and rising damp from the floor: stains gather at both ends of the wall.
     const float ends = std::cos(kTau * v);
     const float warpU = 0.05f * Fbm(u, v, 4, 4, 2, 104u);
-    const float field = Fbm(u + warpU, v, 3, 2, 5, 105u) + 0.22f * ends - 0.05f;
+    const float field = Fbm(u + warpU, v, 3, 2, 4, 105u, 0.45f) + 0.22f * ends - 0.05f;
     const Stain stain = StainAt(field, 0.2f);
-    c = Mix(c, c * Hex(0xD8C7A0), stain.body * 0.55f);
-    c = Mix(c, Hex(0x7A6232), stain.tide * 0.45f);
+    c = Mix(c, c * Hex(0xD0B888), stain.body * 0.5f);
+    c = Mix(c, Hex(0x8A6E3A), stain.tide * 0.45f);
+    // Mildew specks gather just outside the damp.
+    const float mildewZone = Smoothstep(0.06f, 0.18f, field) * (1.0f - stain.body);
+    const float mildew = Smoothstep(0.97f, 1.0f, PixelNoise(u, v, 256, 256, 110u)) * mildewZone;
+    c = Mix(c, Hex(0x6E6A48), mildew * 0.4f);
+    c = c * (1.0f + 0.07f * Fbm(u, v, 6, 6, 3, 111u));
 
     // Drip trails running down from the upper stains.
     const float dripZone = std::exp(-std::pow(WrapDistance(v, 0.22f) / 0.22f, 2.0f));
@@ -332,7 +340,7 @@ Color MazeWallpaper(float u, float v) {
 
     // Grime rising from the floor; the same band runs a few pixels into the top so the tile wraps.
     const float patch = 0.65f + 0.35f * Smoothstep(-0.3f, 0.4f, Fbm(u, v, 8, 2, 4, 108u));
-    const float floorGrime = std::pow(Smoothstep(0.55f, 1.0f, v), 2.0f);
+    const float floorGrime = std::pow(Smoothstep(0.45f, 1.0f, v), 1.6f);
     const float topGrime = std::exp(-v * kSize / 6.0f);
     const float grime = Clamp01(floorGrime + topGrime) * patch;
     c = Mix(c, c * Hex(0x8A7C5C), grime * 0.75f);
@@ -343,33 +351,34 @@ Color MazeWallpaper(float u, float v) {
 }
 
 Color MazeCarpet(float u, float v) {
-    const Color base = Hex(0x8E7A3C);
+    const Color base = Hex(0x98843F);
 
-    // Loop pile: small tufts, each with its own tone, shaded darker between them.
-    const CellHit tuft = Worley(u, v, 128, 201u);
-    const float tuftTone = (static_cast<float>(tuft.id & 255u) / 255.0f - 0.5f) * 0.16f;
-    const float tuftShade = -0.14f * Smoothstep(0.15f, 0.75f, tuft.f1);
-    // Loose fibres lying in both directions and single light or dark strands.
-    const float fibresA = Noise(u * 256.0f, v * 48.0f, 256, 48, 202u);
-    const float fibresB = Noise(u * 48.0f, v * 256.0f, 48, 256, 203u);
-    const float fibres = 0.06f * (fibresA + fibresB);
-    const float grain = 0.08f * (PixelNoise(u, v, 512, 512, 204u) - 0.5f);
+    // Cut pile: tiny tufts with their own tone, and loose strands lying every which way.
+    const CellHit tuft = Worley(u, v, 170, 201u);
+    const float tuftTone = (static_cast<float>(tuft.id & 255u) / 255.0f - 0.5f) * 0.10f;
+    const float tuftShade = -0.07f * Smoothstep(0.2f, 0.8f, tuft.f1);
+    const float lightStrands = Marks(u, v, 128, 202u, 0.5f, 0.0f, kTau, 0.07f);
+    const float darkStrands = Marks(u, v, 128, 203u, 0.5f, 0.0f, kTau, 0.07f);
+    const float fibres = 0.10f * lightStrands - 0.12f * darkStrands;
+    const float grain = 0.12f * (PixelNoise(u, v, 512, 512, 204u) - 0.5f);
     // Uneven wear and a broad pile direction.
     const float mottle = 0.10f * Fbm(u, v, 8, 8, 4, 205u) + 0.06f * Fbm(u, v, 2, 2, 3, 206u);
     Color c = base * (1.0f + tuftTone + tuftShade + fibres + grain + mottle);
 
     // Damp patches: darker, browner, with a ring where the wet edge pulled dirt along.
     const float warp = 0.06f * Fbm(u, v, 4, 4, 2, 207u);
-    const float damp = Fbm(u + warp, v - warp, 2, 2, 5, 208u);
-    const Stain wet = StainAt(damp, 0.12f);
-    c = Mix(c, c * Hex(0x7A6A48), wet.body * 0.75f);
-    c = Mix(c, c * Hex(0x6E5E3E), wet.tide * 0.35f);
-    // A few small dark spots from drips.
+    const float damp = Fbm(u + warp, v - warp, 2, 2, 4, 208u, 0.45f);
+    // Carpet soaks damp up unevenly: a soft edge, darkest where it is wettest.
+    const float wet = Smoothstep(0.08f, 0.22f, damp) * (0.7f + 0.3f * Smoothstep(0.22f, 0.4f, damp));
+    const float wetEdge = Smoothstep(0.04f, 0.1f, damp) * (1.0f - Smoothstep(0.1f, 0.16f, damp));
+    c = Mix(c, c * Hex(0x786846), wet * 0.65f);
+    c = Mix(c, c * Hex(0x8C7C5C), wetEdge * 0.25f);
+    // A few small, ragged spots from drips.
     const CellHit spot = Worley(u, v, 10, 209u);
-    const float spotSize = 0.10f + 0.12f * static_cast<float>((spot.id >> 8) & 255u) / 255.0f;
-    const float spots = ((spot.id & 255u) < 70u ? 1.0f : 0.0f) *
-                        (1.0f - Smoothstep(spotSize * 0.7f, spotSize, spot.f1 + 0.04f * Fbm(u, v, 32, 32, 2, 210u)));
-    c = Mix(c, c * Hex(0x6A5A38), spots * 0.6f);
+    const float spotSize = 0.08f + 0.10f * static_cast<float>((spot.id >> 8) & 255u) / 255.0f;
+    const float ragged = spot.f1 + 0.06f * Fbm(u, v, 48, 48, 2, 210u);
+    const float spots = ((spot.id & 255u) < 40u ? 1.0f : 0.0f) * (1.0f - Smoothstep(spotSize * 0.4f, spotSize, ragged));
+    c = Mix(c, c * Hex(0x6A5A38), spots * 0.4f);
 
     return Saturate(c, 0.85f);
 }
@@ -397,9 +406,9 @@ Color MazeCeiling(float u, float v) {
                         Smoothstep(-0.2f, 0.3f, Noise(u * 20.0f, v * 20.0f, 20, 20, 304u));
     const float worms2 = Line(Noise(u * 88.0f, v * 88.0f, 88, 88, 305u), 0.04f, 0.03f) * 0.6f;
     const CellHit hole = Worley(u, v, 110, 306u);
-    const float pin = ((hole.id & 255u) < 150u ? 1.0f : 0.0f) * (1.0f - Smoothstep(0.10f, 0.22f, hole.f1));
+    const float pin = ((hole.id & 255u) < 110u ? 1.0f : 0.0f) * (1.0f - Smoothstep(0.08f, 0.2f, hole.f1));
     const float speck = 0.05f * (PixelNoise(u, v, 512, 512, 307u) - 0.5f) + 0.04f * Fbm(u, v, 24, 24, 3, 308u);
-    c = c * (1.0f + speck - 0.16f * std::max(worms, worms2) - 0.35f * pin);
+    c = c * (1.0f + speck - 0.16f * std::max(worms, worms2) - 0.25f * pin);
     // Recessed edge: the tile sits in shadow next to the bars and gathers dust there.
     c = c * (0.80f + 0.20f * Smoothstep(4.0f, 9.0f, edgePx)) * (1.0f - 0.06f * std::exp(-(edgePx - 4.0f) / 14.0f));
 
@@ -410,10 +419,11 @@ Color MazeCeiling(float u, float v) {
         const float cy = tileX == 1 ? 0.55f : 0.38f;
         const float radius = tileX == 1 ? 0.30f : 0.18f;
         const float r = std::hypot(lx - cx, ly - cy) / radius;
-        const float field = 1.0f - r + 0.22f * Fbm(u, v, 6, 6, 4, 309u);
+        const float field = 1.0f - r + 0.4f * Fbm(u, v, 8, 8, 4, 309u);
         const Stain stain = StainAt(field, 0.0f);
-        c = Mix(c, c * Hex(0xE0CFA4), stain.body * 0.7f);
-        c = Mix(c, Hex(0x8E7248), stain.tide * 0.55f);
+        c = Mix(c, c * Hex(0xEEE0BC), stain.body * 0.55f);
+        c = Mix(c, c * Hex(0xE2CC9A), Smoothstep(0.0f, 0.08f, field) * (1.0f - Smoothstep(0.08f, 0.25f, field)) * 0.6f);
+        c = Mix(c, Hex(0x8E7248), stain.tide * 0.6f);
     }
     return Saturate(c, 0.9f);
 }
@@ -432,10 +442,12 @@ Color MazeLightPanel(float u, float v) {
     // Prismatic diffuser: tiny pyramids catching the tubes behind.
     const float px = Fract(u * kSize / 4.0f) - 0.5f;
     const float py = Fract(v * kSize / 4.0f) - 0.5f;
-    const float prism = 1.0f - 0.06f * std::max(std::fabs(px), std::fabs(py));
+    const float prism = 1.0f - 0.05f * std::max(std::fabs(px), std::fabs(py));
     const float tubes = std::exp(-std::pow((u - 0.34f) / 0.07f, 2.0f)) + std::exp(-std::pow((u - 0.66f) / 0.07f, 2.0f));
-    const float falloff = Smoothstep(12.0f, 60.0f, edgePx);
-    float brightness = (0.84f + 0.12f * tubes + 0.04f * falloff) * prism * (0.93f + 0.07f * falloff);
+    const float edgeX = std::min(u, 1.0f - u) * kSize;
+    const float edgeY = std::min(v, 1.0f - v) * kSize;
+    const float falloff = Smoothstep(12.0f, 70.0f, edgeX) * Smoothstep(12.0f, 70.0f, edgeY);
+    float brightness = (0.93f + 0.07f * tubes) * prism * (0.88f + 0.12f * falloff);
     // Dust and a few dead insects lying inside, gathered at the low end.
     const CellHit bug = Worley(u, v, 14, 402u);
     const float bugs = ((bug.id & 255u) < 24u ? 1.0f : 0.0f) * (1.0f - Smoothstep(0.05f, 0.11f, bug.f1)) *
@@ -465,10 +477,11 @@ Color MazeTrim(float u, float v) {
 
     // Brown paint over wood: the grain shows through, with chips, scuffs and dust on top.
     const float wood = WoodFigure(v, u, 6, 0.3f, 501u);
-    Color c = Hex(0x6F5B3E) * (1.0f - 0.12f * wood + 0.04f * Fbm(u, v, 16, 8, 3, 502u));
+    const float brush = Noise(u * 4.0f, v * 96.0f, 4, 96, 506u);
+    Color c = Hex(0x7E6444) * (1.0f - 0.06f * wood + 0.03f * brush + 0.04f * Fbm(u, v, 16, 8, 3, 502u));
     const float chips = Smoothstep(0.62f, 0.68f, Fbm(u, v, 12, 12, 4, 503u));
     c = Mix(c, Hex(0xA08A64), chips * 0.7f);
-    const float scuffs = Marks(u, v, 14, 504u, 0.7f, 0.0f, 0.15f, 0.03f) * (0.4f + 0.6f * Smoothstep(0.3f, 0.9f, v));
+    const float scuffs = Marks(u, v, 6, 504u, 0.45f, 0.0f, 0.2f, 0.03f) * (0.3f + 0.7f * Smoothstep(0.3f, 0.9f, v));
     c = Mix(c, Hex(0x2F261A), scuffs * 0.5f);
     const float dust = Smoothstep(10.0f, 18.0f, y) * (1.0f - Smoothstep(24.0f, 34.0f, y));
     c = Mix(c, Hex(0x9C9276), dust * 0.25f);
@@ -500,8 +513,9 @@ Color BedFloor(float u, float v) {
     const float boardTone = Hash01(static_cast<int32_t>(board), 3, 601u);
     const float offset = Hash01(static_cast<int32_t>(board), 4, 601u);
     const float figure = WoodFigure(u + offset, v + offset, 28, 0.25f + 0.2f * boardTone, 602u + board);
-    const Color light = Mix(Hex(0x87603A), Hex(0x9A7448), boardTone);
-    const Color dark = Mix(Hex(0x4A301C), Hex(0x5A3C22), boardTone);
+    const float boardHue = Hash01(static_cast<int32_t>(board), 5, 601u);
+    const Color light = Mix(Mix(Hex(0x7A5534), Hex(0xA07A4C), boardTone), Hex(0x8E5E3A), boardHue * 0.4f);
+    const Color dark = Mix(Hex(0x442B18), Hex(0x5E4024), boardTone);
     Color c = Mix(light, dark, figure);
 
     // Worn varnish: lighter, greyer tracks where people walk; dirt packed in the gaps.
@@ -610,6 +624,8 @@ Color BedDoor(float u, float v) {
     c = c * (stileEdge ? 0.7f : 1.0f);
     const float handle = std::exp(-std::pow((x - 470.0f) / 40.0f, 2.0f) - std::pow((y - 560.0f) / 90.0f, 2.0f));
     c = Mix(c, c * Hex(0x9A8670), handle * 0.35f);
+    const float kicks = Smoothstep(0.88f, 1.0f, v) * (0.6f + 0.4f * Fbm(u, v, 8, 4, 3, 806u));
+    c = Mix(c, c * Hex(0x6A5E50), kicks * 0.5f);
     const float edge = std::min({x, kWidthPx - x, y, kHeightPx - y});
     c = c * (0.8f + 0.2f * Smoothstep(0.0f, 5.0f, edge));
     const float scratches = Marks(u, v, 20, 805u, 0.35f, 0.3f, 1.5f, 0.02f);
@@ -641,7 +657,7 @@ Color BedSheet(float u, float v) {
     // Soft creases from being slept in and folded away.
     const float warpX = 0.08f * Fbm(u, v, 2, 2, 3, 903u);
     const float crease = 1.0f - std::fabs(Fbm(u + warpX, v, 3, 5, 4, 904u));
-    const float folds = 0.10f * Fbm(u, v, 2, 3, 4, 905u) + 0.08f * (std::pow(crease, 6.0f) - 0.3f);
+    const float folds = 0.14f * Fbm(u, v, 2, 3, 4, 905u) + 0.14f * (std::pow(crease, 6.0f) - 0.3f);
     const float lint = Smoothstep(0.985f, 1.0f, PixelNoise(u, v, 512, 512, 906u)) * 0.12f;
     c = c * (thread + slub + folds + lint);
     return Saturate(c, 0.8f);
@@ -649,7 +665,7 @@ Color BedSheet(float u, float v) {
 
 Color BedWood(float u, float v) {
     // Walnut-like furniture wood, grain along v, one continuous board.
-    const float figure = WoodFigure(u, v, 12, 0.4f, 1001u);
+    const float figure = WoodFigure(u, v, 20, 0.2f, 1001u);
     Color c = Mix(Hex(0x6E4A2E), Hex(0x36220F), figure);
     c = c * (1.0f + 0.06f * Fbm(u, v, 2, 4, 3, 1002u));
     const float scratches = Marks(u, v, 16, 1003u, 0.3f, 0.8f, 1.2f, 0.02f);
@@ -662,7 +678,7 @@ Color BedWindowNight(float u, float v) {
     Color sky = Mix(Hex(0x070C18), Hex(0x1A2638), std::pow(v, 1.6f));
     // Faint moonlit clouds drifting across, lit a little on their lower edges by the town.
     const float warp = 0.08f * Fbm(u, v, 3, 2, 3, 1101u);
-    const float density = Fbm(u + warp, v * 1.0f, 3, 2, 6, 1102u) + 0.08f * v;
+    const float density = Fbm(u + warp, v, 2, 5, 6, 1102u) + 0.08f * v;
     const float cloud = Smoothstep(0.0f, 0.35f, density);
     const Color cloudColor = Mix(Hex(0x2A3448), Hex(0x3A3E48), v);
     sky = Mix(sky, cloudColor, cloud * 0.6f);

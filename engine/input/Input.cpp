@@ -1,0 +1,335 @@
+// The input state: latched presses per frame and per physics step, and the input actions over it.
+#include "engine/input/Input.h"
+
+#include "engine/core/Time.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string>
+#include <utility>
+
+namespace nc {
+namespace {
+
+// Stick readings below the inner radius are noise; past the outer one they count as full tilt.
+constexpr float kStickDeadzone = 0.2f;
+constexpr float kStickFull = 0.925f;
+constexpr float kMouseLookDegreesPerPixel = 0.1f;
+constexpr float kStickLookDegreesPerSecond = 180.0f;
+
+// One key or button. A press is "down" for the frame it happened in (frame edge) and for the next
+// physics step (step edge), whichever frame that step runs in.
+struct Latch {
+    bool held = false;
+    bool downFrame = false, upFrame = false;
+    bool downStep = false, upStep = false;
+    bool releaseNextFrame = false;  // released in the poll that pressed it
+
+    void Press() {
+        releaseNextFrame = false;
+        if (held) return;  // key repeat
+        held = true;
+        downFrame = downStep = true;
+    }
+    void Release() {
+        if (!held) return;
+        if (downFrame) {
+            releaseNextFrame = true;
+            return;
+        }
+        held = false;
+        upFrame = upStep = true;
+    }
+    void Set(bool down) { down ? Press() : Release(); }
+    void BeginFrame() {
+        downFrame = upFrame = false;
+        if (releaseNextFrame) {
+            releaseNextFrame = false;
+            Release();
+        }
+    }
+    void AfterStep() { downStep = upStep = false; }
+    bool Down() const { return Time::inPhysicsStep ? downStep : downFrame; }
+    bool Up() const { return Time::inPhysicsStep ? upStep : upFrame; }
+    // Still of interest to someone: held, or an edge not yet seen.
+    bool Live() const { return held || downFrame || upFrame || downStep || upStep; }
+};
+
+struct TouchRecord {
+    std::int64_t id = 0;
+    Vec2 position{};
+    Vec2 delta{};
+    Latch latch;
+};
+
+struct State {
+    std::array<Latch, static_cast<std::size_t>(Key::Count)> keys{};
+    std::array<Latch, static_cast<std::size_t>(MouseButton::Count)> mouse{};
+    std::array<Latch, static_cast<std::size_t>(GamepadButton::Count)> pad{};
+    std::array<float, static_cast<std::size_t>(GamepadAxis::Count)> axes{};
+    std::array<Latch, static_cast<std::size_t>(ActionButton::Count)> actions{};
+    std::vector<TouchRecord> touches;
+    Vec2 mousePosition{};
+    Vec2 mouseDelta{};
+    Vec2 wheel{};
+    Vec2 actionMove{};
+    Vec2 actionLook{};
+    InputDeviceKind lastDevice = InputDeviceKind::KeyboardMouse;
+    bool cursorLocked = false;
+    std::vector<WindowEvent> windowEvents;
+
+    template <class F>
+    void ForEachLatch(F&& fn) {
+        for (Latch& l : keys) fn(l);
+        for (Latch& l : mouse) fn(l);
+        for (Latch& l : pad) fn(l);
+        for (Latch& l : actions) fn(l);
+        for (TouchRecord& t : touches) fn(t.latch);
+    }
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+template <class E>
+constexpr std::size_t At(E e) {
+    return static_cast<std::size_t>(e);
+}
+
+TouchRecord* FindTouch(std::int64_t id) {
+    auto& touches = S().touches;
+    auto it = std::find_if(touches.begin(), touches.end(), [id](const TouchRecord& t) { return t.id == id; });
+    return it == touches.end() ? nullptr : &*it;
+}
+
+Vec2 ClampLength(Vec2 v) {
+    const float len = v.Length();
+    return len > 1.0f ? v * (1.0f / len) : v;
+}
+
+// Radial deadzone, rescaled so that movement starts smoothly at its edge.
+Vec2 Stick(GamepadAxis xAxis, GamepadAxis yAxis) {
+    const Vec2 raw{S().axes[At(xAxis)], S().axes[At(yAxis)]};
+    const float len = raw.Length();
+    if (len < kStickDeadzone) return {};
+    const float scaled = std::min((len - kStickDeadzone) / (kStickFull - kStickDeadzone), 1.0f);
+    return raw * (scaled / len);
+}
+
+float Axis(Key negative, Key positive) {
+    return (S().keys[At(positive)].held ? 1.0f : 0.0f) - (S().keys[At(negative)].held ? 1.0f : 0.0f);
+}
+
+bool AnyDown(const auto& latches) {
+    return std::any_of(latches.begin(), latches.end(), [](const Latch& l) { return l.Down(); });
+}
+
+std::string NormaliseName(std::string_view name) {
+    std::string out;
+    for (char c : name)
+        if (c != ' ' && c != '_' && c != '-') out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+const std::vector<std::pair<Key, std::string>>& KeyNames() {
+    static const std::vector<std::pair<Key, std::string>> names = [] {
+        std::vector<std::pair<Key, std::string>> n;
+        for (int i = 0; i < 26; ++i) n.emplace_back(static_cast<Key>(At(Key::A) + i), std::string(1, char('a' + i)));
+        for (int i = 0; i < 10; ++i) n.emplace_back(static_cast<Key>(At(Key::Digit0) + i), std::string(1, char('0' + i)));
+        for (int i = 0; i < 12; ++i) n.emplace_back(static_cast<Key>(At(Key::F1) + i), "f" + std::to_string(i + 1));
+        const std::pair<Key, const char*> named[] = {
+            {Key::Space, "space"}, {Key::Escape, "escape"}, {Key::Enter, "enter"}, {Key::Tab, "tab"},
+            {Key::Backspace, "backspace"}, {Key::Delete, "delete"}, {Key::Insert, "insert"},
+            {Key::Home, "home"}, {Key::End, "end"}, {Key::PageUp, "pageup"}, {Key::PageDown, "pagedown"},
+            {Key::LeftShift, "leftshift"}, {Key::RightShift, "rightshift"}, {Key::LeftCtrl, "leftctrl"},
+            {Key::RightCtrl, "rightctrl"}, {Key::LeftAlt, "leftalt"}, {Key::RightAlt, "rightalt"},
+            {Key::Up, "up"}, {Key::Down, "down"}, {Key::Left, "left"}, {Key::Right, "right"},
+            {Key::Minus, "minus"}, {Key::Equals, "equals"}, {Key::Comma, "comma"}, {Key::Period, "period"},
+            {Key::Slash, "slash"}, {Key::Semicolon, "semicolon"}, {Key::Quote, "quote"},
+            {Key::LeftBracket, "leftbracket"}, {Key::RightBracket, "rightbracket"},
+            {Key::Backslash, "backslash"}, {Key::Backquote, "backquote"},
+        };
+        for (const auto& [key, name] : named) n.emplace_back(key, name);
+        return n;
+    }();
+    return names;
+}
+
+}  // namespace
+
+std::optional<Key> KeyFromName(std::string_view name) {
+    static const std::pair<const char*, Key> aliases[] = {
+        {"esc", Key::Escape}, {"return", Key::Enter}, {"shift", Key::LeftShift},
+        {"ctrl", Key::LeftCtrl}, {"alt", Key::LeftAlt},
+    };
+    const std::string wanted = NormaliseName(name);
+    for (const auto& [key, canonical] : KeyNames())
+        if (canonical == wanted) return key;
+    for (const auto& [alias, key] : aliases)
+        if (wanted == alias) return key;
+    return std::nullopt;
+}
+
+std::string_view KeyName(Key key) {
+    for (const auto& [k, name] : KeyNames())
+        if (k == key) return name;
+    return {};
+}
+
+bool Input::GetKey(Key key) { return S().keys[At(key)].held; }
+bool Input::GetKeyDown(Key key) { return S().keys[At(key)].Down(); }
+bool Input::GetKeyUp(Key key) { return S().keys[At(key)].Up(); }
+bool Input::GetMouseButton(MouseButton button) { return S().mouse[At(button)].held; }
+bool Input::GetMouseButtonDown(MouseButton button) { return S().mouse[At(button)].Down(); }
+bool Input::GetMouseButtonUp(MouseButton button) { return S().mouse[At(button)].Up(); }
+Vec2 Input::MousePosition() { return S().mousePosition; }
+Vec2 Input::MouseDelta() { return S().mouseDelta; }
+Vec2 Input::MouseWheel() { return S().wheel; }
+
+std::vector<Touch> Input::Touches() {
+    std::vector<Touch> out;
+    for (const TouchRecord& t : S().touches) {
+        const Latch& l = t.latch;
+        if (!l.held && !l.Up()) continue;
+        TouchPhase phase = TouchPhase::Stationary;
+        if (l.Down()) phase = TouchPhase::Began;
+        else if (!l.held) phase = TouchPhase::Ended;
+        else if (t.delta != Vec2{}) phase = TouchPhase::Moved;
+        out.push_back({t.id, t.position, t.delta, phase});
+    }
+    return out;
+}
+
+bool Input::GetGamepadButton(GamepadButton button) { return S().pad[At(button)].held; }
+bool Input::GetGamepadButtonDown(GamepadButton button) { return S().pad[At(button)].Down(); }
+float Input::GetGamepadAxis(GamepadAxis axis) { return S().axes[At(axis)]; }
+
+bool Input::AnyKeyDown() {
+    const State& s = S();
+    return AnyDown(s.keys) || AnyDown(s.mouse) || AnyDown(s.pad) || AnyDown(s.actions) ||
+           std::any_of(s.touches.begin(), s.touches.end(), [](const TouchRecord& t) { return t.latch.Down(); });
+}
+
+Vec2 Input::Move() {
+    const Vec2 keys{Axis(Key::A, Key::D) + Axis(Key::Left, Key::Right), Axis(Key::S, Key::W) + Axis(Key::Down, Key::Up)};
+    const Vec2 stick = Stick(GamepadAxis::LeftX, GamepadAxis::LeftY);
+    return ClampLength(ClampLength(keys) + Vec2{stick.x, -stick.y} + S().actionMove);
+}
+
+Vec2 Input::Look() {
+    const State& s = S();
+    const Vec2 mouse = s.cursorLocked ? s.mouseDelta * kMouseLookDegreesPerPixel : Vec2{};
+    const Vec2 stick = Stick(GamepadAxis::RightX, GamepadAxis::RightY) * (kStickLookDegreesPerSecond * Time::deltaTime);
+    return mouse + stick + s.actionLook;
+}
+
+bool Input::Sprint() {
+    return GetKey(Key::LeftShift) || GetGamepadButton(GamepadButton::LeftStick) || S().actions[At(ActionButton::Sprint)].held;
+}
+bool Input::Jump() {
+    return GetKey(Key::Space) || GetGamepadButton(GamepadButton::A) || S().actions[At(ActionButton::Jump)].held;
+}
+bool Input::JumpDown() {
+    return GetKeyDown(Key::Space) || GetGamepadButtonDown(GamepadButton::A) || S().actions[At(ActionButton::Jump)].Down();
+}
+bool Input::Interact() {
+    return GetKey(Key::E) || GetGamepadButton(GamepadButton::X) || S().actions[At(ActionButton::Interact)].held;
+}
+bool Input::InteractDown() {
+    return GetKeyDown(Key::E) || GetGamepadButtonDown(GamepadButton::X) || S().actions[At(ActionButton::Interact)].Down();
+}
+bool Input::PauseDown() { return GetKeyDown(Key::Escape) || GetGamepadButtonDown(GamepadButton::Start); }
+InputDeviceKind Input::LastDevice() { return S().lastDevice; }
+bool Input::AnalogMovement() { return S().lastDevice == InputDeviceKind::Gamepad; }
+void Input::SetCursorLocked(bool locked) { S().cursorLocked = locked; }
+bool Input::CursorLocked() { return S().cursorLocked; }
+std::vector<WindowEvent> Input::TakeWindowEvents() { return std::exchange(S().windowEvents, {}); }
+
+void InputFeed::BeginFrame() {
+    State& s = S();
+    s.ForEachLatch([](Latch& l) { l.BeginFrame(); });
+    std::erase_if(s.touches, [](const TouchRecord& t) { return !t.latch.Live(); });
+    for (TouchRecord& t : s.touches) t.delta = {};
+    s.mouseDelta = {};
+    s.wheel = {};
+    s.actionMove = {};
+    s.actionLook = {};
+}
+
+void InputFeed::AfterPhysicsStep() {
+    S().ForEachLatch([](Latch& l) { l.AfterStep(); });
+}
+
+void InputFeed::Reset() { S() = State{}; }
+
+void InputFeed::ReleaseAll() {
+    State& s = S();
+    s.ForEachLatch([](Latch& l) { l.Release(); });
+    s.axes = {};
+}
+
+void InputFeed::SetKey(Key key, bool down) {
+    S().keys[At(key)].Set(down);
+    if (down) S().lastDevice = InputDeviceKind::KeyboardMouse;
+}
+
+void InputFeed::SetMouseButton(MouseButton button, bool down) {
+    S().mouse[At(button)].Set(down);
+    if (down) S().lastDevice = InputDeviceKind::KeyboardMouse;
+}
+
+void InputFeed::MoveMouse(Vec2 position, Vec2 delta) {
+    State& s = S();
+    s.mousePosition = position;
+    s.mouseDelta = s.mouseDelta + delta;
+    if (delta != Vec2{}) s.lastDevice = InputDeviceKind::KeyboardMouse;
+}
+
+void InputFeed::AddWheel(Vec2 steps) { S().wheel = S().wheel + steps; }
+
+void InputFeed::TouchDown(std::int64_t id, Vec2 position) {
+    TouchRecord* t = FindTouch(id);
+    if (!t) t = &S().touches.emplace_back(TouchRecord{id, position, {}, {}});
+    t->position = position;
+    t->latch.Press();
+    S().lastDevice = InputDeviceKind::Touch;
+}
+
+void InputFeed::TouchMove(std::int64_t id, Vec2 position) {
+    TouchRecord* t = FindTouch(id);
+    if (!t || !t->latch.held) return;
+    t->delta = t->delta + (position - t->position);
+    t->position = position;
+}
+
+void InputFeed::TouchUp(std::int64_t id, Vec2 position) {
+    TouchRecord* t = FindTouch(id);
+    if (!t) return;
+    TouchMove(id, position);
+    t->latch.Release();
+}
+
+void InputFeed::SetGamepadButton(GamepadButton button, bool down) {
+    S().pad[At(button)].Set(down);
+    if (down) S().lastDevice = InputDeviceKind::Gamepad;
+}
+
+void InputFeed::SetGamepadAxis(GamepadAxis axis, float value) {
+    S().axes[At(axis)] = std::clamp(value, -1.0f, 1.0f);
+    if (std::abs(value) >= kStickDeadzone) S().lastDevice = InputDeviceKind::Gamepad;
+}
+
+void InputFeed::ReleaseGamepad() {
+    for (Latch& l : S().pad) l.Release();
+    S().axes = {};
+}
+
+void InputFeed::SetActionMove(Vec2 move) { S().actionMove = move; }
+void InputFeed::AddActionLook(Vec2 look) { S().actionLook = S().actionLook + look; }
+void InputFeed::SetActionButton(ActionButton button, bool down) { S().actions[At(button)].Set(down); }
+void InputFeed::PushWindowEvent(WindowEvent event) { S().windowEvents.push_back(event); }
+
+}  // namespace nc

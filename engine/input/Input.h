@@ -1,0 +1,132 @@
+// The input state the game reads (keys, mouse, touches, gamepad and the input actions) and the
+// side the devices and the frame loop write it through.
+#pragma once
+
+#include "engine/core/Math.h"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace nc {
+
+// Physical key positions (scancodes), so that movement keys sit in the same place on any layout.
+// Letters, digits and F-keys are contiguous; the name table relies on it.
+enum class Key {
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Space, Escape, Enter, Tab, Backspace, Delete, Insert, Home, End, PageUp, PageDown,
+    LeftShift, RightShift, LeftCtrl, RightCtrl, LeftAlt, RightAlt,
+    Up, Down, Left, Right,
+    Minus, Equals, Comma, Period, Slash, Semicolon, Quote, LeftBracket, RightBracket, Backslash,
+    Backquote,
+    Count
+};
+
+enum class MouseButton { Left, Right, Middle, Count };
+
+enum class GamepadButton {
+    A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
+    DpadUp, DpadDown, DpadLeft, DpadRight,
+    Count
+};
+
+// Sticks run -1..1 with y down (as the controller reports it); triggers 0..1.
+enum class GamepadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
+
+// The input actions a script can hold directly, besides move and look.
+enum class ActionButton { Sprint, Jump, Interact, Count };
+
+enum class TouchPhase { Began, Moved, Stationary, Ended };
+
+struct Touch {
+    std::int64_t id = 0;
+    Vec2 position{};  // normalised 0..1, y down
+    Vec2 delta{};     // since the previous frame, normalised
+    TouchPhase phase = TouchPhase::Began;
+};
+
+enum class InputDeviceKind { KeyboardMouse, Gamepad, Touch };
+
+struct WindowEvent {
+    enum class Kind { Resized, FocusGained, FocusLost, CloseRequested, ToggleFullscreen } kind;
+    int width = 0, height = 0;
+};
+
+std::optional<Key> KeyFromName(std::string_view name);  // "e", "space", "left shift", "f11"
+std::string_view KeyName(Key key);                      // the canonical name KeyFromName reads
+
+// What the game reads. "Down" and "Up" mean "went down (up) this frame"; a query made from a
+// PhysicsTick means "since the previous physics step" instead, so that a press is seen by exactly
+// one step whether the frame runs none, one or several.
+class Input {
+public:
+    static bool GetKey(Key key);
+    static bool GetKeyDown(Key key);
+    static bool GetKeyUp(Key key);
+    static bool GetMouseButton(MouseButton button);
+    static bool GetMouseButtonDown(MouseButton button);
+    static bool GetMouseButtonUp(MouseButton button);
+    static Vec2 MousePosition();  // window pixels, y down
+    static Vec2 MouseDelta();     // pixels moved this frame
+    static Vec2 MouseWheel();     // wheel steps this frame, y positive away from the player
+    // Touches current this frame, including those that ended this frame.
+    static std::vector<Touch> Touches();
+    static bool GetGamepadButton(GamepadButton button);
+    static bool GetGamepadButtonDown(GamepadButton button);
+    static float GetGamepadAxis(GamepadAxis axis);
+    // Any key, mouse button, touch, gamepad button or scripted action went down.
+    static bool AnyKeyDown();
+
+    // The input actions. Move is -1..1 on each axis (x right, y forward), at most length 1.
+    static Vec2 Move();
+    // This frame's turn in degrees at sensitivity 1: x turns right, y tilts the view down.
+    static Vec2 Look();
+    static bool Sprint();
+    static bool Jump();
+    static bool JumpDown();
+    static bool Interact();
+    static bool InteractDown();
+    static bool PauseDown();
+    static InputDeviceKind LastDevice();
+    static bool AnalogMovement();  // movement comes from a stick: its length sets the speed
+
+    // Locks and hides the cursor, turning mouse motion into look (relative mouse mode in a window).
+    static void SetCursorLocked(bool locked);
+    static bool CursorLocked();
+
+    // Platform window events since the last call, for the window module.
+    static std::vector<WindowEvent> TakeWindowEvents();
+};
+
+// How devices and the frame loop write the state. Presses and releases of one poll are applied
+// so that every press is held for at least one frame.
+class InputFeed {
+public:
+    static void BeginFrame();        // before the devices poll: frame edges and deltas reset
+    static void AfterPhysicsStep();  // the presses this step has seen are spent
+    static void Reset();             // everything released and cleared (tests, device loss)
+    static void ReleaseAll();        // nothing held any more (focus lost)
+
+    static void SetKey(Key key, bool down);
+    static void SetMouseButton(MouseButton button, bool down);
+    static void MoveMouse(Vec2 position, Vec2 delta);
+    static void AddWheel(Vec2 steps);
+    static void TouchDown(std::int64_t id, Vec2 position);
+    static void TouchMove(std::int64_t id, Vec2 position);
+    static void TouchUp(std::int64_t id, Vec2 position);
+    static void SetGamepadButton(GamepadButton button, bool down);
+    static void SetGamepadAxis(GamepadAxis axis, float value);
+    static void ReleaseGamepad();  // a controller went away
+
+    // Scripted actions: move and look hold for the current frame only; buttons latch like keys.
+    static void SetActionMove(Vec2 move);
+    static void AddActionLook(Vec2 look);
+    static void SetActionButton(ActionButton button, bool down);
+
+    static void PushWindowEvent(WindowEvent event);
+};
+
+}  // namespace nc

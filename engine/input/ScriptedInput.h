@@ -1,0 +1,76 @@
+// The input script device (--input FILE): JSON lines that press keys, hold actions, click
+// buttons, place the player and set fields, each at its time in the game.
+#pragma once
+
+#include "engine/input/InputModule.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nc {
+
+class Scene;
+class SceneObject;
+
+class ScriptedInput final : public InputDevice {
+public:
+    // A malformed line (bad JSON, unknown form or key, wrong type) fails the whole load with
+    // "FILE:LINE: what is wrong".
+    static std::unique_ptr<ScriptedInput> Load(const std::filesystem::path& file, std::string& error);
+    static std::unique_ptr<ScriptedInput> Parse(std::string_view text, const std::string& fileName, std::string& error);
+    ~ScriptedInput() override;
+
+    // What {"quit": true} calls: the application's orderly quit.
+    void SetOnQuit(std::function<void()> onQuit) { onQuit_ = std::move(onQuit); }
+
+    // Fires every line whose time has come, in order, and releases holds that are over.
+    void Poll() override;
+    bool Finished() const { return next_ >= lines_.size(); }
+
+    struct Line;
+
+private:
+    struct Activation {
+        int sceneIndex = -1;
+        std::int64_t firstFrame = 0;
+        double firstTime = 0.0;
+    };
+    struct Hold;
+    enum class Readiness { Wait, Fire, Skip };
+
+    ScriptedInput(std::string fileName, std::vector<Line> lines);
+    void TrackActivation();
+    Readiness Ready(const Line& line, Scene* scene);
+    void Fire(const Line& line, Scene* scene);
+    void ReleaseDueHolds();
+    void ApplyHeldActions();
+    void AddHold(Hold hold);
+    void Click(const Line& line, Scene& scene);
+    void ClickOperation(const Line& line, Scene& scene);
+    void Slide(const Line& line, Scene& scene);
+    void Teleport(const Line& line, Scene& scene);
+    void Face(const Line& line, Scene& scene);
+    void Goto(const Line& line, Scene& scene);
+    SceneObject* Target(const Line& line, Scene& scene);
+    SceneObject* RequirePlayer(const Line& line, Scene& scene);
+    void Error(const Line& line, const std::string& message) const;
+
+    std::string fileName_;
+    std::vector<Line> lines_;
+    std::size_t next_ = 0;
+    std::function<void()> onQuit_;
+    int seenActivations_ = 0;
+    std::optional<Activation> activation_;
+    std::optional<std::int64_t> lastFiredFrame_;
+    std::optional<double> conditionSince_;  // when the current line's `when` first held
+    std::vector<Hold> holds_;
+    std::int64_t nextTouchId_ = -1;  // below every id a real touch screen reports
+};
+
+}  // namespace nc

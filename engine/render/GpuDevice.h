@@ -1,0 +1,174 @@
+// The GPU as the renderer sees it: textures, targets, meshes, programs and draws, without any GL type.
+#pragma once
+
+#include "engine/core/Math.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace nc {
+
+enum class GraphicsApi { OpenGl33, OpenGles30 };
+const char* GraphicsApiName(GraphicsApi api);
+
+enum class PixelFormat { Rgba8, Srgba8, Rgba16F };
+enum class DepthFormat { None, Depth16, Depth24 };
+
+// A device object: its name in the backend and the device generation that made it. An object of an
+// older generation (a device since destroyed) is never used or freed on the current one.
+struct GpuHandle {
+    std::uint32_t id = 0;
+    std::uint32_t generation = 0;
+    explicit operator bool() const { return id != 0; }
+    bool operator==(const GpuHandle&) const = default;
+};
+struct GpuTexture : GpuHandle {};
+struct GpuMesh : GpuHandle {};
+struct GpuTarget : GpuHandle {};
+struct GpuProgram : GpuHandle {};
+
+struct TextureDesc {
+    int width = 1;
+    int height = 1;
+    PixelFormat format = PixelFormat::Rgba8;
+    bool mipmaps = false;
+    bool repeat = true;
+    bool linearFilter = true;
+};
+
+struct TargetDesc {
+    int width = 1;
+    int height = 1;
+    bool color = true;                   // false: depth only (shadow maps)
+    PixelFormat colorFormat = PixelFormat::Rgba8;
+    DepthFormat depth = DepthFormat::Depth24;
+    int samples = 1;                     // above 1: multisampled renderbuffers, read through Resolve
+    bool depthTexture = false;           // depth as a comparison texture (shadow maps)
+};
+
+struct MeshVertex {
+    Vec3 position;
+    Vec3 normal;
+    Vec2 uv;
+};
+
+// Per instance: the local-to-world matrix and the indices of the lights that reach it (-1 for none).
+inline constexpr int kObjectLightSlots = 8;
+struct InstanceData {
+    Mat4 model;
+    float lights[kObjectLightSlots] = {-1, -1, -1, -1, -1, -1, -1, -1};
+};
+
+struct Vertex2D {
+    Vec2 position;  // pixels, origin top left
+    Vec2 uv;
+    Color color;
+};
+
+enum class CullMode { None, Back, Front };
+enum class BlendMode { Opaque, Alpha, Additive };
+
+struct RasterState {
+    bool depthTest = true;
+    bool depthWrite = true;
+    CullMode cull = CullMode::Back;
+    BlendMode blend = BlendMode::Opaque;
+    bool colorWrite = true;
+    bool depthBias = false;  // slope-scaled offset for shadow casters
+    bool operator==(const RasterState&) const = default;
+};
+
+struct DeviceCounters {
+    std::int64_t drawCalls = 0;
+    std::int64_t triangles = 0;
+};
+
+class GpuDevice {
+public:
+    virtual ~GpuDevice();
+    GpuDevice(const GpuDevice&) = delete;
+    GpuDevice& operator=(const GpuDevice&) = delete;
+
+    // The device of the running renderer, or null; resources free themselves through it.
+    static GpuDevice* Current();
+    std::uint32_t Generation() const { return generation_; }
+    bool Owns(const GpuHandle& h) const { return h.id != 0 && h.generation == generation_; }
+
+    virtual GraphicsApi Api() const = 0;
+    virtual std::string Description() const = 0;  // vendor, renderer, version
+    virtual bool SupportsHdrTargets() const = 0;
+    virtual int MaxSamples(PixelFormat format) const = 0;
+    virtual float MaxAnisotropy() const = 0;
+
+    // Textures. Pixels are RGBA8 rows from the bottom up, or null to leave the texture undefined.
+    virtual GpuTexture CreateTexture(const TextureDesc& desc, const std::uint8_t* rgba) = 0;
+    virtual void UpdateTexture(GpuTexture texture, int width, int height, const std::uint8_t* rgba) = 0;
+    virtual void SetAnisotropy(GpuTexture texture, float level) = 0;
+
+    // Render targets. A target's colour (or depth, for depth textures) can be sampled when it has
+    // one sample; a multisampled target is read by resolving it into a single-sampled one.
+    virtual GpuTarget CreateTarget(const TargetDesc& desc) = 0;
+    virtual GpuTexture TargetTexture(GpuTarget target) const = 0;
+    // Null binds the window's own framebuffer.
+    virtual void BindTarget(GpuTarget target, int x, int y, int width, int height) = 0;
+    virtual void Resolve(GpuTarget from, GpuTarget to, int width, int height) = 0;
+    // Rows from the bottom up.
+    virtual bool ReadPixels(GpuTarget target, int width, int height, std::vector<std::uint8_t>& rgba) = 0;
+    virtual void Present(GpuTarget final, int width, int height, int windowWidth, int windowHeight) = 0;
+
+    virtual GpuMesh CreateMesh(const std::vector<MeshVertex>& vertices, const std::vector<std::uint32_t>& indices) = 0;
+
+    virtual GpuProgram CreateProgram(const std::string& vertexSource, const std::string& fragmentSource,
+                                     std::string& error) = 0;
+    virtual int UniformLocation(GpuProgram program, const char* name) = 0;
+    virtual void UseProgram(GpuProgram program) = 0;
+    virtual void SetUniform(int location, int value) = 0;
+    virtual void SetUniform(int location, float value) = 0;
+    virtual void SetUniform(int location, const Vec4& value) = 0;
+    virtual void SetUniform(int location, const Mat4& value) = 0;
+    virtual void SetUniformArray(int location, const Vec4* values, int count) = 0;
+    virtual void SetUniformArray(int location, const Mat4* values, int count) = 0;
+    virtual void BindTexture(int unit, GpuTexture texture) = 0;
+
+    virtual void SetRasterState(const RasterState& state) = 0;
+    virtual void Clear(const Color* color, bool depth) = 0;
+    virtual void DrawMesh(GpuMesh mesh, std::uint32_t firstIndex, std::uint32_t indexCount,
+                          const InstanceData* instances, int instanceCount) = 0;
+    virtual void DrawFullscreen() = 0;
+    virtual void Draw2D(const Vertex2D* vertices, int count) = 0;  // triangles
+    virtual void Finish() = 0;
+
+    // Frees device objects; callable from any thread, the work happens at the next BeginFrame.
+    void ReleaseLater(GpuTexture h) { Queue(0, h); }
+    void ReleaseLater(GpuMesh h) { Queue(1, h); }
+    void ReleaseLater(GpuTarget h) { Queue(2, h); }
+    void ReleaseLater(GpuProgram h) { Queue(3, h); }
+    void BeginFrame();
+
+    const DeviceCounters& Counters() const { return counters_; }
+    std::size_t TextureBytes() const { return textureBytes_; }
+
+protected:
+    GpuDevice();
+    virtual void Free(int kind, std::uint32_t id) = 0;
+
+    DeviceCounters counters_;
+    std::size_t textureBytes_ = 0;
+
+private:
+    void Queue(int kind, GpuHandle h);
+    std::uint32_t generation_ = 0;
+    struct Pending;
+    std::unique_ptr<Pending> pending_;
+};
+
+// Made by the GL backend on the context current on this thread.
+std::unique_ptr<GpuDevice> CreateGlDevice(GraphicsApi api, std::string& error);
+
+// Bytes per pixel of a colour format, for the memory figure.
+int BytesPerPixel(PixelFormat format);
+
+}  // namespace nc

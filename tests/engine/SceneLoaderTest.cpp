@@ -1,0 +1,165 @@
+// Scene files: values, links, prefabs and events, and the messages a bad file gives.
+#include "CoreFixtures.h"
+
+#include "engine/core/SceneLoader.h"
+
+#include <gtest/gtest.h>
+
+namespace nc::test {
+namespace {
+
+class SceneLoaderTest : public ::testing::Test {
+protected:
+    SceneLoaderTest() : content("loader") {
+        content.Write("prefabs/guard.json", R"({"name": "Guard", "tag": "Enemy", "children": [
+            {"name": "Head", "components": [{"type": "Probe", "number": 1, "label": "head"}]}],
+            "components": [{"type": "Probe", "label": "body", "other": "#~/Head"}]})");
+        content.Write("prefabs/loop.json", R"({"prefab": "prefabs/loop.json"})");
+    }
+    std::unique_ptr<Scene> Load(const std::string& text, std::string& error) {
+        SceneData data;
+        if (!ParseSceneText(content.Root(), "scenes/test.json", text, data, error)) return nullptr;
+        auto scene = InstantiateScene(data, error);
+        if (scene) scene->EndLoad();
+        return scene;
+    }
+    ContentDir content;
+};
+
+TEST_F(SceneLoaderTest, ValuesLinksAndHierarchy) {
+    std::string error;
+    auto scene = Load(R"({"name": "t", "objects": [
+        {"name": "Player", "tag": "Player", "position": [1, 2, 3], "rotation": [0, 90, 0], "children": [
+            {"name": "CameraRoot", "position": [0, 1.5, 0]}]},
+        {"name": "Box", "active": false, "layer": 3, "components": [
+            {"type": "Probe", "label": "box", "number": 7, "amount": 0.25, "flag": true, "offset": [1, 0, -1],
+             "tint": "#FF800040", "other": "#Player/CameraRoot", "peer": "#Peer", "numbers": [1, 2, 3],
+             "onClick": [{"target": "#Peer:Probe", "op": "Pick", "arg": 2}, {"target": "#Peer:Probe", "op": "Ping"}]}]},
+        {"name": "Peer", "components": [{"type": "Probe", "label": "peer"}]}]})", error);
+    ASSERT_TRUE(scene) << error;
+    SceneObject* box = scene->Find("Box");
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->ActiveSelf());
+    EXPECT_EQ(box->Layer(), 3);
+    Probe* probe = box->GetComponent<Probe>();
+    EXPECT_EQ(probe->number, 7);
+    EXPECT_FLOAT_EQ(probe->amount, 0.25f);
+    EXPECT_TRUE(probe->flag);
+    EXPECT_EQ(probe->offset, Vec3(1, 0, -1));
+    EXPECT_NEAR(probe->tint.g, 128.0f / 255.0f, 1e-6f);
+    EXPECT_NEAR(probe->tint.a, 64.0f / 255.0f, 1e-6f);
+    EXPECT_EQ(probe->other, scene->Find("Player/CameraRoot"));
+    EXPECT_EQ(probe->peer, scene->Find("Peer")->GetComponent<Probe>());
+    EXPECT_EQ(probe->numbers, (std::vector<int>{1, 2, 3}));
+    probe->onClick.Invoke();
+    EXPECT_EQ(probe->peer->lastArg, 2);
+    const Vec3 camera = scene->Find("Player/CameraRoot")->GetTransform().Position();
+    EXPECT_NEAR(camera.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(camera.y, 3.5f, 1e-5f);
+    EXPECT_NEAR(scene->Find("Player")->GetTransform().Forward().x, 1.0f, 1e-5f);
+}
+
+TEST_F(SceneLoaderTest, PrefabsWithOverrides) {
+    std::string error;
+    auto scene = Load(R"({"objects": [
+        {"prefab": "prefabs/guard.json", "name": "GuardA", "position": [5, 0, 0]},
+        {"prefab": "prefabs/guard.json", "name": "GuardB", "overrides": {
+            ":Probe": {"label": "boss", "other": "#~"}, "Head:Probe": {"number": 9}, "Head": {"active": false}}}]})",
+                      error);
+    ASSERT_TRUE(scene) << error;
+    EXPECT_EQ(scene->Find("GuardA")->GetTransform().Position(), Vec3(5, 0, 0));
+    EXPECT_EQ(scene->Find("GuardA")->Tag(), "Enemy");
+    EXPECT_EQ(scene->Find("GuardA")->GetComponent<Probe>()->label, "body");
+    EXPECT_EQ(scene->Find("GuardA/Head")->GetComponent<Probe>()->number, 1);
+    EXPECT_EQ(scene->Find("GuardB")->GetComponent<Probe>()->label, "boss");
+    EXPECT_EQ(scene->Find("GuardB")->GetComponent<Probe>()->other, scene->Find("GuardB"));
+    EXPECT_EQ(scene->Find("GuardB/Head")->GetComponent<Probe>()->number, 9);
+    EXPECT_FALSE(scene->Find("GuardB/Head")->ActiveInHierarchy());
+}
+
+TEST_F(SceneLoaderTest, OnCreateRunsAfterLinksAndStartAfterAllCreates) {
+    std::vector<std::string> journal;
+    Probe::journal = &journal;
+    std::string error;
+    auto scene = Load(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "label": "a", "peer": "#B"}]},
+                                      {"name": "B", "components": [{"type": "Probe", "label": "b"}]}]})",
+                      error);
+    Probe::journal = nullptr;
+    ASSERT_TRUE(scene) << error;
+    EXPECT_EQ(journal, (std::vector<std::string>{"a:create", "a:enable", "b:create", "b:enable"}));
+}
+
+TEST_F(SceneLoaderTest, BadFilesNameFilePlaceAndField) {
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"{\"objects\": [\n  {\"name\": \"A\",}\n]}", "scene scenes/test.json: line 2, column 16: syntax error"},
+        {R"([1, 2])", "scene scenes/test.json: top level: expected an object"},
+        {R"({"objects": [{"name": "A"}], "extra": 1})", "top level: unknown key 'extra'"},
+        {R"({"objects": [{"tag": "x"}]})", "object at top level: field name: expected a non-empty string"},
+        {R"({"objects": [{"name": "A", "children": [{"name": "B", "colour": 1}]}]})", "object A/B: unknown key 'colour'"},
+        {R"({"objects": [{"name": "A", "position": [1, 2]}]})", "object A: field position: expected [x, y, z]"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Missing"}]}]})", "object A: unknown component type 'Missing'"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "speed": 1}]}]})",
+         "object A: component Probe: field speed: Probe has no such field"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "number": 1.5}]}]})",
+         "object A: component Probe: field number: expected a whole number, got a number"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "flag": "yes"}]}]})",
+         "object A: component Probe: field flag: expected true or false, got a string"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "tint": "red"}]}]})",
+         "field tint: expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got 'red'"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "other": "Player"}]}]})",
+         "field other: expected a link \"#Object/Path\" or \"#Object/Path:Type\", got 'Player'"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "other": "#Nobody"}]}]})",
+         "scene scenes/test.json: object A: component Probe: field other: link '#Nobody' names no object"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "peer": "#A:Quiet"}]}]})",
+         "field peer: object 'A' has no component of the linked type 'Quiet'"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "onClick": [{"target": "#A:Probe", "op": "Fly"}]}]}]})",
+         "field onClick: call 0: type 'Probe' has no operation 'Fly'"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "onClick": [{"target": "#A:Probe", "op": "Pick", "arg": "two"}]}]}]})",
+         "field onClick: call 0: Probe.Pick: argument: expected a whole number, got a string"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "onClick": [{"target": "#A:Probe", "op": "Ping", "arg": 1}]}]}]})",
+         "Probe.Ping: operation takes no argument"},
+        {R"({"objects": [{"prefab": "../outside.json"}]})", "must stay inside content/ (no '..')"},
+        {R"({"objects": [{"prefab": "/etc/passwd"}]})", "must be relative to content/"},
+        {R"({"objects": [{"prefab": "prefabs/none.json"}]})", "prefab prefabs/none.json: cannot open file"},
+        {R"({"objects": [{"prefab": "prefabs/loop.json"}]})", "prefabs nest deeper than 8 (a cycle?)"},
+        {R"({"objects": [{"prefab": "prefabs/guard.json", "overrides": {"Tail:Probe": {"number": 1}}}]})",
+         "override 'Tail:Probe': no child 'Tail' in prefab prefabs/guard.json"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_EQ(Load(c.text, error), nullptr) << c.text;
+        EXPECT_NE(error.find(c.message), std::string::npos) << "got: " << error << "\nwanted: " << c.message;
+    }
+}
+
+TEST_F(SceneLoaderTest, InputSizeAndDepthAreBounded) {
+    std::string deep = R"({"objects": [{"name": "A", "components": [{"type": "Probe", "numbers": )";
+    deep += std::string(100, '[') + std::string(100, ']') + "}]}]}";
+    SceneData data;
+    std::string error;
+    EXPECT_FALSE(ParseSceneText(content.Root(), "deep.json", deep, data, error));
+    EXPECT_NE(error.find("nesting is deeper than 64 levels"), std::string::npos) << error;
+    LoadLimits small;
+    small.maxFileBytes = 64;
+    EXPECT_FALSE(ParseSceneText(content.Root(), "big.json", std::string(100, ' '), data, error, nullptr, small));
+    EXPECT_NE(error.find("over the limit of 64 bytes"), std::string::npos) << error;
+}
+
+TEST(AssetPathTest, StaysInsideContent) {
+    const struct {
+        const char* path;
+        bool ok;
+    } cases[] = {{"sounds/thunder1.ogg", true}, {"a/b/c.png", true},   {"", false},        {"../x", false},
+                 {"a/../../x", false},          {"/abs", false},       {"a\\b", false},    {"a//b", false},
+                 {"./a", false},                {"C:/x", false},       {"a/\n", false},    {"a/..", false}};
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_EQ(IsSafeAssetPath(c.path, error), c.ok) << "'" << c.path << "' " << error;
+    }
+}
+
+}  // namespace
+}  // namespace nc::test
