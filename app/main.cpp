@@ -90,6 +90,7 @@ int Run(const Options& o) {
         ++frames;
     }
     if (!QuitRequested()) RequestQuit();
+    engine.Shutdown();
     Prefs::Get().Flush();
     return 0;
 }

@@ -17,11 +17,15 @@ Engine::Engine(std::filesystem::path contentRoot) : contentRoot_(std::move(conte
 
 Engine::~Engine() {
     asyncLoads_.clear();  // joins workers
-    if (scene_) {
-        for (EngineModule* m : modules_) m->SceneEnding(*scene_);
-        scene_.reset();
-    }
+    scene_.reset();       // modules may already be gone: Shutdown() is where they hear of it
     current_ = nullptr;
+}
+
+void Engine::Shutdown() {
+    asyncLoads_.clear();
+    if (!scene_) return;
+    for (EngineModule* m : modules_) m->SceneEnding(*scene_);
+    scene_.reset();
 }
 
 bool Engine::LoadCatalogue(std::string& error) {

@@ -57,6 +57,8 @@ class Engine {
 public:
     explicit Engine(std::filesystem::path contentRoot);
     ~Engine();
+    // Ends the scene while the modules can still hear of it; the destructor tells them nothing.
+    void Shutdown();
 
     static Engine* Current() { return current_; }
     const std::filesystem::path& ContentRoot() const { return contentRoot_; }

@@ -82,8 +82,11 @@ void Emit(nlohmann::json event) {
     State& s = GetState();
     std::lock_guard lock(s.mutex);
     if (s.out == nullptr) return;
-    nlohmann::json line = {{"t", Time::time}, {"f", Time::frameCount}};
-    line.update(event);
+    // Time and frame first, then the event's kind, then its details: easy to read by eye.
+    nlohmann::ordered_json line = {{"t", Time::time}, {"f", Time::frameCount}};
+    if (event.contains("ev")) line["ev"] = event["ev"];
+    for (auto& [key, value] : event.items())
+        if (key != "ev") line[key] = value;
     *s.out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     s.out->flush();
 }

@@ -38,8 +38,7 @@ public:
 private:
     struct Activation {
         int sceneIndex = -1;
-        std::int64_t firstFrame = 0;
-        double firstTime = 0.0;
+        double at = 0.0;  // game time of the switch, as the trace's scene event gives it
     };
     struct Hold;
     enum class Readiness { Wait, Fire, Skip };
@@ -67,7 +66,7 @@ private:
     std::function<void()> onQuit_;
     int seenActivations_ = 0;
     std::optional<Activation> activation_;
-    std::optional<std::int64_t> lastFiredFrame_;
+    std::optional<double> lastFiredAt_;
     std::optional<double> conditionSince_;  // when the current line's `when` first held
     std::vector<Hold> holds_;
     std::int64_t nextTouchId_ = -1;  // below every id a real touch screen reports

@@ -201,7 +201,7 @@ TEST_F(FrameLoopTest, SceneSwitchIsTracedAndABadTargetKeepsTheScene) {
     engine.Frame(0.01f);
     Trace::Close();
     EXPECT_EQ(engine.ActiveSceneIndex(), 0);
-    EXPECT_NE(trace.str().find(R"("ev":"scene","f":0,"index":0,"name":"first")"), std::string::npos) << trace.str();
+    EXPECT_NE(trace.str().find(R"("f":0,"ev":"scene","index":0,"name":"first")"), std::string::npos) << trace.str();
     EXPECT_NE(trace.str().find("unknown component type 'Nope'"), std::string::npos) << trace.str();
 }
 

@@ -191,6 +191,8 @@ struct DamageCase {
     std::string reason;  // part of the warning
 };
 
+void PrintTo(const DamageCase& damage, std::ostream* out) { *out << damage.name; }
+
 class PrefsDamageTest : public PrefsTest, public ::testing::WithParamInterface<DamageCase> {};
 
 TEST_P(PrefsDamageTest, IsKeptAsideWithOneWarningAndDefaults) {
@@ -355,6 +357,8 @@ struct SaveFailure {
     std::string reason;  // the system's reason, as logged
     bool oldFileRemains = true;
 };
+
+void PrintTo(const SaveFailure& failure, std::ostream* out) { *out << failure.name; }
 
 class PrefsSaveFailureTest : public PrefsTest, public ::testing::WithParamInterface<SaveFailure> {};
 

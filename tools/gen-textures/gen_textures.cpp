@@ -28,29 +28,51 @@ struct Color {
     float b = 0.0f;
 };
 
-Color operator+(Color a, Color b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
-Color operator-(Color a, Color b) { return {a.r - b.r, a.g - b.g, a.b - b.b}; }
-Color operator*(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b}; }
-Color operator*(Color a, float s) { return {a.r * s, a.g * s, a.b * s}; }
+Color operator+(Color a, Color b) {
+    return {a.r + b.r, a.g + b.g, a.b + b.b};
+}
+Color operator-(Color a, Color b) {
+    return {a.r - b.r, a.g - b.g, a.b - b.b};
+}
+Color operator*(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b};
+}
+Color operator*(Color a, float s) {
+    return {a.r * s, a.g * s, a.b * s};
+}
 
 Color Hex(uint32_t rgb) {
     return {static_cast<float>((rgb >> 16) & 0xFFu) / 255.0f, static_cast<float>((rgb >> 8) & 0xFFu) / 255.0f,
             static_cast<float>(rgb & 0xFFu) / 255.0f};
 }
 
-Color Grey(float value) { return {value, value, value}; }
-float Clamp01(float x) { return std::clamp(x, 0.0f, 1.0f); }
-float Lerp(float a, float b, float t) { return a + (b - a) * t; }
-Color Mix(Color a, Color b, float t) { return a + (b - a) * t; }
-float Fract(float x) { return x - std::floor(x); }
+Color Grey(float value) {
+    return {value, value, value};
+}
+float Clamp01(float x) {
+    return std::clamp(x, 0.0f, 1.0f);
+}
+float Lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+Color Mix(Color a, Color b, float t) {
+    return a + (b - a) * t;
+}
+float Fract(float x) {
+    return x - std::floor(x);
+}
 
 float Smoothstep(float edge0, float edge1, float x) {
     const float t = Clamp01((x - edge0) / (edge1 - edge0));
     return t * t * (3.0f - 2.0f * t);
 }
 
-float Luma(Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
-Color Saturate(Color c, float amount) { return Mix(Grey(Luma(c)), c, amount); }
+float Luma(Color c) {
+    return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+}
+Color Saturate(Color c, float amount) {
+    return Mix(Grey(Luma(c)), c, amount);
+}
 
 // Distance between two coordinates on a circle of length 1 (texture space wraps).
 float WrapDistance(float a, float b) {
@@ -80,7 +102,9 @@ uint32_t Hash(int32_t x, int32_t y, uint32_t seed) {
     return h;
 }
 
-float Hash01(int32_t x, int32_t y, uint32_t seed) { return static_cast<float>(Hash(x, y, seed) >> 8) / 16777216.0f; }
+float Hash01(int32_t x, int32_t y, uint32_t seed) {
+    return static_cast<float>(Hash(x, y, seed) >> 8) / 16777216.0f;
+}
 
 int Wrap(int i, int period) {
     const int m = i % period;
@@ -119,7 +143,8 @@ float Noise(float x, float y, int periodX, int periodY, uint32_t seed) {
     const float sx = dx * dx * dx * (dx * (dx * 6.0f - 15.0f) + 10.0f);
     const float sy = dy * dy * dy * (dy * (dy * 6.0f - 15.0f) + 10.0f);
     const float top = Lerp(Corner(x0, y0, dx, dy, seed), Corner(x1, y0, dx - 1.0f, dy, seed), sx);
-    const float bottom = Lerp(Corner(x0, y1, dx, dy - 1.0f, seed), Corner(x1, y1, dx - 1.0f, dy - 1.0f, seed), sx);
+    const float bottom =
+        Lerp(Corner(x0, y1, dx, dy - 1.0f, seed), Corner(x1, y1, dx - 1.0f, dy - 1.0f, seed), sx);
     return 1.4f * Lerp(top, bottom, sy);
 }
 
@@ -129,8 +154,8 @@ float Fbm(float u, float v, int cellsX, int cellsY, int octaves, uint32_t seed, 
     float amplitude = 1.0f;
     float norm = 0.0f;
     for (int i = 0; i < octaves; ++i) {
-        sum += amplitude * Noise(u * static_cast<float>(cellsX), v * static_cast<float>(cellsY), cellsX, cellsY,
-                                 seed + static_cast<uint32_t>(i) * 7919u);
+        sum += amplitude * Noise(u * static_cast<float>(cellsX), v * static_cast<float>(cellsY), cellsX,
+                                 cellsY, seed + static_cast<uint32_t>(i) * 7919u);
         norm += amplitude;
         amplitude *= gain;
         cellsX *= 2;
@@ -224,7 +249,8 @@ float Marks(float u, float v, int cells, uint32_t seed, float chance, float angl
 float WoodFigure(float across, float along, int rings, float figure, uint32_t seed) {
     // Rings drift slowly along the board and sit unevenly apart; some years grew darker than others.
     const float drift = figure * Fbm(across, along, 2, 1, 2, seed);
-    const float uneven = 0.35f * Noise(across * static_cast<float>(rings), along * 2.0f, rings, 2, seed + 11u);
+    const float uneven =
+        0.35f * Noise(across * static_cast<float>(rings), along * 2.0f, rings, 2, seed + 11u);
     const float phase = static_cast<float>(rings) * (across + drift) + uneven;
     const float ring = Fract(phase);
     const int year = Wrap(static_cast<int>(std::floor(phase)), rings);
@@ -252,7 +278,7 @@ Color RollSeam(Color c, float u, float v, float widthPx, uint32_t seed) {
     return c * (1.0f - shadow - dirt + light);
 }
 
-// Water damage: a stain body with stacked tide lines where the edge dried several times over.
+// Water damage: a stain body, with an outer tide line and a fainter inner one where the edge dried twice.
 struct Stain {
     float body = 0.0f;  // 0 outside, 1 well inside
     float tide = 0.0f;  // strength of the dried edge lines
@@ -290,7 +316,7 @@ float DamaskInk(float px, float py) {
     const float stem = std::max(ax - 1.4f, std::fabs(py - 24.0f) - 10.0f);
     const float fleur = std::min({petalTop, petalSide, bud, stem});
     ink = std::max(ink, 0.75f * (1.0f - Smoothstep(-0.7f, 0.7f, fleur)));
-    // Veins: the fill is lighter along each petal's middle, as a printed highlight.
+    // A lighter vein down the top petal, as a printed highlight.
     ink -= 0.35f * Line(px, 0.8f, 0.6f) * (1.0f - Smoothstep(-0.7f, 0.7f, petalTop + 2.5f));
     // Small diamonds where the ovals meet, and dots beside the frame's waist.
     const float diamond = ax / 7.0f + (64.0f - std::fabs(py)) / 10.0f - 1.0f;
@@ -313,7 +339,7 @@ Color MazeWallpaper(float u, float v) {
     print = std::max(print, Line(std::fabs(stripe) - 40.0f, 0.9f, 0.6f));
     print = std::max(print, 0.8f * Line(std::fabs(plain) - 9.0f, 0.8f, 0.6f));
     print = std::max(print, 0.35f * Line(plain, 4.0f, 1.0f));
-    // The print has worn unevenly and bled a little into the paper.
+    // The print has worn unevenly.
     print *= 0.55f + 0.35f * Smoothstep(-0.4f, 0.4f, Fbm(u, v, 6, 6, 3, 101u));
 
     Color c = Mix(paper, ink, print * 0.85f) * PaperTone(u, v, 102u);
@@ -377,7 +403,8 @@ Color MazeCarpet(float u, float v) {
     const CellHit spot = Worley(u, v, 10, 209u);
     const float spotSize = 0.08f + 0.10f * static_cast<float>((spot.id >> 8) & 255u) / 255.0f;
     const float ragged = spot.f1 + 0.06f * Fbm(u, v, 48, 48, 2, 210u);
-    const float spots = ((spot.id & 255u) < 40u ? 1.0f : 0.0f) * (1.0f - Smoothstep(spotSize * 0.4f, spotSize, ragged));
+    const float spots =
+        ((spot.id & 255u) < 40u ? 1.0f : 0.0f) * (1.0f - Smoothstep(spotSize * 0.4f, spotSize, ragged));
     c = Mix(c, c * Hex(0x6A5A38), spots * 0.4f);
 
     return Saturate(c, 0.85f);
@@ -407,10 +434,12 @@ Color MazeCeiling(float u, float v) {
     const float worms2 = Line(Noise(u * 88.0f, v * 88.0f, 88, 88, 305u), 0.04f, 0.03f) * 0.6f;
     const CellHit hole = Worley(u, v, 110, 306u);
     const float pin = ((hole.id & 255u) < 110u ? 1.0f : 0.0f) * (1.0f - Smoothstep(0.08f, 0.2f, hole.f1));
-    const float speck = 0.05f * (PixelNoise(u, v, 512, 512, 307u) - 0.5f) + 0.04f * Fbm(u, v, 24, 24, 3, 308u);
+    const float speck =
+        0.05f * (PixelNoise(u, v, 512, 512, 307u) - 0.5f) + 0.04f * Fbm(u, v, 24, 24, 3, 308u);
     c = c * (1.0f + speck - 0.16f * std::max(worms, worms2) - 0.25f * pin);
     // Recessed edge: the tile sits in shadow next to the bars and gathers dust there.
-    c = c * (0.80f + 0.20f * Smoothstep(4.0f, 9.0f, edgePx)) * (1.0f - 0.06f * std::exp(-(edgePx - 4.0f) / 14.0f));
+    c = c * (0.80f + 0.20f * Smoothstep(4.0f, 9.0f, edgePx)) *
+        (1.0f - 0.06f * std::exp(-(edgePx - 4.0f) / 14.0f));
 
     // Two tiles have leaked: a brown ring stain, centred off the middle of the tile.
     const bool leaked = (tileX == 1 && tileY == 0) || (tileX == 0 && tileY == 1);
@@ -422,7 +451,8 @@ Color MazeCeiling(float u, float v) {
         const float field = 1.0f - r + 0.4f * Fbm(u, v, 8, 8, 4, 309u);
         const Stain stain = StainAt(field, 0.0f);
         c = Mix(c, c * Hex(0xEEE0BC), stain.body * 0.55f);
-        c = Mix(c, c * Hex(0xE2CC9A), Smoothstep(0.0f, 0.08f, field) * (1.0f - Smoothstep(0.08f, 0.25f, field)) * 0.6f);
+        c = Mix(c, c * Hex(0xE2CC9A),
+                Smoothstep(0.0f, 0.08f, field) * (1.0f - Smoothstep(0.08f, 0.25f, field)) * 0.6f);
         c = Mix(c, Hex(0x8E7248), stain.tide * 0.6f);
     }
     return Saturate(c, 0.9f);
@@ -434,7 +464,8 @@ Color MazeLightPanel(float u, float v) {
 
     // Painted steel frame with a rolled lip around the diffuser.
     if (edgePx < 12.0f) {
-        const float bevel = edgePx < 2.0f ? 0.78f : (edgePx < 4.5f ? 1.06f : (edgePx > 10.0f ? 0.72f : 0.95f));
+        const float bevel =
+            edgePx < 2.0f ? 0.78f : (edgePx < 4.5f ? 1.06f : (edgePx > 10.0f ? 0.72f : 0.95f));
         const float dirt = 0.06f * Fbm(u, v, 16, 16, 3, 401u);
         return Saturate(Hex(0xC9C5B8) * (bevel + dirt), 0.85f);
     }
@@ -443,7 +474,8 @@ Color MazeLightPanel(float u, float v) {
     const float px = Fract(u * kSize / 4.0f) - 0.5f;
     const float py = Fract(v * kSize / 4.0f) - 0.5f;
     const float prism = 1.0f - 0.05f * std::max(std::fabs(px), std::fabs(py));
-    const float tubes = std::exp(-std::pow((u - 0.34f) / 0.07f, 2.0f)) + std::exp(-std::pow((u - 0.66f) / 0.07f, 2.0f));
+    const float tubes =
+        std::exp(-std::pow((u - 0.34f) / 0.07f, 2.0f)) + std::exp(-std::pow((u - 0.66f) / 0.07f, 2.0f));
     const float edgeX = std::min(u, 1.0f - u) * kSize;
     const float edgeY = std::min(v, 1.0f - v) * kSize;
     const float falloff = Smoothstep(12.0f, 70.0f, edgeX) * Smoothstep(12.0f, 70.0f, edgeY);
@@ -481,7 +513,8 @@ Color MazeTrim(float u, float v) {
     Color c = Hex(0x7E6444) * (1.0f - 0.06f * wood + 0.03f * brush + 0.04f * Fbm(u, v, 16, 8, 3, 502u));
     const float chips = Smoothstep(0.62f, 0.68f, Fbm(u, v, 12, 12, 4, 503u));
     c = Mix(c, Hex(0xA08A64), chips * 0.7f);
-    const float scuffs = Marks(u, v, 6, 504u, 0.45f, 0.0f, 0.2f, 0.03f) * (0.3f + 0.7f * Smoothstep(0.3f, 0.9f, v));
+    const float scuffs =
+        Marks(u, v, 6, 504u, 0.45f, 0.0f, 0.2f, 0.03f) * (0.3f + 0.7f * Smoothstep(0.3f, 0.9f, v));
     c = Mix(c, Hex(0x2F261A), scuffs * 0.5f);
     const float dust = Smoothstep(10.0f, 18.0f, y) * (1.0f - Smoothstep(24.0f, 34.0f, y));
     c = Mix(c, Hex(0x9C9276), dust * 0.25f);
@@ -549,7 +582,8 @@ Color BedWall(float u, float v) {
     const float petalRadius = 5.5f + 3.0f * std::cos(4.0f * petalAngle);
     const float petals = 1.0f - Smoothstep(petalRadius - 0.7f, petalRadius + 0.7f, std::hypot(fx, fy));
     const float heart = 1.0f - Smoothstep(1.2f, 2.2f, std::hypot(fx, fy));
-    const float knot = 1.0f - Smoothstep(1.2f, 2.4f, std::hypot(0.5f - std::fabs(a), 0.5f - std::fabs(b)) * diagPx);
+    const float knot =
+        1.0f - Smoothstep(1.2f, 2.4f, std::hypot(0.5f - std::fabs(a), 0.5f - std::fabs(b)) * diagPx);
     const float worn = 0.6f + 0.4f * Smoothstep(-0.4f, 0.4f, Fbm(u, v, 5, 5, 3, 701u));
 
     Color c = Mix(ground, line, trellis * 0.7f * worn);
@@ -562,7 +596,7 @@ Color BedWall(float u, float v) {
     const float field = Fbm(u, v, 3, 2, 5, 704u) + 0.15f * std::cos(kTau * v) - 0.1f;
     const Stain stain = StainAt(field, 0.22f);
     c = Mix(c, c * Hex(0xC8C0A8), stain.body * 0.3f);
-    c = Mix(c, Hex(0x2A2A22), stain.tide * 0.3f);
+    c = Mix(c, Hex(0x2E2E26), stain.tide * 0.18f);
     return Saturate(c, 0.85f);
 }
 
@@ -583,8 +617,8 @@ Color BedDoor(float u, float v) {
                                             {286.0f, 610.0f, 440.0f, 920.0f}}};
     constexpr float kBevelPx = 22.0f;
 
-    float inset = -1.0f;   // pixels inside a panel's edge; negative on the frame
-    float nx = 0.0f;       // bevel slope direction, for lighting
+    float inset = -1.0f;  // pixels inside a panel's edge; negative on the frame
+    float nx = 0.0f;      // bevel slope direction, for lighting
     float ny = 0.0f;
     for (const Panel& p : kPanels) {
         const float dl = x - p.x0;
@@ -622,7 +656,8 @@ Color BedDoor(float u, float v) {
     const bool stileEdge = (std::fabs(x - 72.0f) < 1.0f || std::fabs(x - 440.0f) < 1.0f) && inset < 0.0f &&
                            ((y < 88.0f) || (y > 520.0f && y < 610.0f) || y > 920.0f);
     c = c * (stileEdge ? 0.7f : 1.0f);
-    const float handle = std::exp(-std::pow((x - 470.0f) / 40.0f, 2.0f) - std::pow((y - 560.0f) / 90.0f, 2.0f));
+    const float handle =
+        std::exp(-std::pow((x - 470.0f) / 40.0f, 2.0f) - std::pow((y - 560.0f) / 90.0f, 2.0f));
     c = Mix(c, c * Hex(0x9A8670), handle * 0.35f);
     const float kicks = Smoothstep(0.88f, 1.0f, v) * (0.6f + 0.4f * Fbm(u, v, 8, 4, 3, 806u));
     c = Mix(c, c * Hex(0x6A5E50), kicks * 0.5f);
@@ -650,14 +685,19 @@ Color BedSheet(float u, float v) {
     // Faded pale blue with broad and pin stripes, a washed-out cotton.
     const float stripe = Fract(u * 8.0f);
     const float band = Line((stripe - 0.5f) * 64.0f, 10.0f, 1.5f);
-    const float pins = Line((stripe - 0.18f) * 64.0f, 0.7f, 0.6f) + Line((stripe - 0.82f) * 64.0f, 0.7f, 0.6f);
+    const float pins =
+        Line((stripe - 0.18f) * 64.0f, 0.7f, 0.6f) + Line((stripe - 0.82f) * 64.0f, 0.7f, 0.6f);
     Color c = Mix(Hex(0xB7BDBF), Hex(0x8E9CA8), band * 0.65f);
     c = Mix(c, Hex(0x7D8B99), Clamp01(pins) * 0.5f);
 
-    // Soft creases from being slept in and folded away.
-    const float warpX = 0.08f * Fbm(u, v, 2, 2, 3, 903u);
-    const float crease = 1.0f - std::fabs(Fbm(u + warpX, v, 3, 5, 4, 904u));
-    const float folds = 0.14f * Fbm(u, v, 2, 3, 4, 905u) + 0.14f * (std::pow(crease, 6.0f) - 0.3f);
+    // Soft creases from being slept in: a rumpled height field lit from the upper left.
+    const auto rumple = [](float x, float y) {
+        return Fbm(x, y, 3, 2, 4, 903u) + 0.6f * std::fabs(Fbm(x, y, 2, 4, 3, 904u));
+    };
+    constexpr float kStep = 1.0f / 512.0f;
+    const float slopeU = (rumple(u + kStep, v) - rumple(u - kStep, v)) / (2.0f * kStep);
+    const float slopeV = (rumple(u, v + kStep) - rumple(u, v - kStep)) / (2.0f * kStep);
+    const float folds = std::clamp(-0.009f * (slopeU + slopeV), -0.2f, 0.2f);
     const float lint = Smoothstep(0.985f, 1.0f, PixelNoise(u, v, 512, 512, 906u)) * 0.12f;
     c = c * (thread + slub + folds + lint);
     return Saturate(c, 0.8f);
@@ -715,20 +755,25 @@ struct Image {
 
 using Shader = std::function<Color(float u, float v)>;
 
-uint8_t ToByte(float x) { return static_cast<uint8_t>(std::lround(Clamp01(x) * 255.0f)); }
+uint8_t ToByte(float x) {
+    return static_cast<uint8_t>(std::lround(Clamp01(x) * 255.0f));
+}
 
 // Evaluates the shader on a samples by samples grid inside each pixel and averages.
 Image Render(int width, int height, int channels, int samples, const Shader& shader) {
-    Image image{width, height, channels, std::vector<uint8_t>(static_cast<size_t>(width * height * channels))};
+    Image image{width, height, channels,
+                std::vector<uint8_t>(static_cast<size_t>(width * height * channels))};
     const float inv = 1.0f / static_cast<float>(samples * samples);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             Color sum;
             for (int sy = 0; sy < samples; ++sy) {
                 for (int sx = 0; sx < samples; ++sx) {
-                    const float u = (static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / static_cast<float>(samples)) /
+                    const float u = (static_cast<float>(x) +
+                                     (static_cast<float>(sx) + 0.5f) / static_cast<float>(samples)) /
                                     static_cast<float>(width);
-                    const float v = (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / static_cast<float>(samples)) /
+                    const float v = (static_cast<float>(y) +
+                                     (static_cast<float>(sy) + 0.5f) / static_cast<float>(samples)) /
                                     static_cast<float>(height);
                     sum = sum + shader(u, v);
                 }
@@ -792,11 +837,20 @@ std::vector<uint8_t> EncodePng(const Image& image) {
                 const int corner = i >= bpp ? up[i - bpp] : 0;
                 int predicted = 0;
                 switch (filter) {
-                    case 1: predicted = left; break;
-                    case 2: predicted = above; break;
-                    case 3: predicted = (left + above) / 2; break;
-                    case 4: predicted = Paeth(left, above, corner); break;
-                    default: break;
+                    case 1:
+                        predicted = left;
+                        break;
+                    case 2:
+                        predicted = above;
+                        break;
+                    case 3:
+                        predicted = (left + above) / 2;
+                        break;
+                    case 4:
+                        predicted = Paeth(left, above, corner);
+                        break;
+                    default:
+                        break;
                 }
                 candidate[i] = static_cast<uint8_t>(row[i] - predicted);
                 cost += static_cast<uint64_t>(std::abs(static_cast<int8_t>(candidate[i])));
@@ -813,7 +867,8 @@ std::vector<uint8_t> EncodePng(const Image& image) {
 
     uLongf compressedSize = compressBound(static_cast<uLong>(filtered.size()));
     std::vector<uint8_t> compressed(compressedSize);
-    if (compress2(compressed.data(), &compressedSize, filtered.data(), static_cast<uLong>(filtered.size()), 9) != Z_OK) {
+    if (compress2(compressed.data(), &compressedSize, filtered.data(), static_cast<uLong>(filtered.size()),
+                  9) != Z_OK) {
         throw std::runtime_error("zlib could not compress the image");
     }
     compressed.resize(compressedSize);
@@ -822,9 +877,9 @@ std::vector<uint8_t> EncodePng(const Image& image) {
     std::vector<uint8_t> header;
     AppendBigEndian(header, static_cast<uint32_t>(image.width));
     AppendBigEndian(header, static_cast<uint32_t>(image.height));
-    header.push_back(8);                                  // bits per channel
-    header.push_back(image.channels == 1 ? 0 : 2);        // grey or RGB
-    header.insert(header.end(), {0, 0, 0});               // deflate, standard filters, no interlace
+    header.push_back(8);                            // bits per channel
+    header.push_back(image.channels == 1 ? 0 : 2);  // grey or RGB
+    header.insert(header.end(), {0, 0, 0});         // deflate, standard filters, no interlace
     AppendChunk(png, "IHDR", header);
     // sRGB chunk: the colour textures are authored in sRGB, perceptual intent.
     if (image.channels == 3) {
@@ -863,7 +918,8 @@ struct TextureSpec {
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_DIR\n  writes the game's textures as PNG files into OUTPUT_DIR\n",
+        std::fprintf(stderr,
+                     "usage: %s OUTPUT_DIR\n  writes the game's textures as PNG files into OUTPUT_DIR\n",
                      argc > 0 ? argv[0] : "gen_textures");
         return 2;
     }

@@ -1,0 +1,662 @@
+// Input scripts: parsing every line up front, then firing them in order against the running game.
+#include "engine/input/ScriptedInput.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Harness.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/Trace.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptTargets.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+namespace nc {
+namespace {
+
+constexpr float kReach = 1.2f;          // how far in front of an object goto places the player
+constexpr double kTimeSlack = 1e-6;     // frame times summed in floating point land a hair early
+constexpr const char* kPlayerTag = "Player";
+
+struct Selector {
+    enum class Kind { Path, Tag, Has } kind = Kind::Path;
+    std::string name;
+    std::optional<int> index;
+    std::string Text() const {
+        const char* prefix = kind == Kind::Tag ? "tag:" : kind == Kind::Has ? "has:" : "";
+        return prefix + name;
+    }
+};
+
+enum class Form {
+    Key, Mouse, Touch, Move, Look, Sprint, Jump, Interact,
+    Click, ClickOp, Slider, Teleport, TeleportTo, Face, Goto, Set, Quit
+};
+
+// Each form's key in a line and the options it takes besides "t", "scene" and "when".
+struct FormSpec {
+    const char* name;
+    std::vector<std::string> options;
+};
+const std::vector<FormSpec>& FormSpecs() {
+    static const std::vector<FormSpec> specs = {
+        {"key", {"hold"}}, {"mouse", {"hold"}}, {"touch", {"hold"}}, {"move", {"hold"}},
+        {"look", {"hold"}}, {"sprint", {"hold"}}, {"jump", {"hold"}}, {"interact", {"hold"}},
+        {"click", {"index", "arg"}}, {"slider", {"index", "value"}}, {"teleport", {"index", "yaw"}},
+        {"face", {"index"}}, {"goto", {"index"}}, {"set", {"value"}}, {"quit", {}},
+    };
+    return specs;
+}
+
+std::string Trim(std::string_view s) {
+    const auto first = s.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    const auto last = s.find_last_not_of(" \t\r\n");
+    return std::string(s.substr(first, last - first + 1));
+}
+
+// Numbers from float fields compare with a little slack: 0.1f written out is not 0.1.
+bool JsonEquals(const Json& a, const Json& b) {
+    if (a.is_number() && b.is_number()) {
+        const double x = a.get<double>(), y = b.get<double>();
+        return std::fabs(x - y) <= 1e-5 * std::max({1.0, std::fabs(x), std::fabs(y)});
+    }
+    if (a.is_array() && b.is_array()) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (!JsonEquals(a[i], b[i])) return false;
+        return true;
+    }
+    return a == b;
+}
+
+bool Truthy(const Json& v) {
+    if (v.is_boolean()) return v.get<bool>();
+    if (v.is_number()) return v.get<double>() != 0.0;
+    if (v.is_string() || v.is_array() || v.is_object()) return !v.empty();
+    return false;
+}
+
+float YawToward(Vec3 from, Vec3 to) { return std::atan2(to.x - from.x, to.z - from.z) * kRadToDeg; }
+
+// Positive pitch looks down.
+float PitchToward(Vec3 from, Vec3 to) {
+    const Vec3 d = to - from;
+    return std::atan2(-d.y, std::sqrt(d.x * d.x + d.z * d.z)) * kRadToDeg;
+}
+
+}  // namespace
+
+struct ScriptedInput::Line {
+    int number = 0;
+    double t = 0.0;
+    std::optional<int> scene;
+    std::optional<std::string> whenKey;
+    std::optional<Json> whenValue;  // absent: the key must be truthy
+    Form form = Form::Key;
+    Key key = Key::A;
+    MouseButton mouse = MouseButton::Left;
+    Vec2 vec{};
+    Vec3 position{};
+    std::optional<float> hold;
+    std::optional<float> yaw;
+    Selector selector;
+    std::string opType, opName;
+    std::optional<Json> arg;
+    std::string setKey;
+    Json value;
+};
+
+struct ScriptedInput::Hold {
+    Form form = Form::Key;
+    int id = 0;  // the key, button or action; the touch id for touches
+    std::int64_t touchId = 0;
+    Vec2 vec{};
+    Vec2 position{};
+    double releaseAt = 0.0;
+    std::int64_t firedFrame = 0;
+    bool SameTarget(const Hold& o) const { return form == o.form && id == o.id && touchId == o.touchId; }
+};
+
+namespace {
+
+class LineParser {
+public:
+    LineParser(const Json& j, ScriptedInput::Line& line, std::string& error) : j_(j), line_(line), error_(error) {}
+
+    bool Parse() {
+        if (!j_.is_object()) return Fail("expected a JSON object");
+        const FormSpec* spec = nullptr;
+        for (const auto& [name, value] : j_.items()) {
+            if (name == "t" || name == "scene" || name == "when") continue;
+            const auto& specs = FormSpecs();
+            auto it = std::find_if(specs.begin(), specs.end(), [&](const FormSpec& s) { return name == s.name; });
+            if (it == specs.end()) continue;
+            if (spec) return Fail(std::string("more than one action: '") + spec->name + "' and '" + name + "'");
+            spec = &*it;
+        }
+        if (!spec) return Fail("no action; expected one of " + FormNames());
+        for (const auto& [name, value] : j_.items()) {
+            const bool known = name == "t" || name == "scene" || name == "when" || name == spec->name ||
+                               std::find(spec->options.begin(), spec->options.end(), name) != spec->options.end();
+            if (!known) return Fail("unknown key '" + name + "' for '" + spec->name + "'");
+        }
+        return ParseTiming() && ParseForm(spec->name, j_[spec->name]);
+    }
+
+private:
+    bool Fail(std::string message) {
+        error_ = std::move(message);
+        return false;
+    }
+
+    static std::string FormNames() {
+        std::string names;
+        for (const FormSpec& s : FormSpecs()) names += (names.empty() ? "" : ", ") + std::string(s.name);
+        return names;
+    }
+
+    bool ParseTiming() {
+        if (j_.contains("t")) {
+            const Json& t = j_["t"];
+            if (!t.is_number() || t.get<double>() < 0.0) return Fail("'t' must be a number of seconds, at least 0");
+            line_.t = t.get<double>();
+        }
+        if (j_.contains("scene")) {
+            const Json& s = j_["scene"];
+            if (!s.is_number_integer() || s.get<long long>() < 0 || s.get<long long>() > std::numeric_limits<int>::max())
+                return Fail("'scene' must be a build index (an integer, at least 0)");
+            line_.scene = s.get<int>();
+        }
+        if (j_.contains("when")) return ParseWhen(j_["when"]);
+        return true;
+    }
+
+    bool ParseWhen(const Json& w) {
+        if (!w.is_string()) return Fail("'when' must be a string: \"Type.field\" or \"Type.field == VALUE\"");
+        const std::string text = w.get<std::string>();
+        const auto eq = text.find("==");
+        line_.whenKey = Trim(std::string_view(text).substr(0, eq));
+        if (line_.whenKey->empty() || line_.whenKey->find(' ') != std::string::npos)
+            return Fail("'when' must start with a field or static name, such as \"Type.field\"");
+        if (eq == std::string::npos) return true;
+        const std::string valueText = Trim(std::string_view(text).substr(eq + 2));
+        Json value = Json::parse(valueText, nullptr, false);
+        if (value.is_discarded()) return Fail("'when' compares with '" + valueText + "', which is not a JSON value");
+        line_.whenValue = std::move(value);
+        return true;
+    }
+
+    bool ParseForm(const std::string& name, const Json& v) {
+        static const std::vector<std::pair<std::string, Form>> simple = {
+            {"key", Form::Key}, {"mouse", Form::Mouse}, {"touch", Form::Touch}, {"move", Form::Move},
+            {"look", Form::Look}, {"sprint", Form::Sprint}, {"jump", Form::Jump}, {"interact", Form::Interact},
+            {"face", Form::Face}, {"goto", Form::Goto}, {"set", Form::Set}, {"quit", Form::Quit},
+            {"slider", Form::Slider},
+        };
+        for (const auto& [n, f] : simple)
+            if (n == name) line_.form = f;
+        if (!ParseHold()) return false;
+        switch (line_.form) {
+            case Form::Key: return ParseKey(v);
+            case Form::Mouse: return ParseMouse(v);
+            case Form::Touch:
+                if (!ParseVec2(v, "touch", line_.vec)) return false;
+                if (line_.vec.x < 0 || line_.vec.x > 1 || line_.vec.y < 0 || line_.vec.y > 1)
+                    return Fail("'touch' is a normalised screen position: both values in 0..1");
+                return true;
+            case Form::Move:
+            case Form::Look: return ParseVec2(v, name.c_str(), line_.vec);
+            case Form::Sprint:
+            case Form::Jump:
+            case Form::Interact:
+            case Form::Quit:
+                return v == Json(true) ? true : Fail("'" + name + "' takes true");
+            case Form::Face:
+            case Form::Goto: return ParseSelector(v, name);
+            case Form::Slider:
+                if (!ParseSelector(v, name)) return false;
+                if (!j_.contains("value") || !j_["value"].is_number()) return Fail("'slider' needs a number 'value'");
+                line_.value = j_["value"];
+                return true;
+            case Form::Set:
+                if (!v.is_string() || v.get<std::string>().empty())
+                    return Fail("'set' names a field or static: \"Type.field\"");
+                if (!j_.contains("value")) return Fail("'set' needs a 'value'");
+                line_.setKey = v.get<std::string>();
+                line_.value = j_["value"];
+                return true;
+            default: break;  // click and teleport choose their form from the value
+        }
+        return name == "click" ? ParseClick(v) : ParseTeleport(v);
+    }
+
+    bool ParseHold() {
+        if (!j_.contains("hold")) return true;
+        const Json& h = j_["hold"];
+        if (!h.is_number() || h.get<double>() < 0.0) return Fail("'hold' must be a number of seconds, at least 0");
+        line_.hold = h.get<float>();
+        return true;
+    }
+
+    bool ParseKey(const Json& v) {
+        if (!v.is_string()) return Fail("'key' must be a key name, such as \"e\" or \"space\"");
+        const auto key = KeyFromName(v.get<std::string>());
+        if (!key) return Fail("unknown key name '" + v.get<std::string>() + "'");
+        line_.key = *key;
+        return true;
+    }
+
+    bool ParseMouse(const Json& v) {
+        static const std::pair<const char*, MouseButton> buttons[] = {
+            {"left", MouseButton::Left}, {"right", MouseButton::Right}, {"middle", MouseButton::Middle}};
+        for (const auto& [n, b] : buttons)
+            if (v == Json(n)) {
+                line_.mouse = b;
+                return true;
+            }
+        return Fail("'mouse' must be \"left\", \"right\" or \"middle\"");
+    }
+
+    bool ParseVec2(const Json& v, const char* name, Vec2& out) {
+        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+            return Fail(std::string("'") + name + "' must be [x, y]");
+        out = {v[0].get<float>(), v[1].get<float>()};
+        return true;
+    }
+
+    bool ParseSelector(const Json& v, const std::string& name) {
+        if (!v.is_string() || v.get<std::string>().empty())
+            return Fail("'" + name + "' needs an object: a path, \"tag:NAME\" or \"has:Type\"");
+        const std::string text = v.get<std::string>();
+        Selector& s = line_.selector;
+        if (text.starts_with("tag:")) s = {Selector::Kind::Tag, text.substr(4), {}};
+        else if (text.starts_with("has:")) s = {Selector::Kind::Has, text.substr(4), {}};
+        else s = {Selector::Kind::Path, text, {}};
+        if (s.name.empty()) return Fail("'" + name + "' selector '" + text + "' names nothing");
+        if (j_.contains("index")) {
+            const Json& i = j_["index"];
+            if (!i.is_number_integer() || i.get<long long>() < 0 || i.get<long long>() > std::numeric_limits<int>::max())
+                return Fail("'index' must be an integer, at least 0");
+            s.index = i.get<int>();
+        }
+        return true;
+    }
+
+    bool ParseClick(const Json& v) {
+        if (v.is_string() && v.get<std::string>().starts_with("op:")) {
+            line_.form = Form::ClickOp;
+            const std::string op = v.get<std::string>().substr(3);
+            const auto dot = op.find('.');
+            if (dot == std::string::npos || dot == 0 || dot + 1 == op.size())
+                return Fail("'click' operation must read \"op:Type.Operation\"");
+            if (j_.contains("index")) return Fail("'index' does not apply to an \"op:\" click: it takes the first shown button");
+            line_.opType = op.substr(0, dot);
+            line_.opName = op.substr(dot + 1);
+            if (j_.contains("arg")) line_.arg = j_["arg"];
+            return true;
+        }
+        line_.form = Form::Click;
+        if (j_.contains("arg")) return Fail("'arg' only applies to an \"op:\" click");
+        return ParseSelector(v, "click");
+    }
+
+    bool ParseTeleport(const Json& v) {
+        if (j_.contains("yaw")) {
+            if (!j_["yaw"].is_number()) return Fail("'yaw' must be a number of degrees");
+            line_.yaw = j_["yaw"].get<float>();
+        }
+        if (v.is_string()) {
+            line_.form = Form::TeleportTo;
+            return ParseSelector(v, "teleport");
+        }
+        line_.form = Form::Teleport;
+        if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
+            return Fail("'teleport' must be [x, y, z] or an object selector");
+        if (j_.contains("index")) return Fail("'index' needs an object selector, not a position");
+        line_.position = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+        return true;
+    }
+
+    const Json& j_;
+    ScriptedInput::Line& line_;
+    std::string& error_;
+};
+
+std::vector<SceneObject*> Matches(const Selector& s, Scene& scene, std::string& error) {
+    std::vector<SceneObject*> found;
+    switch (s.kind) {
+        case Selector::Kind::Path:
+            if (SceneObject* o = scene.Find(s.name)) found.push_back(o);
+            else error = "no object '" + s.name + "'";
+            return found;
+        case Selector::Kind::Tag:
+            scene.ForEachObject([&](SceneObject& o) {
+                if (o.ActiveInHierarchy() && o.CompareTag(s.name)) found.push_back(&o);
+            });
+            if (found.empty()) error = "no active object tagged '" + s.name + "'";
+            return found;
+        case Selector::Kind::Has: {
+            const TypeInfo* type = Registry::FindType(s.name);
+            if (!type) {
+                error = "no component type '" + s.name + "'";
+                return found;
+            }
+            scene.ForEachObject([&](SceneObject& o) {
+                if (o.ActiveInHierarchy() && o.GetComponent(*type)) found.push_back(&o);
+            });
+            if (found.empty()) error = "no active object has a " + s.name;
+            return found;
+        }
+    }
+    return found;
+}
+
+SceneObject* FindPlayer(Scene& scene) {
+    SceneObject* player = nullptr;
+    scene.ForEachObject([&](SceneObject& o) {
+        if (!player && o.ActiveInHierarchy() && o.CompareTag(kPlayerTag)) player = &o;
+    });
+    return player;
+}
+
+void PlacePlayer(SceneObject& player, Vec3 position, std::optional<float> yaw, std::optional<float> pitch) {
+    if (auto* placeable = player.GetComponent<ScriptPlaceable>()) {
+        placeable->ScriptPlace(position, yaw, pitch);
+        return;
+    }
+    Transform& t = player.GetTransform();
+    t.SetPosition(position);
+    if (yaw) t.SetRotation(Quat::Euler(0.0f, *yaw, 0.0f));
+}
+
+Vec3 EyeOf(const SceneObject& player, Vec3 position) {
+    const auto* placeable = player.GetComponent<ScriptPlaceable>();
+    return position + Vec3::Up() * (placeable ? placeable->ScriptEyeHeight() : 0.0f);
+}
+
+}  // namespace
+
+std::unique_ptr<ScriptedInput> ScriptedInput::Load(const std::filesystem::path& file, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot read input script '" + file.string() + "'";
+        return nullptr;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), file.string(), error);
+}
+
+std::unique_ptr<ScriptedInput> ScriptedInput::Parse(std::string_view text, const std::string& fileName, std::string& error) {
+    std::vector<Line> lines;
+    std::istringstream in{std::string(text)};
+    std::string raw;
+    for (int number = 1; std::getline(in, raw); ++number) {
+        if (Trim(raw).empty()) continue;
+        Line line;
+        line.number = number;
+        const Json j = Json::parse(raw, nullptr, false);
+        std::string message;
+        if (j.is_discarded()) message = "not valid JSON";
+        else LineParser(j, line, message).Parse();
+        if (!message.empty()) {
+            error = fileName + ":" + std::to_string(number) + ": " + message;
+            return nullptr;
+        }
+        lines.push_back(std::move(line));
+    }
+    return std::unique_ptr<ScriptedInput>(new ScriptedInput(fileName, std::move(lines)));
+}
+
+ScriptedInput::ScriptedInput(std::string fileName, std::vector<Line> lines)
+    : fileName_(std::move(fileName)), lines_(std::move(lines)) {}
+ScriptedInput::~ScriptedInput() = default;
+
+void ScriptedInput::Poll() {
+    Engine* engine = Engine::Current();
+    if (!engine) return;
+    TrackActivation();
+    ReleaseDueHolds();
+    Scene* scene = engine->ActiveScene();
+    while (next_ < lines_.size()) {
+        const Line& line = lines_[next_];
+        const Readiness readiness = Ready(line, scene);
+        if (readiness == Readiness::Wait) break;
+        if (readiness == Readiness::Fire) Fire(line, scene);
+        lastFiredAt_ = Time::time;
+        conditionSince_.reset();
+        ++next_;
+    }
+    ApplyHeldActions();
+}
+
+void ScriptedInput::TrackActivation() {
+    const Engine& engine = *Engine::Current();
+    if (engine.Activations() == seenActivations_) return;
+    seenActivations_ = engine.Activations();
+    activation_ = Activation{engine.ActiveSceneIndex(), engine.ActivatedAt()};
+}
+
+ScriptedInput::Readiness ScriptedInput::Ready(const Line& line, Scene* scene) {
+    if (!activation_ || !scene) return Readiness::Wait;
+    // A line naming a scene wants a visit that began no earlier than the line before it fired.
+    if (line.scene && (activation_->sceneIndex != *line.scene || (lastFiredAt_ && activation_->at < *lastFiredAt_)))
+        return Readiness::Wait;
+    double from = activation_->at;
+    if (line.whenKey) {
+        if (!conditionSince_) {
+            std::vector<std::pair<std::string, Json>> values;
+            std::string error;
+            if (!Harness::Read(scene, *line.whenKey, values, error)) {
+                Error(line, "when: " + error);
+                return Readiness::Skip;
+            }
+            const bool holds = std::any_of(values.begin(), values.end(), [&](const auto& v) {
+                return line.whenValue ? JsonEquals(v.second, *line.whenValue) : Truthy(v.second);
+            });
+            if (!holds) return Readiness::Wait;
+            conditionSince_ = Time::time;
+        }
+        from = *conditionSince_;
+    }
+    return Time::time + kTimeSlack >= from + line.t ? Readiness::Fire : Readiness::Wait;
+}
+
+void ScriptedInput::Fire(const Line& line, Scene* scene) {
+    Hold hold;
+    hold.form = line.form;
+    hold.releaseAt = Time::time + line.hold.value_or(0.0f);
+    hold.firedFrame = Time::frameCount;
+    switch (line.form) {
+        case Form::Key:
+            InputFeed::SetKey(line.key, true);
+            hold.id = static_cast<int>(line.key);
+            return AddHold(hold);
+        case Form::Mouse:
+            InputFeed::SetMouseButton(line.mouse, true);
+            hold.id = static_cast<int>(line.mouse);
+            return AddHold(hold);
+        case Form::Touch:
+            hold.touchId = nextTouchId_--;
+            hold.position = line.vec;
+            InputFeed::TouchDown(hold.touchId, line.vec);
+            return AddHold(hold);
+        case Form::Move:
+        case Form::Look:
+            hold.vec = line.vec;
+            return AddHold(hold);
+        case Form::Sprint:
+        case Form::Jump:
+        case Form::Interact: {
+            const ActionButton button = line.form == Form::Sprint ? ActionButton::Sprint
+                                        : line.form == Form::Jump ? ActionButton::Jump
+                                                                  : ActionButton::Interact;
+            InputFeed::SetActionButton(button, true);
+            hold.id = static_cast<int>(button);
+            return AddHold(hold);
+        }
+        case Form::Click: return Click(line, *scene);
+        case Form::ClickOp: return ClickOperation(line, *scene);
+        case Form::Slider: return Slide(line, *scene);
+        case Form::Teleport:
+        case Form::TeleportTo: return Teleport(line, *scene);
+        case Form::Face: return Face(line, *scene);
+        case Form::Goto: return Goto(line, *scene);
+        case Form::Set: {
+            std::string error;
+            if (!Harness::Set(scene, line.setKey, line.value, error)) Error(line, "set: " + error);
+            return;
+        }
+        case Form::Quit:
+            if (onQuit_) onQuit_();
+            else Error(line, "quit: this run has no way to quit");
+            return;
+    }
+}
+
+void ScriptedInput::AddHold(Hold hold) {
+    // A new press of something still held takes over its release time.
+    std::erase_if(holds_, [&](const Hold& h) { return h.SameTarget(hold); });
+    holds_.push_back(hold);
+}
+
+// Released in a later frame than the press, so that even a bare press is held for one frame.
+void ScriptedInput::ReleaseDueHolds() {
+    std::erase_if(holds_, [](const Hold& h) {
+        if (Time::frameCount <= h.firedFrame || Time::time + kTimeSlack < h.releaseAt) return false;
+        switch (h.form) {
+            case Form::Key: InputFeed::SetKey(static_cast<Key>(h.id), false); break;
+            case Form::Mouse: InputFeed::SetMouseButton(static_cast<MouseButton>(h.id), false); break;
+            case Form::Touch: InputFeed::TouchUp(h.touchId, h.position); break;
+            case Form::Sprint:
+            case Form::Jump:
+            case Form::Interact: InputFeed::SetActionButton(static_cast<ActionButton>(h.id), false); break;
+            default: break;  // move and look simply stop being applied
+        }
+        return true;
+    });
+}
+
+void ScriptedInput::ApplyHeldActions() {
+    for (const Hold& h : holds_) {
+        if (h.form == Form::Move) InputFeed::SetActionMove(h.vec);
+        if (h.form == Form::Look) InputFeed::AddActionLook(h.vec);
+    }
+}
+
+void ScriptedInput::Click(const Line& line, Scene& scene) {
+    SceneObject* target = Target(line, scene);
+    if (!target) return;
+    auto* clickable = target->GetComponent<ScriptClickable>();
+    if (!clickable) return Error(line, "click: '" + target->Path() + "' has nothing to click");
+    if (!clickable->ScriptShown()) return Error(line, "click: '" + target->Path() + "' is not shown");
+    clickable->ScriptClick();
+}
+
+void ScriptedInput::ClickOperation(const Line& line, Scene& scene) {
+    const auto bindsCall = [&](const EventList* event) {
+        return event && std::any_of(event->Calls().begin(), event->Calls().end(), [&](const EventCall& call) {
+                   return call.typeName == line.opType && call.opName == line.opName &&
+                          (!line.arg || JsonEquals(call.arg, *line.arg));
+               });
+    };
+    ScriptClickable* found = nullptr;
+    scene.ForEachObject([&](SceneObject& o) {
+        for (ScriptClickable* c : o.GetComponents<ScriptClickable>())
+            if (!found && c->ScriptShown() && bindsCall(c->ScriptClickEvent())) found = c;
+    });
+    if (!found) {
+        const std::string withArg = line.arg ? " with argument " + line.arg->dump() : "";
+        return Error(line, "click: no shown button calls " + line.opType + "." + line.opName + withArg);
+    }
+    found->ScriptClick();
+}
+
+void ScriptedInput::Slide(const Line& line, Scene& scene) {
+    SceneObject* target = Target(line, scene);
+    if (!target) return;
+    auto* slidable = target->GetComponent<ScriptSlidable>();
+    if (!slidable) return Error(line, "slider: '" + target->Path() + "' is not a slider");
+    slidable->ScriptSetValue(line.value.get<float>());
+}
+
+void ScriptedInput::Teleport(const Line& line, Scene& scene) {
+    SceneObject* player = RequirePlayer(line, scene);
+    if (!player) return;
+    Vec3 position = line.position;
+    if (line.form == Form::TeleportTo) {
+        SceneObject* target = Target(line, scene);
+        if (!target) return;
+        position = target->GetTransform().Position();
+    }
+    PlacePlayer(*player, position, line.yaw, std::nullopt);
+}
+
+void ScriptedInput::Face(const Line& line, Scene& scene) {
+    SceneObject* player = RequirePlayer(line, scene);
+    SceneObject* target = player ? Target(line, scene) : nullptr;
+    if (!target) return;
+    const Vec3 at = player->GetTransform().Position();
+    const Vec3 goal = target->GetTransform().Position();
+    PlacePlayer(*player, at, YawToward(at, goal), PitchToward(EyeOf(*player, at), goal));
+}
+
+// In front of the object on the player's side, at the player's height, looking at it.
+void ScriptedInput::Goto(const Line& line, Scene& scene) {
+    SceneObject* player = RequirePlayer(line, scene);
+    SceneObject* target = player ? Target(line, scene) : nullptr;
+    if (!target) return;
+    const Vec3 from = player->GetTransform().Position();
+    const Vec3 goal = target->GetTransform().Position();
+    Vec3 away{from.x - goal.x, 0.0f, from.z - goal.z};
+    if (away.LengthSquared() < 1e-6f) {  // standing on it: use the object's front
+        const Vec3 front = target->GetTransform().Forward();
+        away = {front.x, 0.0f, front.z};
+        if (away.LengthSquared() < 1e-6f) away = -Vec3::Forward();
+    }
+    const Vec3 flat = goal + away.Normalized() * kReach;
+    const Vec3 at{flat.x, from.y, flat.z};
+    PlacePlayer(*player, at, YawToward(at, goal), PitchToward(EyeOf(*player, at), goal));
+}
+
+// The selector's match at its index in scene order, or else the one nearest the player.
+SceneObject* ScriptedInput::Target(const Line& line, Scene& scene) {
+    const Selector& s = line.selector;
+    std::string error;
+    const std::vector<SceneObject*> found = Matches(s, scene, error);
+    if (found.empty()) {
+        Error(line, error);
+        return nullptr;
+    }
+    if (s.index) {
+        if (*s.index < static_cast<int>(found.size())) return found[*s.index];
+        Error(line, "'" + s.Text() + "' index " + std::to_string(*s.index) + ": only " +
+                        std::to_string(found.size()) + " match");
+        return nullptr;
+    }
+    const SceneObject* player = FindPlayer(scene);
+    if (!player) return found.front();
+    const Vec3 from = player->GetTransform().Position();
+    return *std::min_element(found.begin(), found.end(), [&](SceneObject* a, SceneObject* b) {
+        return Distance(a->GetTransform().Position(), from) < Distance(b->GetTransform().Position(), from);
+    });
+}
+
+SceneObject* ScriptedInput::RequirePlayer(const Line& line, Scene& scene) {
+    SceneObject* player = FindPlayer(scene);
+    if (!player) Error(line, std::string("no active object tagged '") + kPlayerTag + "'");
+    return player;
+}
+
+void ScriptedInput::Error(const Line& line, const std::string& message) const {
+    Trace::Emit({{"ev", "input-error"}, {"line", line.number}, {"msg", message}});
+    if (!Trace::Enabled()) Log::Warning("input script " + fileName_ + ":" + std::to_string(line.number) + ": " + message);
+}
+
+}  // namespace nc

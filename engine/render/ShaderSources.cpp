@@ -1,0 +1,485 @@
+// The GLSL of every shader, written once for both APIs; ComposeShader adds the version prelude.
+#include "engine/render/Shader.h"
+
+#include <cstring>
+
+namespace nc {
+
+namespace {
+
+const char* const kPreludeGl = "#version 330 core\n";
+const char* const kPreludeEs =
+    "#version 300 es\n"
+    "precision highp float;\n"
+    "precision highp int;\n"
+    "precision highp sampler2D;\n"
+    "precision highp sampler2DShadow;\n";
+
+// Lights as the lit shaders see them; both stages read the same arrays.
+const char* const kLights = R"(
+#define MAX_LIGHTS 32
+uniform vec4 uLightPosition[MAX_LIGHTS];  // xyz: position, or the direction toward a directional light; w: 0 directional, 1 point, 2 spot
+uniform vec4 uLightColor[MAX_LIGHTS];     // rgb: colour times intensity; w: range
+uniform vec4 uLightSpot[MAX_LIGHTS];      // xyz: where a spot light points; w: cosine of the outer half angle
+uniform vec4 uLightExtra[MAX_LIGHTS];     // x: cosine of the inner half angle; y: shadow tile or -1
+uniform int uPixelLightCount;
+
+vec3 ToLight(int i, vec3 worldPos, out float attenuation) {
+    vec4 lp = uLightPosition[i];
+    if (lp.w == 0.0) {
+        attenuation = 1.0;
+        return lp.xyz;
+    }
+    vec3 toLight = lp.xyz - worldPos;
+    float dist = length(toLight);
+    vec3 l = toLight / max(dist, 1e-4);
+    float x = dist / max(uLightColor[i].w, 1e-4);
+    float window = clamp(1.0 - x * x * x * x, 0.0, 1.0);
+    attenuation = window * window / (1.0 + dist * dist);
+    if (lp.w == 2.0) attenuation *= smoothstep(uLightSpot[i].w, uLightExtra[i].x, dot(-l, uLightSpot[i].xyz));
+    return l;
+}
+
+int LightSlot(vec4 lights0, vec4 lights1, int slot) {
+    return int(slot < 4 ? lights0[slot] : lights1[slot - 4]);
+}
+)";
+
+const char* const kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec4 aLights0;
+layout(location = 8) in vec4 aLights1;
+
+uniform mat4 uViewProj;
+uniform vec4 _MainTex_ST;
+uniform float _WorldUvScale;
+#ifdef MIRROR
+uniform mat4 _ProjMatrix;
+out vec4 vReflection;
+#endif
+
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUv;
+flat out vec4 vLights0;
+flat out vec4 vLights1;
+out vec3 vVertexLight;
+
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    vWorldPos = world.xyz;
+    vNormal = normalize(transpose(inverse(mat3(model))) * aNormal);
+    vec2 uv = aUv;
+    if (_WorldUvScale > 0.0) {
+        // Pieces scaled to any size keep one texel density: the texture is laid on in world units.
+        vec3 n = abs(vNormal);
+        vec2 p = (n.x > n.y && n.x > n.z) ? world.zy : ((n.y > n.z) ? world.xz : world.xy);
+        uv = p / _WorldUvScale;
+    }
+    vUv = uv * _MainTex_ST.xy + _MainTex_ST.zw;
+    vLights0 = aLights0;
+    vLights1 = aLights1;
+    vVertexLight = vec3(0.0);
+#ifdef LIT
+    // Lights past the pixel-light count still light the object, per vertex and without highlights.
+    for (int i = 0; i < 8; ++i) {
+        if (i < uPixelLightCount) continue;
+        int li = LightSlot(aLights0, aLights1, i);
+        if (li < 0) break;
+        float attenuation = 0.0;
+        vec3 l = ToLight(li, world.xyz, attenuation);
+        vVertexLight += uLightColor[li].rgb * attenuation * max(dot(vNormal, l), 0.0);
+    }
+#endif
+#ifdef MIRROR
+    vec3 scale = vec3(length(aModel0.xyz), length(aModel1.xyz), length(aModel2.xyz));
+    vReflection = _ProjMatrix * vec4(aPosition * scale, 1.0);
+#endif
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* const kFog = R"(
+uniform vec3 uCameraPosition;
+uniform vec4 uFogColor;
+uniform float uFogDensity;
+
+vec3 ApplyFog(vec3 color, vec3 worldPos) {
+    float f = exp(-uFogDensity * length(uCameraPosition - worldPos));
+    return mix(uFogColor.rgb, color, f);
+}
+)";
+
+const char* const kLitFragment = R"(
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUv;
+flat in vec4 vLights0;
+flat in vec4 vLights1;
+in vec3 vVertexLight;
+
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+uniform vec4 _EmissionColor;
+uniform sampler2D _EmissionMap;
+uniform float _Glossiness;
+uniform vec4 _SpecColor;
+uniform vec3 uAmbient;
+
+#ifdef SHADOWS
+uniform sampler2DShadow uShadowAtlas;
+uniform mat4 uShadowMatrix[4];
+uniform vec4 uShadowTile[4];  // the tile's rectangle in atlas coordinates
+uniform vec4 uShadowParams;   // x: texel size, y: normal offset in world units
+
+float Shadow(int tile, vec3 worldPos, vec3 n) {
+    vec4 p = uShadowMatrix[tile] * vec4(worldPos + n * uShadowParams.y, 1.0);
+    vec3 c = p.xyz / p.w;
+    vec4 r = uShadowTile[tile];
+    if (p.w <= 0.0 || c.x < r.x || c.x > r.z || c.y < r.y || c.y > r.w || c.z >= 1.0) return 1.0;
+    float o = uShadowParams.x * 0.75;
+    float s = texture(uShadowAtlas, vec3(c.xy + vec2(-o, -o), c.z));
+    s += texture(uShadowAtlas, vec3(c.xy + vec2(o, -o), c.z));
+    s += texture(uShadowAtlas, vec3(c.xy + vec2(-o, o), c.z));
+    s += texture(uShadowAtlas, vec3(c.xy + vec2(o, o), c.z));
+    return s * 0.25;
+}
+#endif
+
+layout(location = 0) out vec4 fragColor;
+
+void main() {
+    vec4 albedo = texture(_MainTex, vUv) * _Color;
+    vec3 n = normalize(vNormal);
+    vec3 v = normalize(uCameraPosition - vWorldPos);
+    vec3 diffuse = uAmbient + vVertexLight;
+    vec3 specular = vec3(0.0);
+    float shininess = exp2(10.0 * _Glossiness + 1.0);
+    for (int i = 0; i < 8; ++i) {
+        if (i >= uPixelLightCount) break;
+        int li = LightSlot(vLights0, vLights1, i);
+        if (li < 0) break;
+        float attenuation = 0.0;
+        vec3 l = ToLight(li, vWorldPos, attenuation);
+#ifdef SHADOWS
+        float tile = uLightExtra[li].y;
+        if (tile >= 0.0) attenuation *= Shadow(int(tile), vWorldPos, n);
+#endif
+        float ndl = max(dot(n, l), 0.0);
+        vec3 radiance = uLightColor[li].rgb * attenuation;
+        diffuse += radiance * ndl;
+        specular += radiance * pow(max(dot(n, normalize(l + v)), 0.0), shininess) * ndl;
+    }
+    vec3 color = albedo.rgb * diffuse + specular * _SpecColor.rgb + _EmissionColor.rgb * texture(_EmissionMap, vUv).rgb;
+    fragColor = vec4(ApplyFog(color, vWorldPos), albedo.a);
+}
+)";
+
+const char* const kUnlitFragment = R"(
+in vec3 vWorldPos;
+in vec2 vUv;
+#ifdef MIRROR
+in vec4 vReflection;
+uniform sampler2D _ReflectionTex;
+uniform float _ReflectionStrength;
+#endif
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+layout(location = 0) out vec4 fragColor;
+
+void main() {
+    vec4 color = texture(_MainTex, vUv) * _Color;
+#ifdef MIRROR
+    vec3 reflection = texture(_ReflectionTex, vReflection.xy / vReflection.w).rgb;
+    color.rgb = mix(color.rgb, reflection, _ReflectionStrength);
+#endif
+    fragColor = vec4(ApplyFog(color.rgb, vWorldPos), color.a);
+}
+)";
+
+const char* const kShadowVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+uniform mat4 uViewProj;
+void main() {
+    gl_Position = uViewProj * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0));
+}
+)";
+
+const char* const kShadowFragment = R"(
+void main() {}
+)";
+
+// One triangle that covers the screen, with 0..1 coordinates.
+const char* const kFullscreenVertex = R"(
+out vec2 vUv;
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vNdc = p;
+    vUv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const kSkyboxFragment = R"(
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec4 _SkyColor;
+uniform vec4 _HorizonColor;
+uniform vec4 _GroundColor;
+uniform float _Exposure;
+layout(location = 0) out vec4 fragColor;
+
+void main() {
+    vec4 nearPoint = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+    vec4 farPoint = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
+    float y = dir.y;
+    vec3 color = y >= 0.0 ? mix(_HorizonColor.rgb, _SkyColor.rgb, sqrt(y)) : mix(_HorizonColor.rgb, _GroundColor.rgb, sqrt(-y));
+    fragColor = vec4(color * _Exposure, 1.0);
+}
+)";
+
+const char* const kCopyFragment = R"(
+in vec2 vUv;
+uniform sampler2D uSource;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = texture(uSource, vUv); }
+)";
+
+// Bloom: keep what is brighter than the threshold, then a chain of half-size copies added back up.
+const char* const kBloomPrefilterFragment = R"(
+in vec2 vUv;
+uniform sampler2D uSource;
+uniform vec2 uTexel;
+uniform float uThreshold;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec3 c = texture(uSource, vUv + uTexel * vec2(-0.5, -0.5)).rgb;
+    c += texture(uSource, vUv + uTexel * vec2(0.5, -0.5)).rgb;
+    c += texture(uSource, vUv + uTexel * vec2(-0.5, 0.5)).rgb;
+    c += texture(uSource, vUv + uTexel * vec2(0.5, 0.5)).rgb;
+    c *= 0.25;
+    float brightest = max(c.r, max(c.g, c.b));
+    float knee = 0.5 * uThreshold;
+    float soft = clamp(brightest - uThreshold + knee, 0.0, 2.0 * knee);
+    soft = soft * soft / (4.0 * knee + 1e-4);
+    float contribution = max(soft, brightest - uThreshold) / max(brightest, 1e-4);
+    fragColor = vec4(c * contribution, 1.0);
+}
+)";
+
+const char* const kBloomDownFragment = R"(
+in vec2 vUv;
+uniform sampler2D uSource;
+uniform vec2 uTexel;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec3 c = texture(uSource, vUv + uTexel * vec2(-1.0, -1.0)).rgb;
+    c += texture(uSource, vUv + uTexel * vec2(1.0, -1.0)).rgb;
+    c += texture(uSource, vUv + uTexel * vec2(-1.0, 1.0)).rgb;
+    c += texture(uSource, vUv + uTexel * vec2(1.0, 1.0)).rgb;
+    fragColor = vec4(c * 0.25, 1.0);
+}
+)";
+
+const char* const kBloomUpFragment = R"(
+in vec2 vUv;
+uniform sampler2D uSource;
+uniform vec2 uTexel;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec3 c = texture(uSource, vUv).rgb * 4.0;
+    c += texture(uSource, vUv + uTexel * vec2(-1.0, 0.0)).rgb * 2.0;
+    c += texture(uSource, vUv + uTexel * vec2(1.0, 0.0)).rgb * 2.0;
+    c += texture(uSource, vUv + uTexel * vec2(0.0, -1.0)).rgb * 2.0;
+    c += texture(uSource, vUv + uTexel * vec2(0.0, 1.0)).rgb * 2.0;
+    c += texture(uSource, vUv + uTexel * vec2(-1.0, -1.0)).rgb;
+    c += texture(uSource, vUv + uTexel * vec2(1.0, -1.0)).rgb;
+    c += texture(uSource, vUv + uTexel * vec2(-1.0, 1.0)).rgb;
+    c += texture(uSource, vUv + uTexel * vec2(1.0, 1.0)).rgb;
+    fragColor = vec4(c / 16.0, 1.0);
+}
+)";
+
+const char* const kColorSpace = R"(
+vec3 EncodeSrgb(vec3 c) {
+    c = clamp(c, 0.0, 1.0);
+    return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+}
+vec3 DecodeSrgb(vec3 c) {
+    c = clamp(c, 0.0, 1.0);
+    return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(vec3(0.04045), c));
+}
+)";
+
+// Every full-screen effect in one pass; the defines choose which run.
+const char* const kCompositeFragment = R"(
+in vec2 vUv;
+uniform sampler2D uSource;
+uniform sampler2D uBloom;
+uniform sampler2D uGrain;
+uniform vec2 uResolution;
+uniform float uExposure;
+uniform float uBloomIntensity;
+uniform vec4 uVignette;     // x: intensity, y: smoothness
+uniform vec4 uGrainParams;  // xy: offset, zw: scale
+uniform float uGrainIntensity;
+uniform vec4 uBcg;          // x: brightness factor, y: contrast factor, z: 1 / gamma
+uniform float uTechnicolor;
+uniform float uFrost;
+layout(location = 0) out vec4 fragColor;
+
+float Hash(vec2 p) {
+    p = fract(p * vec2(123.34, 456.21));
+    p += dot(p, p + 45.32);
+    return fract(p.x * p.y);
+}
+
+float ValueNoise(vec2 p) {
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    float a = Hash(i), b = Hash(i + vec2(1.0, 0.0)), c = Hash(i + vec2(0.0, 1.0)), d = Hash(i + vec2(1.0, 1.0));
+    return mix(mix(a, b, f.x), mix(c, d, f.x), f.y);
+}
+
+vec3 Aces(vec3 x) {
+    return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
+}
+
+void main() {
+    vec2 uv = vUv;
+#ifdef FROST
+    // Ice grows in from the edges: the view there is pushed about and whitened.
+    float strength = uFrost / 12.6;
+    vec2 aspect = vec2(uResolution.x / uResolution.y, 1.0);
+    vec2 cell = vUv * uResolution / 9.0;
+    float crystals = ValueNoise(cell) * 0.6 + ValueNoise(cell * 2.7 + 11.0) * 0.4;
+    float edge = smoothstep(0.45, 1.35, length((vUv * 2.0 - 1.0) * aspect) * 0.85 + (crystals - 0.5) * 0.35);
+    float cover = clamp(edge * strength, 0.0, 1.0);
+    uv += (vec2(crystals, ValueNoise(cell + 37.0)) - 0.5) * 0.035 * cover;
+#endif
+    vec3 c = texture(uSource, uv).rgb;
+#ifdef BLOOM
+    c += texture(uBloom, uv).rgb * uBloomIntensity;
+#endif
+#ifdef TONEMAP
+    c = Aces(c * uExposure);
+#endif
+    c = EncodeSrgb(c);
+#ifdef TECHNICOLOR
+    // Three-strip look: each channel keeps what the other two do not also carry.
+    vec3 strips = vec3(c.r - (c.g + c.b) * 0.5, c.g - (c.r + c.b) * 0.5, c.b - (c.r + c.g) * 0.5);
+    vec3 tech = clamp(c + strips * vec3(1.0, 1.2, 0.9) - vec3(0.0, 0.03, 0.06), 0.0, 1.0);
+    tech = mix(vec3(dot(tech, vec3(0.299, 0.587, 0.114))), tech, 1.3);
+    c = mix(c, clamp(tech, 0.0, 1.0), uTechnicolor);
+#endif
+#ifdef BRIGHTNESS
+    c *= uBcg.x;
+    c = (c - 0.5) * uBcg.y + 0.5;
+    if (uBcg.z != 1.0) c = pow(max(c, 0.0), vec3(uBcg.z));
+#endif
+#ifdef FROST
+    vec3 ice = vec3(0.82, 0.91, 1.0) + (crystals - 0.5) * 0.25;
+    c = mix(c, ice, cover * (0.45 + 0.5 * crystals));
+#endif
+#ifdef VIGNETTE
+    vec2 d = (vUv - 0.5) * vec2(uResolution.x / uResolution.y, 1.0);
+    float vignette = smoothstep(0.8, 0.8 - max(uVignette.y, 0.01), length(d) * (0.7 + uVignette.x));
+    c *= mix(1.0, vignette, clamp(uVignette.x, 0.0, 1.0));
+#endif
+#ifdef GRAIN
+    float g = texture(uGrain, vUv * uGrainParams.zw + uGrainParams.xy).r - 0.5;
+    c += g * uGrainIntensity * (1.0 - 0.5 * dot(c, vec3(0.333)));
+#endif
+#ifndef FINAL
+    c = DecodeSrgb(c);
+#endif
+    fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
+}
+)";
+
+const char* const kSpriteVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreenSize;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPosition.x / uScreenSize.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreenSize.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* const kSpriteFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec4 c = texture(uTexture, vUv) * vColor;
+    fragColor = vec4(EncodeSrgb(c.rgb), c.a);
+}
+)";
+
+struct Source {
+    const char* name;
+    std::vector<const char*> vertex;
+    std::vector<const char*> fragment;
+    const char* defines;
+};
+
+const std::vector<Source>& Sources() {
+    static const std::vector<Source> sources = {
+        {"lit", {kLights, kMeshVertex}, {kLights, kFog, kLitFragment}, "#define LIT\n"},
+        {"unlit", {kMeshVertex}, {kFog, kUnlitFragment}, ""},
+        {"mirror", {kMeshVertex}, {kFog, kUnlitFragment}, "#define MIRROR\n"},
+        {"shadow", {kShadowVertex}, {kShadowFragment}, ""},
+        {"skybox", {kFullscreenVertex}, {kSkyboxFragment}, ""},
+        {"copy", {kFullscreenVertex}, {kCopyFragment}, ""},
+        {"bloomPrefilter", {kFullscreenVertex}, {kBloomPrefilterFragment}, ""},
+        {"bloomDown", {kFullscreenVertex}, {kBloomDownFragment}, ""},
+        {"bloomUp", {kFullscreenVertex}, {kBloomUpFragment}, ""},
+        {"composite", {kFullscreenVertex}, {kColorSpace, kCompositeFragment}, ""},
+        {"sprite", {kSpriteVertex}, {kColorSpace, kSpriteFragment}, ""},
+    };
+    return sources;
+}
+
+const char* const kFeatureNames[] = {"SHADOWS", "BLOOM", "TONEMAP", "VIGNETTE", "GRAIN",
+                                     "BRIGHTNESS", "TECHNICOLOR", "FROST", "FINAL"};
+
+}  // namespace
+
+bool ComposeShader(std::string_view shader, GraphicsApi api, unsigned features, std::string& vertex,
+                   std::string& fragment) {
+    for (const Source& s : Sources()) {
+        if (shader != s.name) continue;
+        std::string head = api == GraphicsApi::OpenGles30 ? kPreludeEs : kPreludeGl;
+        head += s.defines;
+        for (unsigned bit = 0; bit < std::size(kFeatureNames); ++bit)
+            if (features & (1u << bit)) head += std::string("#define ") + kFeatureNames[bit] + "\n";
+        vertex = head;
+        for (const char* part : s.vertex) vertex += part;
+        fragment = head;
+        for (const char* part : s.fragment) fragment += part;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace nc

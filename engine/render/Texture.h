@@ -1,0 +1,84 @@
+// Textures: pictures from PNG files or code (Texture2D) and render targets (RenderTexture).
+#pragma once
+
+#include "engine/core/Reflection.h"
+#include "engine/render/GpuDevice.h"
+#include "engine/render/Image.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace nc {
+
+// What materials sample. GPU objects are made on the main thread at first use.
+class Texture : public Asset {
+public:
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+    virtual GpuTexture Gpu(GpuDevice& device) = 0;
+};
+
+class Texture2D final : public Texture {
+public:
+    // Colour pictures are sRGB and get mipmaps; data pictures (noise, masks) are linear.
+    Texture2D(Image image, bool srgb = true, bool mipmaps = true);
+    ~Texture2D() override;
+
+    // Loaded by LoadAsset on any thread: the pixels only.
+    static std::shared_ptr<Texture2D> Decode(const std::filesystem::path& file, std::string& error);
+    // One-colour textures that stand in for a property no one set.
+    static std::shared_ptr<Texture2D> White();
+    static std::shared_ptr<Texture2D> Black();
+
+    int Width() const override { return image_.width; }
+    int Height() const override { return image_.height; }
+    const Image& Pixels() const { return image_; }
+    bool Srgb() const { return srgb_; }
+    // Replaces the picture (video frames, glyph atlases); uploaded at the next use.
+    void SetPixels(Image image);
+    void SetRepeat(bool repeat);
+    void SetFilterLinear(bool linear);
+
+    GpuTexture Gpu(GpuDevice& device) override;
+
+private:
+    Image image_;
+    bool srgb_ = true;
+    bool mipmaps_ = true;
+    bool repeat_ = true;
+    bool linear_ = true;
+    std::uint64_t version_ = 1;
+    std::uint64_t uploaded_ = 0;
+    float anisotropy_ = 0.0f;
+    GpuTexture gpu_;
+};
+
+// A target cameras draw into and materials sample, with an optional depth buffer.
+class RenderTexture final : public Texture {
+public:
+    RenderTexture(int width, int height, int depthBits);
+    ~RenderTexture() override;
+
+    std::string name;
+    bool isPowerOfTwo = false;  // a hint kept for code that asks; sizes are used as given
+
+    int Width() const override { return width_; }
+    int Height() const override { return height_; }
+    int DepthBits() const { return depthBits_; }
+    bool IsCreated() const { return created_; }
+    bool Create();   // makes the GPU target now (on the main thread); true when it exists
+    void Release();  // frees it; the next use makes it again
+
+    GpuTexture Gpu(GpuDevice& device) override;
+    GpuTarget Target(GpuDevice& device);
+
+private:
+    int width_;
+    int height_;
+    int depthBits_;
+    bool created_ = false;
+    GpuTarget target_;
+};
+
+}  // namespace nc

@@ -1,0 +1,520 @@
+// Input scripts: load errors, line order and timing, scene visits, conditions, selectors and the
+// QA forms that act on buttons, sliders and the player.
+#include "engine/input/Input.h"
+#include "engine/input/InputModule.h"
+#include "engine/input/ScriptTargets.h"
+#include "engine/input/ScriptedInput.h"
+
+#include "CoreFixtures.h"
+
+#include "engine/core/Trace.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace nc::test {
+namespace {
+
+class ScriptTestButton : public Component, public ScriptClickable {
+    NC_COMPONENT_BODY(ScriptTestButton)
+public:
+    bool shown = true;
+    int clicks = 0;
+    EventList onClick;
+    bool ScriptShown() const override { return shown; }
+    const EventList* ScriptClickEvent() const override { return &onClick; }
+    void ScriptClick() override { ++clicks; }
+};
+NC_COMPONENT(ScriptTestButton, NC_FIELD(shown), NC_FIELD(clicks))
+
+class ScriptTestSlider : public Component, public ScriptSlidable {
+    NC_COMPONENT_BODY(ScriptTestSlider)
+public:
+    float value = 1.0f;
+    void ScriptSetValue(float v) override { value = v; }
+};
+NC_COMPONENT(ScriptTestSlider, NC_FIELD(value))
+
+// Stands in for the player's controller: records how the script placed it.
+class ScriptTestPlaceable : public Component, public ScriptPlaceable {
+    NC_COMPONENT_BODY(ScriptTestPlaceable)
+public:
+    int places = 0;
+    Vec3 position{};
+    std::optional<float> yaw, pitch;
+    void ScriptPlace(Vec3 p, std::optional<float> y, std::optional<float> x) override {
+        ++places;
+        position = p;
+        yaw = y;
+        pitch = x;
+        GetTransform().SetPosition(p);
+    }
+    float ScriptEyeHeight() const override { return 1.0f; }
+};
+NC_COMPONENT(ScriptTestPlaceable, NC_FIELD(places))
+
+std::string LoadError(const std::string& text) {
+    std::string error;
+    auto script = ScriptedInput::Parse(text, "qa.jsonl", error);
+    EXPECT_EQ(script == nullptr, !error.empty());
+    return error;
+}
+
+TEST(InputScriptLoad, MalformedLinesNameFileAndLine) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"{\"t\": 1, \"key\": \"e\"", "qa.jsonl:1: not valid JSON"},
+        {"[1, 2]", "qa.jsonl:1: expected a JSON object"},
+        {"{\"t\": 1, \"press\": \"e\"}", "qa.jsonl:1: no action; expected one of key, mouse"},
+        {"{\"t\": 1, \"key\": \"e\", \"hodl\": 2}", "qa.jsonl:1: unknown key 'hodl' for 'key'"},
+        {"{\"t\": 1, \"key\": \"e\", \"mouse\": \"left\"}", "qa.jsonl:1: more than one action"},
+        {"{\"t\": \"soon\", \"key\": \"e\"}", "qa.jsonl:1: 't' must be a number"},
+        {"{\"t\": -1, \"key\": \"e\"}", "qa.jsonl:1: 't' must be a number"},
+        {"{\"scene\": 1.5, \"key\": \"e\"}", "qa.jsonl:1: 'scene' must be a build index"},
+        {"{\"key\": \"hyper\"}", "qa.jsonl:1: unknown key name 'hyper'"},
+        {"{\"key\": \"e\", \"hold\": \"long\"}", "qa.jsonl:1: 'hold' must be a number"},
+        {"{\"mouse\": \"side\"}", "qa.jsonl:1: 'mouse' must be"},
+        {"{\"touch\": [0.5, 2]}", "qa.jsonl:1: 'touch' is a normalised"},
+        {"{\"move\": [0, 1, 2]}", "qa.jsonl:1: 'move' must be [x, y]"},
+        {"{\"jump\": false}", "qa.jsonl:1: 'jump' takes true"},
+        {"{\"click\": \"\"}", "qa.jsonl:1: 'click' needs an object"},
+        {"{\"click\": \"tag:\"}", "qa.jsonl:1: 'click' selector 'tag:' names nothing"},
+        {"{\"click\": \"op:Menu\"}", "qa.jsonl:1: 'click' operation must read"},
+        {"{\"click\": \"op:Menu.Show\", \"index\": 1}", "qa.jsonl:1: 'index' does not apply"},
+        {"{\"click\": \"Canvas/Play\", \"arg\": 1}", "qa.jsonl:1: 'arg' only applies"},
+        {"{\"click\": \"tag:x\", \"index\": -1}", "qa.jsonl:1: 'index' must be an integer"},
+        {"{\"slider\": \"Canvas/Music\"}", "qa.jsonl:1: 'slider' needs a number 'value'"},
+        {"{\"teleport\": [1, 2]}", "qa.jsonl:1: 'teleport' must be [x, y, z]"},
+        {"{\"teleport\": [1, 2, 3], \"index\": 0}", "qa.jsonl:1: 'index' needs an object selector"},
+        {"{\"teleport\": [1, 2, 3], \"yaw\": \"east\"}", "qa.jsonl:1: 'yaw' must be a number"},
+        {"{\"set\": \"Probe.number\"}", "qa.jsonl:1: 'set' needs a 'value'"},
+        {"{\"when\": 3, \"key\": \"e\"}", "qa.jsonl:1: 'when' must be a string"},
+        {"{\"when\": \"Probe.label == main\", \"key\": \"e\"}", "qa.jsonl:1: 'when' compares with 'main'"},
+        {"{\"when\": \" == 3\", \"key\": \"e\"}", "qa.jsonl:1: 'when' must start with a field"},
+        {"{\"quit\": 1}", "qa.jsonl:1: 'quit' takes true"},
+        // Blank lines count, so the number matches what an editor shows.
+        {"{\"t\": 0, \"key\": \"e\"}\n\n{\"t\": 1, \"key\": 5}", "qa.jsonl:3: 'key' must be a key name"},
+    };
+    for (const auto& [text, expected] : cases) {
+        const std::string error = LoadError(text);
+        EXPECT_EQ(error.rfind(expected, 0), 0u) << text << "\n  gave: " << error;
+    }
+}
+
+TEST(InputScriptLoad, EveryFormOfTheHarnessLoads) {
+    const std::string script = R"(
+{"t": 0.5, "key": "e"}
+{"t": 1.0, "key": "w", "hold": 1.5}
+{"t": 2.0, "mouse": "left"}
+{"t": 2.0, "touch": [0.5, 0.5]}
+{"t": 2.0, "move": [0, 1], "hold": 2}
+{"t": 2.0, "look": [5, 0], "hold": 1}
+{"t": 2.0, "sprint": true, "hold": 2}
+{"t": 2.0, "jump": true}
+{"t": 2.0, "interact": true}
+{"scene": 1, "t": 3.0, "click": "Canvas/Main/PlayButton"}
+{"t": 3.0, "click": "op:MainMenuManager.ShowMenu", "arg": 2}
+{"t": 3.0, "slider": "Canvas/Audio/Music", "value": 0.25}
+{"t": 4.0, "teleport": [1, 0, 5], "yaw": 90}
+{"t": 4.0, "face": "Keypad/Key4"}
+{"t": 4.0, "goto": "tag:phone"}
+{"t": 4.0, "teleport": "has:KeyCodeAreaManager", "index": 2}
+{"t": 0.0, "set": "NpcAI.seeDistance", "value": 0}
+{"when": "SmartPhoneManager.canInteractWithPhone", "t": 0.5, "key": "e"}
+{"when": "Menu.state == \"main\"", "key": "space"}
+{"t": 9.0, "quit": true}
+)";
+    EXPECT_EQ(LoadError(script), "");
+}
+
+TEST(InputScriptLoad, MissingFileIsAnError) {
+    std::string error;
+    EXPECT_EQ(ScriptedInput::Load("/nonexistent/qa.jsonl", error), nullptr);
+    EXPECT_EQ(error, "cannot read input script '/nonexistent/qa.jsonl'");
+}
+
+// A small game: an engine stepping at 20 frames a second with the script as its input device.
+constexpr float kDt = 0.05f;
+
+struct Game {
+    explicit Game(const std::string& text) {
+        engine.AddModule(&module);
+        std::string error;
+        auto script = ScriptedInput::Parse(text, "qa.jsonl", error);
+        EXPECT_TRUE(script) << error;
+        if (!script) return;
+        script->SetOnQuit([this] { ++quits; });
+        module.AddDevice(std::move(script));
+    }
+    void Run(double seconds) {
+        const double end = Time::time + seconds - 1e-9;
+        while (Time::time < end) engine.Frame(kDt);
+    }
+    // Runs frames for `seconds`; the game times of the frames in which `key` went down.
+    std::vector<double> DownTimes(Key key, double seconds) {
+        std::vector<double> times;
+        const double end = Time::time + seconds - 1e-9;
+        while (Time::time < end) {
+            engine.Frame(kDt);
+            if (Input::GetKeyDown(key)) times.push_back(Time::time);
+        }
+        return times;
+    }
+
+    InputModule module;
+    Engine engine{NC_TEST_TMP};
+    int quits = 0;
+};
+
+class InputScriptTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetTime();
+        Probe::counter = 0;
+        Trace::OpenStream(&trace);
+    }
+    void TearDown() override { Trace::Close(); }
+
+    static std::unique_ptr<Scene> NewScene(int index) {
+        return std::make_unique<Scene>("scene" + std::to_string(index), index);
+    }
+    static SceneObject* Object(Scene& scene, const std::string& name, Vec3 position = {}, SceneObject* parent = nullptr) {
+        SceneObject* o = scene.CreateObject(name, parent);
+        o->GetTransform().SetPosition(position);
+        return o;
+    }
+
+    std::vector<Json> Errors() const {
+        std::vector<Json> errors;
+        std::istringstream in(trace.str());
+        for (std::string line; std::getline(in, line);) {
+            const Json j = Json::parse(line);
+            if (j["ev"] == "input-error") errors.push_back(j);
+        }
+        return errors;
+    }
+
+    std::ostringstream trace;
+};
+
+MATCHER_P(Near, expected, "") { return std::fabs(arg - expected) < 1e-6; }
+
+TEST_F(InputScriptTest, LinesFireInOrderAtTheirTime) {
+    Game game(R"({"t": 0.5, "key": "e"}
+{"t": 0.2, "key": "q"}
+{"t": 0.7, "key": "e"})");
+    game.engine.SetScene(NewScene(0));
+    double qAt = -1.0;
+    std::vector<double> eAt;
+    while (Time::time < 1.0) {
+        game.engine.Frame(kDt);
+        if (Input::GetKeyDown(Key::Q)) qAt = Time::time;
+        if (Input::GetKeyDown(Key::E)) eAt.push_back(Time::time);
+        if (Time::time > 0.52 && Time::time < 0.68) EXPECT_FALSE(Input::GetKey(Key::E)) << "a bare press lasts one frame";
+    }
+    EXPECT_THAT(eAt, ::testing::ElementsAre(Near(0.5), Near(0.7)));
+    EXPECT_THAT(qAt, Near(0.5)) << "the second line waited for the first";
+}
+
+TEST_F(InputScriptTest, HoldsLastTheirSeconds) {
+    Game game(R"({"t": 0.1, "key": "w", "hold": 0.5}
+{"t": 0.2, "move": [0, 1], "hold": 0.3}
+{"t": 0.2, "jump": true, "hold": 0.2})");
+    game.engine.SetScene(NewScene(0));
+    std::vector<double> held, moving, jumping, jumpDown;
+    while (Time::time < 1.0) {
+        game.engine.Frame(kDt);
+        if (Input::GetKey(Key::W)) held.push_back(Time::time);
+        if (Input::Move().y > 0.9f && !Input::GetKey(Key::W)) moving.push_back(Time::time);
+        if (Input::Jump()) jumping.push_back(Time::time);
+        if (Input::JumpDown()) jumpDown.push_back(Time::time);
+    }
+    ASSERT_FALSE(held.empty());
+    EXPECT_THAT(held.front(), Near(0.1));
+    EXPECT_THAT(held.back(), Near(0.55)) << "released in the frame at 0.6";
+    EXPECT_TRUE(moving.empty()) << "the scripted move ends at 0.5, before W is released";
+    ASSERT_FALSE(jumping.empty());
+    EXPECT_THAT(jumping.front(), Near(0.2));
+    EXPECT_THAT(jumping.back(), Near(0.35));
+    EXPECT_THAT(jumpDown, ::testing::ElementsAre(Near(0.2)));
+}
+
+// Two lines naming the same scene act in two visits of it; a line without one follows the
+// current scene.
+TEST_F(InputScriptTest, SceneLinesWaitForAFreshVisit) {
+    Game game(R"({"scene": 5, "t": 0.1, "key": "a"}
+{"scene": 5, "t": 0.1, "key": "b"}
+{"t": 0.2, "key": "c"})");
+    game.engine.SetScene(NewScene(2));
+    EXPECT_TRUE(game.DownTimes(Key::A, 0.5).empty()) << "scene 5 is not active yet";
+    game.engine.SetScene(NewScene(5));
+    const double firstVisit = Time::time;
+    EXPECT_THAT(game.DownTimes(Key::A, 0.5), ::testing::ElementsAre(Near(firstVisit + 0.1)));
+    EXPECT_FALSE(Input::GetKey(Key::B));
+    game.engine.SetScene(NewScene(5));
+    const double secondVisit = Time::time;
+    std::vector<double> b, c;
+    while (Time::time < secondVisit + 0.5) {
+        game.engine.Frame(kDt);
+        if (Input::GetKeyDown(Key::B)) b.push_back(Time::time);
+        if (Input::GetKeyDown(Key::C)) c.push_back(Time::time);
+    }
+    EXPECT_THAT(b, ::testing::ElementsAre(Near(secondVisit + 0.1)));
+    EXPECT_THAT(c, ::testing::ElementsAre(Near(secondVisit + 0.2)));
+}
+
+// The switch at the end of the frame in which a line fires is not older than that line.
+TEST_F(InputScriptTest, SwitchInTheFiringFrameIsAFreshVisit) {
+    Game game(R"({"scene": 1, "t": 0.2, "key": "a"}
+{"scene": 1, "t": 0.1, "key": "b"})");
+    game.engine.SetScene(NewScene(1));
+    EXPECT_EQ(game.DownTimes(Key::A, 0.2).size(), 1u);
+    game.engine.SetScene(NewScene(1));
+    const double visit = Time::time;
+    EXPECT_THAT(game.DownTimes(Key::B, 0.3), ::testing::ElementsAre(Near(visit + 0.1)));
+}
+
+TEST_F(InputScriptTest, WhenWaitsForTheConditionThenCountsFromIt) {
+    Game game(R"({"when": "ScriptTestButton.shown", "t": 0.2, "key": "a"}
+{"when": "Probe.counter == 3", "key": "b"}
+{"when": "NoSuchType.field", "key": "c"}
+{"key": "d"})");
+    auto scene = NewScene(0);
+    auto* button = Object(*scene, "Button")->AddComponent<ScriptTestButton>();
+    button->shown = false;
+    game.engine.SetScene(std::move(scene));
+    EXPECT_TRUE(game.DownTimes(Key::A, 0.5).empty());
+    button->shown = true;
+    const double shownAt = Time::time + kDt;
+    EXPECT_THAT(game.DownTimes(Key::A, 0.5), ::testing::ElementsAre(Near(shownAt + 0.2)));
+
+    Probe::counter = 2;
+    EXPECT_TRUE(game.DownTimes(Key::B, 0.2).empty());
+    Probe::counter = 3;
+    const double counterAt = Time::time + kDt;
+    EXPECT_THAT(game.DownTimes(Key::B, 0.1), ::testing::ElementsAre(Near(counterAt)));
+    EXPECT_FALSE(Input::GetKeyDown(Key::C)) << "a condition naming nothing is skipped, not fired";
+    EXPECT_TRUE(Input::GetKeyDown(Key::D)) << "and the line after it runs";
+    const auto errors = Errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0]["line"], 3);
+    EXPECT_NE(errors[0]["msg"].get<std::string>().find("NoSuchType"), std::string::npos);
+}
+
+TEST_F(InputScriptTest, LineNamingNothingIsTracedAndSkipped) {
+    Game game(R"({"t": 0.1, "click": "Canvas/Gone"}
+{"t": 0.2, "key": "e"})");
+    game.engine.SetScene(NewScene(0));
+    EXPECT_THAT(game.DownTimes(Key::E, 0.5), ::testing::ElementsAre(Near(0.2)));
+    const auto errors = Errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0]["line"], 1);
+    EXPECT_EQ(errors[0]["msg"], "no object 'Canvas/Gone'");
+    EXPECT_THAT(errors[0]["t"].get<double>(), Near(0.1));
+}
+
+// Canvas/Main/PlayButton, then phones 0..2 at x = 0, 10, 20 and an inactive one at 21.
+struct ButtonScene {
+    explicit ButtonScene(Engine& engine, std::optional<Vec3> player) {
+        auto scene = std::make_unique<Scene>("buttons", 0);
+        SceneObject* main = scene->CreateObject("Main", scene->CreateObject("Canvas"));
+        play = scene->CreateObject("PlayButton", main)->AddComponent<ScriptTestButton>();
+        for (int i = 0; i < 3; ++i) phones.push_back(Phone(*scene, "Phone" + std::to_string(i), float(i) * 10.0f));
+        Phone(*scene, "OffPhone", 21.0f)->Owner().SetActive(false);
+        if (player) {
+            SceneObject* p = scene->CreateObject("Player");
+            p->SetTag("Player");
+            p->GetTransform().SetPosition(*player);
+        }
+        engine.SetScene(std::move(scene));
+    }
+    static ScriptTestButton* Phone(Scene& scene, const std::string& name, float x) {
+        SceneObject* o = scene.CreateObject(name);
+        o->SetTag("phone");
+        o->GetTransform().SetPosition({x, 0, 0});
+        return o->AddComponent<ScriptTestButton>();
+    }
+    std::vector<int> Clicks() const {
+        std::vector<int> c{play->clicks};
+        for (auto* p : phones) c.push_back(p->clicks);
+        return c;
+    }
+    ScriptTestButton* play = nullptr;
+    std::vector<ScriptTestButton*> phones;
+};
+
+TEST_F(InputScriptTest, SelectorsPickTheirObject) {
+    struct Case {
+        std::string line;
+        std::optional<Vec3> player;
+        std::vector<int> clicks;  // play, phone 0, 1, 2
+    };
+    const Case cases[] = {
+        {R"({"click": "Canvas/Main/PlayButton"})", Vec3{19, 0, 0}, {1, 0, 0, 0}},
+        {R"({"click": "tag:phone"})", Vec3{19, 0, 0}, {0, 0, 0, 1}},  // nearest active one
+        {R"({"click": "tag:phone"})", Vec3{9, 0, 1}, {0, 0, 1, 0}},
+        {R"({"click": "tag:phone"})", std::nullopt, {0, 1, 0, 0}},  // no player: the first
+        {R"({"click": "tag:phone", "index": 1})", Vec3{19, 0, 0}, {0, 0, 1, 0}},
+        {R"({"click": "has:ScriptTestButton", "index": 0})", Vec3{19, 0, 0}, {1, 0, 0, 0}},
+        {R"({"click": "has:ScriptTestButton", "index": 3})", Vec3{0, 0, 0}, {0, 0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        Game game(c.line);
+        ButtonScene scene(game.engine, c.player);
+        game.Run(0.1);
+        EXPECT_EQ(scene.Clicks(), c.clicks) << c.line;
+    }
+    EXPECT_TRUE(Errors().empty()) << trace.str();
+}
+
+TEST_F(InputScriptTest, SelectorsThatMatchNothingAreErrors) {
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"click": "Canvas/Main/Quit"})", "no object 'Canvas/Main/Quit'"},
+        {R"({"click": "tag:door"})", "no active object tagged 'door'"},
+        {R"({"click": "has:Quiet"})", "no active object has a Quiet"},
+        {R"({"click": "has:Unheard"})", "no component type 'Unheard'"},
+        {R"({"click": "tag:phone", "index": 3})", "'tag:phone' index 3: only 3 match"},
+        {R"({"click": "Canvas/Main"})", "click: 'Canvas/Main' has nothing to click"},
+        {R"({"slider": "Canvas/Main/PlayButton", "value": 1})", "slider: 'Canvas/Main/PlayButton' is not a slider"},
+        {R"({"click": "op:Probe.Ping"})", "click: no shown button calls Probe.Ping"},
+    };
+    for (const auto& [line, message] : cases) {
+        trace.str("");
+        Game game(line);
+        ButtonScene scene(game.engine, Vec3{});
+        game.Run(0.1);
+        const auto errors = Errors();
+        ASSERT_EQ(errors.size(), 1u) << line;
+        EXPECT_EQ(errors[0]["msg"], message) << line;
+        EXPECT_EQ(scene.Clicks(), std::vector<int>(4, 0)) << line;
+    }
+}
+
+TEST_F(InputScriptTest, ClickByOperationTakesTheFirstShownButtonWithThatCall) {
+    Game game(R"({"click": "op:Probe.Pick", "arg": 2}
+{"t": 0.1, "click": "op:Probe.Pick"}
+{"t": 0.2, "click": "Canvas/Main/PlayButton"})");
+    ButtonScene scene(game.engine, std::nullopt);
+    const auto bind = [](ScriptTestButton* b, int arg) {
+        b->onClick.Add(EventCall{nullptr, "Probe", "Pick", arg, nullptr});
+    };
+    scene.play->shown = false;
+    bind(scene.play, 2);       // first in scene order, but hidden
+    bind(scene.phones[0], 3);  // shown, other argument
+    bind(scene.phones[1], 2);
+    game.Run(0.3);
+    EXPECT_EQ(scene.Clicks(), (std::vector<int>{0, 1, 1, 0}));
+    const auto errors = Errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0]["line"], 3);
+    EXPECT_EQ(errors[0]["msg"], "click: 'Canvas/Main/PlayButton' is not shown");
+}
+
+TEST_F(InputScriptTest, SliderSetAndQuit) {
+    Game game(R"({"slider": "Music", "value": 0.25}
+{"set": "ScriptTestButton.clicks", "value": 7}
+{"set": "Probe.counter", "value": 4}
+{"set": "ScriptTestButton.nothing", "value": 1}
+{"t": 0.1, "quit": true})");
+    auto scene = NewScene(0);
+    auto* slider = Object(*scene, "Music")->AddComponent<ScriptTestSlider>();
+    auto* a = Object(*scene, "A")->AddComponent<ScriptTestButton>();
+    auto* b = Object(*scene, "B")->AddComponent<ScriptTestButton>();
+    game.engine.SetScene(std::move(scene));
+    game.Run(0.2);
+    EXPECT_FLOAT_EQ(slider->value, 0.25f);
+    EXPECT_EQ(a->clicks, 7);
+    EXPECT_EQ(b->clicks, 7);
+    EXPECT_EQ(Probe::counter, 4);
+    EXPECT_EQ(game.quits, 1);
+    const auto errors = Errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0]["line"], 4);
+}
+
+// The player as the game has it: a tagged object carrying its own placement.
+class InputScriptPlayerTest : public InputScriptTest {
+protected:
+    void Build(Game& game, bool placeable) {
+        auto scene = NewScene(0);
+        SceneObject* player = Object(*scene, "Player", {0, 0, -5});
+        player->SetTag("Player");
+        if (placeable) place = player->AddComponent<ScriptTestPlaceable>();
+        playerTransform = &player->GetTransform();
+        Object(*scene, "Phone", {3, 1, 4})->SetTag("phone");
+        Object(*scene, "Keypad", {0, 1, 0});
+        game.engine.SetScene(std::move(scene));
+    }
+    ScriptTestPlaceable* place = nullptr;
+    Transform* playerTransform = nullptr;
+};
+
+TEST_F(InputScriptPlayerTest, TeleportPlacesThePlayer) {
+    Game game(R"({"teleport": [1, 0, 5], "yaw": 90}
+{"t": 0.1, "teleport": "tag:phone"})");
+    Build(game, true);
+    game.Run(0.05);
+    EXPECT_EQ(place->position, Vec3(1, 0, 5));
+    EXPECT_EQ(place->yaw, 90.0f);
+    EXPECT_EQ(place->pitch, std::nullopt);
+    game.Run(0.1);
+    EXPECT_EQ(place->places, 2);
+    EXPECT_EQ(place->position, Vec3(3, 1, 4));
+    EXPECT_EQ(place->yaw, std::nullopt);
+}
+
+TEST_F(InputScriptPlayerTest, WithoutPlacementTheTransformIsSetDirectly) {
+    Game game(R"({"teleport": [2, 0, 3], "yaw": 90})");
+    Build(game, false);
+    game.Run(0.05);
+    EXPECT_EQ(playerTransform->Position(), Vec3(2, 0, 3));
+    const Vec3 forward = playerTransform->Forward();
+    EXPECT_NEAR(forward.x, 1.0f, 1e-5f) << "yaw 90 faces +X";
+    EXPECT_NEAR(forward.z, 0.0f, 1e-5f);
+}
+
+TEST_F(InputScriptPlayerTest, FaceTurnsTheViewTowardTheObject) {
+    Game game(R"({"face": "Keypad"})");
+    Build(game, true);
+    game.Run(0.05);
+    EXPECT_EQ(place->position, Vec3(0, 0, -5)) << "face does not move the player";
+    ASSERT_TRUE(place->yaw && place->pitch);
+    EXPECT_NEAR(*place->yaw, 0.0f, 1e-4f);
+    EXPECT_NEAR(*place->pitch, 0.0f, 1e-4f) << "the eye is at the keypad's height";
+
+    Game turn(R"({"face": "tag:phone"})");
+    place = nullptr;
+    Build(turn, true);
+    turn.Run(0.05);
+    ASSERT_TRUE(place->yaw && place->pitch);
+    EXPECT_NEAR(*place->yaw, std::atan2(3.0f, 9.0f) * kRadToDeg, 1e-3f);
+    EXPECT_NEAR(*place->pitch, 0.0f, 1e-3f);
+}
+
+TEST_F(InputScriptPlayerTest, GotoStandsWithinReachOnThePlayersSide) {
+    Game game(R"({"goto": "Keypad"})");
+    Build(game, true);
+    game.Run(0.05);
+    EXPECT_NEAR(place->position.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(place->position.y, 0.0f, 1e-5f) << "at the player's own height";
+    EXPECT_NEAR(place->position.z, -1.2f, 1e-5f);
+    ASSERT_TRUE(place->yaw && place->pitch);
+    EXPECT_NEAR(*place->yaw, 0.0f, 1e-4f);
+    EXPECT_NEAR(*place->pitch, 0.0f, 1e-4f);
+}
+
+TEST_F(InputScriptTest, PlayerFormsNeedAPlayer) {
+    Game game(R"({"teleport": [1, 0, 5]}
+{"face": "Thing"}
+{"goto": "Thing"})");
+    auto scene = NewScene(0);
+    Object(*scene, "Thing");
+    game.engine.SetScene(std::move(scene));
+    game.Run(0.05);
+    const auto errors = Errors();
+    ASSERT_EQ(errors.size(), 3u);
+    for (const Json& e : errors) EXPECT_EQ(e["msg"], "no active object tagged 'Player'");
+}
+
+}  // namespace
+}  // namespace nc::test
