@@ -7,6 +7,8 @@
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/core/Watch.h"
+#include "engine/input/InputModule.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/prefs/Prefs.h"
 
 #include <chrono>
@@ -70,6 +72,18 @@ int Run(const Options& o) {
             return 2;
         }
     engine.AddModule(&watcher);
+
+    InputModule input;
+    engine.AddModule(&input);
+    if (!o.inputFile.empty()) {
+        std::unique_ptr<ScriptedInput> script = ScriptedInput::Load(o.inputFile, error);
+        if (!script) {
+            std::fprintf(stderr, "nightcall: --input %s\n", error.c_str());
+            return 2;
+        }
+        script->SetOnQuit([] { RequestQuit(); });
+        input.AddDevice(std::move(script));
+    }
 
     if (!engine.LoadSceneNow(o.scene, error)) {
         std::fprintf(stderr, "nightcall: %s\n", error.c_str());

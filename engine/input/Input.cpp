@@ -130,27 +130,53 @@ bool AnyDown(const auto& latches) {
 std::string NormaliseName(std::string_view name) {
     std::string out;
     for (char c : name)
-        if (c != ' ' && c != '_' && c != '-') out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (c != ' ' && c != '_' && c != '-')
+            out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
 const std::vector<std::pair<Key, std::string>>& KeyNames() {
     static const std::vector<std::pair<Key, std::string>> names = [] {
         std::vector<std::pair<Key, std::string>> n;
-        for (int i = 0; i < 26; ++i) n.emplace_back(static_cast<Key>(At(Key::A) + i), std::string(1, char('a' + i)));
-        for (int i = 0; i < 10; ++i) n.emplace_back(static_cast<Key>(At(Key::Digit0) + i), std::string(1, char('0' + i)));
-        for (int i = 0; i < 12; ++i) n.emplace_back(static_cast<Key>(At(Key::F1) + i), "f" + std::to_string(i + 1));
+        for (int i = 0; i < 26; ++i)
+            n.emplace_back(static_cast<Key>(At(Key::A) + i), std::string(1, char('a' + i)));
+        for (int i = 0; i < 10; ++i)
+            n.emplace_back(static_cast<Key>(At(Key::Digit0) + i), std::string(1, char('0' + i)));
+        for (int i = 0; i < 12; ++i)
+            n.emplace_back(static_cast<Key>(At(Key::F1) + i), "f" + std::to_string(i + 1));
         const std::pair<Key, const char*> named[] = {
-            {Key::Space, "space"}, {Key::Escape, "escape"}, {Key::Enter, "enter"}, {Key::Tab, "tab"},
-            {Key::Backspace, "backspace"}, {Key::Delete, "delete"}, {Key::Insert, "insert"},
-            {Key::Home, "home"}, {Key::End, "end"}, {Key::PageUp, "pageup"}, {Key::PageDown, "pagedown"},
-            {Key::LeftShift, "leftshift"}, {Key::RightShift, "rightshift"}, {Key::LeftCtrl, "leftctrl"},
-            {Key::RightCtrl, "rightctrl"}, {Key::LeftAlt, "leftalt"}, {Key::RightAlt, "rightalt"},
-            {Key::Up, "up"}, {Key::Down, "down"}, {Key::Left, "left"}, {Key::Right, "right"},
-            {Key::Minus, "minus"}, {Key::Equals, "equals"}, {Key::Comma, "comma"}, {Key::Period, "period"},
-            {Key::Slash, "slash"}, {Key::Semicolon, "semicolon"}, {Key::Quote, "quote"},
-            {Key::LeftBracket, "leftbracket"}, {Key::RightBracket, "rightbracket"},
-            {Key::Backslash, "backslash"}, {Key::Backquote, "backquote"},
+            {Key::Space, "space"},
+            {Key::Escape, "escape"},
+            {Key::Enter, "enter"},
+            {Key::Tab, "tab"},
+            {Key::Backspace, "backspace"},
+            {Key::Delete, "delete"},
+            {Key::Insert, "insert"},
+            {Key::Home, "home"},
+            {Key::End, "end"},
+            {Key::PageUp, "pageup"},
+            {Key::PageDown, "pagedown"},
+            {Key::LeftShift, "leftshift"},
+            {Key::RightShift, "rightshift"},
+            {Key::LeftCtrl, "leftctrl"},
+            {Key::RightCtrl, "rightctrl"},
+            {Key::LeftAlt, "leftalt"},
+            {Key::RightAlt, "rightalt"},
+            {Key::Up, "up"},
+            {Key::Down, "down"},
+            {Key::Left, "left"},
+            {Key::Right, "right"},
+            {Key::Minus, "minus"},
+            {Key::Equals, "equals"},
+            {Key::Comma, "comma"},
+            {Key::Period, "period"},
+            {Key::Slash, "slash"},
+            {Key::Semicolon, "semicolon"},
+            {Key::Quote, "quote"},
+            {Key::LeftBracket, "leftbracket"},
+            {Key::RightBracket, "rightbracket"},
+            {Key::Backslash, "backslash"},
+            {Key::Backquote, "backquote"},
         };
         for (const auto& [key, name] : named) n.emplace_back(key, name);
         return n;
@@ -162,7 +188,7 @@ const std::vector<std::pair<Key, std::string>>& KeyNames() {
 
 std::optional<Key> KeyFromName(std::string_view name) {
     static const std::pair<const char*, Key> aliases[] = {
-        {"esc", Key::Escape}, {"return", Key::Enter}, {"shift", Key::LeftShift},
+        {"esc", Key::Escape},    {"return", Key::Enter}, {"shift", Key::LeftShift},
         {"ctrl", Key::LeftCtrl}, {"alt", Key::LeftAlt},
     };
     const std::string wanted = NormaliseName(name);
@@ -179,15 +205,33 @@ std::string_view KeyName(Key key) {
     return {};
 }
 
-bool Input::GetKey(Key key) { return S().keys[At(key)].held; }
-bool Input::GetKeyDown(Key key) { return S().keys[At(key)].Down(); }
-bool Input::GetKeyUp(Key key) { return S().keys[At(key)].Up(); }
-bool Input::GetMouseButton(MouseButton button) { return S().mouse[At(button)].held; }
-bool Input::GetMouseButtonDown(MouseButton button) { return S().mouse[At(button)].Down(); }
-bool Input::GetMouseButtonUp(MouseButton button) { return S().mouse[At(button)].Up(); }
-Vec2 Input::MousePosition() { return S().mousePosition; }
-Vec2 Input::MouseDelta() { return S().mouseDelta; }
-Vec2 Input::MouseWheel() { return S().wheel; }
+bool Input::GetKey(Key key) {
+    return S().keys[At(key)].held;
+}
+bool Input::GetKeyDown(Key key) {
+    return S().keys[At(key)].Down();
+}
+bool Input::GetKeyUp(Key key) {
+    return S().keys[At(key)].Up();
+}
+bool Input::GetMouseButton(MouseButton button) {
+    return S().mouse[At(button)].held;
+}
+bool Input::GetMouseButtonDown(MouseButton button) {
+    return S().mouse[At(button)].Down();
+}
+bool Input::GetMouseButtonUp(MouseButton button) {
+    return S().mouse[At(button)].Up();
+}
+Vec2 Input::MousePosition() {
+    return S().mousePosition;
+}
+Vec2 Input::MouseDelta() {
+    return S().mouseDelta;
+}
+Vec2 Input::MouseWheel() {
+    return S().wheel;
+}
 
 std::vector<Touch> Input::Touches() {
     std::vector<Touch> out;
@@ -195,26 +239,37 @@ std::vector<Touch> Input::Touches() {
         const Latch& l = t.latch;
         if (!l.held && !l.Up()) continue;
         TouchPhase phase = TouchPhase::Stationary;
-        if (l.Down()) phase = TouchPhase::Began;
-        else if (!l.held) phase = TouchPhase::Ended;
-        else if (t.delta != Vec2{}) phase = TouchPhase::Moved;
+        if (l.Down())
+            phase = TouchPhase::Began;
+        else if (!l.held)
+            phase = TouchPhase::Ended;
+        else if (t.delta != Vec2{})
+            phase = TouchPhase::Moved;
         out.push_back({t.id, t.position, t.delta, phase});
     }
     return out;
 }
 
-bool Input::GetGamepadButton(GamepadButton button) { return S().pad[At(button)].held; }
-bool Input::GetGamepadButtonDown(GamepadButton button) { return S().pad[At(button)].Down(); }
-float Input::GetGamepadAxis(GamepadAxis axis) { return S().axes[At(axis)]; }
+bool Input::GetGamepadButton(GamepadButton button) {
+    return S().pad[At(button)].held;
+}
+bool Input::GetGamepadButtonDown(GamepadButton button) {
+    return S().pad[At(button)].Down();
+}
+float Input::GetGamepadAxis(GamepadAxis axis) {
+    return S().axes[At(axis)];
+}
 
 bool Input::AnyKeyDown() {
     const State& s = S();
     return AnyDown(s.keys) || AnyDown(s.mouse) || AnyDown(s.pad) || AnyDown(s.actions) ||
-           std::any_of(s.touches.begin(), s.touches.end(), [](const TouchRecord& t) { return t.latch.Down(); });
+           std::any_of(s.touches.begin(), s.touches.end(),
+                       [](const TouchRecord& t) { return t.latch.Down(); });
 }
 
 Vec2 Input::Move() {
-    const Vec2 keys{Axis(Key::A, Key::D) + Axis(Key::Left, Key::Right), Axis(Key::S, Key::W) + Axis(Key::Down, Key::Up)};
+    const Vec2 keys{Axis(Key::A, Key::D) + Axis(Key::Left, Key::Right),
+                    Axis(Key::S, Key::W) + Axis(Key::Down, Key::Up)};
     const Vec2 stick = Stick(GamepadAxis::LeftX, GamepadAxis::LeftY);
     return ClampLength(ClampLength(keys) + Vec2{stick.x, -stick.y} + S().actionMove);
 }
@@ -222,31 +277,49 @@ Vec2 Input::Move() {
 Vec2 Input::Look() {
     const State& s = S();
     const Vec2 mouse = s.cursorLocked ? s.mouseDelta * kMouseLookDegreesPerPixel : Vec2{};
-    const Vec2 stick = Stick(GamepadAxis::RightX, GamepadAxis::RightY) * (kStickLookDegreesPerSecond * Time::deltaTime);
+    const Vec2 stick =
+        Stick(GamepadAxis::RightX, GamepadAxis::RightY) * (kStickLookDegreesPerSecond * Time::deltaTime);
     return mouse + stick + s.actionLook;
 }
 
 bool Input::Sprint() {
-    return GetKey(Key::LeftShift) || GetGamepadButton(GamepadButton::LeftStick) || S().actions[At(ActionButton::Sprint)].held;
+    return GetKey(Key::LeftShift) || GetGamepadButton(GamepadButton::LeftStick) ||
+           S().actions[At(ActionButton::Sprint)].held;
 }
 bool Input::Jump() {
-    return GetKey(Key::Space) || GetGamepadButton(GamepadButton::A) || S().actions[At(ActionButton::Jump)].held;
+    return GetKey(Key::Space) || GetGamepadButton(GamepadButton::A) ||
+           S().actions[At(ActionButton::Jump)].held;
 }
 bool Input::JumpDown() {
-    return GetKeyDown(Key::Space) || GetGamepadButtonDown(GamepadButton::A) || S().actions[At(ActionButton::Jump)].Down();
+    return GetKeyDown(Key::Space) || GetGamepadButtonDown(GamepadButton::A) ||
+           S().actions[At(ActionButton::Jump)].Down();
 }
 bool Input::Interact() {
-    return GetKey(Key::E) || GetGamepadButton(GamepadButton::X) || S().actions[At(ActionButton::Interact)].held;
+    return GetKey(Key::E) || GetGamepadButton(GamepadButton::X) ||
+           S().actions[At(ActionButton::Interact)].held;
 }
 bool Input::InteractDown() {
-    return GetKeyDown(Key::E) || GetGamepadButtonDown(GamepadButton::X) || S().actions[At(ActionButton::Interact)].Down();
+    return GetKeyDown(Key::E) || GetGamepadButtonDown(GamepadButton::X) ||
+           S().actions[At(ActionButton::Interact)].Down();
 }
-bool Input::PauseDown() { return GetKeyDown(Key::Escape) || GetGamepadButtonDown(GamepadButton::Start); }
-InputDeviceKind Input::LastDevice() { return S().lastDevice; }
-bool Input::AnalogMovement() { return S().lastDevice == InputDeviceKind::Gamepad; }
-void Input::SetCursorLocked(bool locked) { S().cursorLocked = locked; }
-bool Input::CursorLocked() { return S().cursorLocked; }
-std::vector<WindowEvent> Input::TakeWindowEvents() { return std::exchange(S().windowEvents, {}); }
+bool Input::PauseDown() {
+    return GetKeyDown(Key::Escape) || GetGamepadButtonDown(GamepadButton::Start);
+}
+InputDeviceKind Input::LastDevice() {
+    return S().lastDevice;
+}
+bool Input::AnalogMovement() {
+    return S().lastDevice == InputDeviceKind::Gamepad;
+}
+void Input::SetCursorLocked(bool locked) {
+    S().cursorLocked = locked;
+}
+bool Input::CursorLocked() {
+    return S().cursorLocked;
+}
+std::vector<WindowEvent> Input::TakeWindowEvents() {
+    return std::exchange(S().windowEvents, {});
+}
 
 void InputFeed::BeginFrame() {
     State& s = S();
@@ -263,7 +336,9 @@ void InputFeed::AfterPhysicsStep() {
     S().ForEachLatch([](Latch& l) { l.AfterStep(); });
 }
 
-void InputFeed::Reset() { S() = State{}; }
+void InputFeed::Reset() {
+    S() = State{};
+}
 
 void InputFeed::ReleaseAll() {
     State& s = S();
@@ -288,7 +363,9 @@ void InputFeed::MoveMouse(Vec2 position, Vec2 delta) {
     if (delta != Vec2{}) s.lastDevice = InputDeviceKind::KeyboardMouse;
 }
 
-void InputFeed::AddWheel(Vec2 steps) { S().wheel = S().wheel + steps; }
+void InputFeed::AddWheel(Vec2 steps) {
+    S().wheel = S().wheel + steps;
+}
 
 void InputFeed::TouchDown(std::int64_t id, Vec2 position) {
     TouchRecord* t = FindTouch(id);
@@ -327,9 +404,17 @@ void InputFeed::ReleaseGamepad() {
     S().axes = {};
 }
 
-void InputFeed::SetActionMove(Vec2 move) { S().actionMove = move; }
-void InputFeed::AddActionLook(Vec2 look) { S().actionLook = S().actionLook + look; }
-void InputFeed::SetActionButton(ActionButton button, bool down) { S().actions[At(button)].Set(down); }
-void InputFeed::PushWindowEvent(WindowEvent event) { S().windowEvents.push_back(event); }
+void InputFeed::SetActionMove(Vec2 move) {
+    S().actionMove = move;
+}
+void InputFeed::AddActionLook(Vec2 look) {
+    S().actionLook = S().actionLook + look;
+}
+void InputFeed::SetActionButton(ActionButton button, bool down) {
+    S().actions[At(button)].Set(down);
+}
+void InputFeed::PushWindowEvent(WindowEvent event) {
+    S().windowEvents.push_back(event);
+}
 
 }  // namespace nc

@@ -13,6 +13,7 @@ namespace nc {
 
 // Physical key positions (scancodes), so that movement keys sit in the same place on any layout.
 // Letters, digits and F-keys are contiguous; the name table relies on it.
+// clang-format off
 enum class Key {
     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
     Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
@@ -27,6 +28,7 @@ enum class Key {
 
 enum class MouseButton { Left, Right, Middle, Count };
 
+// In SDL's order, which the SDL device relies on.
 enum class GamepadButton {
     A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
     DpadUp, DpadDown, DpadLeft, DpadRight,
@@ -35,6 +37,7 @@ enum class GamepadButton {
 
 // Sticks run -1..1 with y down (as the controller reports it); triggers 0..1.
 enum class GamepadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
+// clang-format on
 
 // The input actions a script can hold directly, besides move and look.
 enum class ActionButton { Sprint, Jump, Interact, Count };
@@ -51,7 +54,13 @@ struct Touch {
 enum class InputDeviceKind { KeyboardMouse, Gamepad, Touch };
 
 struct WindowEvent {
-    enum class Kind { Resized, FocusGained, FocusLost, CloseRequested, ToggleFullscreen } kind;
+    enum class Kind {
+        Resized,
+        FocusGained,
+        FocusLost,
+        CloseRequested,
+        ToggleFullscreen
+    } kind = Kind::Resized;
     int width = 0, height = 0;
 };
 

@@ -28,7 +28,8 @@ public:
 class ScriptPlaceable {
 public:
     virtual ~ScriptPlaceable() = default;
-    virtual void ScriptPlace(Vec3 position, std::optional<float> yawDegrees, std::optional<float> pitchDegrees) = 0;
+    virtual void ScriptPlace(Vec3 position, std::optional<float> yawDegrees,
+                             std::optional<float> pitchDegrees) = 0;
     // Height of the view above the placed position, so that face and goto aim the view itself.
     virtual float ScriptEyeHeight() const { return 0.0f; }
 };

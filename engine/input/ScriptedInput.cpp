@@ -19,8 +19,8 @@
 namespace nc {
 namespace {
 
-constexpr float kReach = 1.2f;          // how far in front of an object goto places the player
-constexpr double kTimeSlack = 1e-6;     // frame times summed in floating point land a hair early
+constexpr float kReach = 1.2f;       // how far in front of an object goto places the player
+constexpr double kTimeSlack = 1e-6;  // frame times summed in floating point land a hair early
 constexpr const char* kPlayerTag = "Player";
 
 struct Selector {
@@ -34,24 +34,24 @@ struct Selector {
 };
 
 enum class Form {
-    Key, Mouse, Touch, Move, Look, Sprint, Jump, Interact,
-    Click, ClickOp, Slider, Teleport, TeleportTo, Face, Goto, Set, Quit
+    Key,
+    Mouse,
+    Touch,
+    Move,
+    Look,
+    Sprint,
+    Jump,
+    Interact,
+    Click,
+    ClickOp,
+    Slider,
+    Teleport,
+    TeleportTo,
+    Face,
+    Goto,
+    Set,
+    Quit
 };
-
-// Each form's key in a line and the options it takes besides "t", "scene" and "when".
-struct FormSpec {
-    const char* name;
-    std::vector<std::string> options;
-};
-const std::vector<FormSpec>& FormSpecs() {
-    static const std::vector<FormSpec> specs = {
-        {"key", {"hold"}}, {"mouse", {"hold"}}, {"touch", {"hold"}}, {"move", {"hold"}},
-        {"look", {"hold"}}, {"sprint", {"hold"}}, {"jump", {"hold"}}, {"interact", {"hold"}},
-        {"click", {"index", "arg"}}, {"slider", {"index", "value"}}, {"teleport", {"index", "yaw"}},
-        {"face", {"index"}}, {"goto", {"index"}}, {"set", {"value"}}, {"quit", {}},
-    };
-    return specs;
-}
 
 std::string Trim(std::string_view s) {
     const auto first = s.find_first_not_of(" \t\r\n");
@@ -82,7 +82,9 @@ bool Truthy(const Json& v) {
     return false;
 }
 
-float YawToward(Vec3 from, Vec3 to) { return std::atan2(to.x - from.x, to.z - from.z) * kRadToDeg; }
+float YawToward(Vec3 from, Vec3 to) {
+    return std::atan2(to.x - from.x, to.z - from.z) * kRadToDeg;
+}
 
 // Positive pitch looks down.
 float PitchToward(Vec3 from, Vec3 to) {
@@ -103,7 +105,7 @@ struct ScriptedInput::Line {
     MouseButton mouse = MouseButton::Left;
     Vec2 vec{};
     Vec3 position{};
-    std::optional<float> hold;
+    float hold = 0.0f;  // seconds held after the press; 0 holds for one frame
     std::optional<float> yaw;
     Selector selector;
     std::string opType, opName;
@@ -114,7 +116,7 @@ struct ScriptedInput::Line {
 
 struct ScriptedInput::Hold {
     Form form = Form::Key;
-    int id = 0;  // the key, button or action; the touch id for touches
+    int id = 0;  // the key, mouse button or action
     std::int64_t touchId = 0;
     Vec2 vec{};
     Vec2 position{};
@@ -127,49 +129,87 @@ namespace {
 
 class LineParser {
 public:
-    LineParser(const Json& j, ScriptedInput::Line& line, std::string& error) : j_(j), line_(line), error_(error) {}
+    LineParser(const Json& j, ScriptedInput::Line& line, std::string& error)
+        : j_(j), line_(line), error_(error) {}
 
     bool Parse() {
         if (!j_.is_object()) return Fail("expected a JSON object");
         const FormSpec* spec = nullptr;
         for (const auto& [name, value] : j_.items()) {
-            if (name == "t" || name == "scene" || name == "when") continue;
-            const auto& specs = FormSpecs();
-            auto it = std::find_if(specs.begin(), specs.end(), [&](const FormSpec& s) { return name == s.name; });
-            if (it == specs.end()) continue;
-            if (spec) return Fail(std::string("more than one action: '") + spec->name + "' and '" + name + "'");
-            spec = &*it;
+            const FormSpec* named = FindSpec(name);
+            if (!named) continue;
+            if (spec)
+                return Fail(std::string("more than one action: '") + spec->name + "' and '" + name + "'");
+            spec = named;
         }
         if (!spec) return Fail("no action; expected one of " + FormNames());
         for (const auto& [name, value] : j_.items()) {
-            const bool known = name == "t" || name == "scene" || name == "when" || name == spec->name ||
-                               std::find(spec->options.begin(), spec->options.end(), name) != spec->options.end();
+            const bool known =
+                name == "t" || name == "scene" || name == "when" || name == spec->name ||
+                std::find(spec->options.begin(), spec->options.end(), name) != spec->options.end();
             if (!known) return Fail("unknown key '" + name + "' for '" + spec->name + "'");
         }
-        return ParseTiming() && ParseForm(spec->name, j_[spec->name]);
+        line_.form = spec->form;
+        name_ = spec->name;
+        return ParseTiming() && ParseHold() && (this->*spec->parse)(j_[spec->name]);
     }
 
 private:
+    // Each form's key in a line, the options it takes besides "t", "scene" and "when", and its
+    // parser. click and teleport refine their form from the value.
+    struct FormSpec {
+        const char* name;
+        Form form;
+        std::vector<std::string> options;
+        bool (LineParser::*parse)(const Json&);
+    };
+    static const std::vector<FormSpec>& Specs() {
+        static const std::vector<FormSpec> specs = {
+            {"key", Form::Key, {"hold"}, &LineParser::ParseKey},
+            {"mouse", Form::Mouse, {"hold"}, &LineParser::ParseMouse},
+            {"touch", Form::Touch, {"hold"}, &LineParser::ParseTouch},
+            {"move", Form::Move, {"hold"}, &LineParser::ParseVec2},
+            {"look", Form::Look, {"hold"}, &LineParser::ParseVec2},
+            {"sprint", Form::Sprint, {"hold"}, &LineParser::ParseTrue},
+            {"jump", Form::Jump, {"hold"}, &LineParser::ParseTrue},
+            {"interact", Form::Interact, {"hold"}, &LineParser::ParseTrue},
+            {"click", Form::Click, {"index", "arg"}, &LineParser::ParseClick},
+            {"slider", Form::Slider, {"index", "value"}, &LineParser::ParseSlider},
+            {"teleport", Form::Teleport, {"index", "yaw"}, &LineParser::ParseTeleport},
+            {"face", Form::Face, {"index"}, &LineParser::ParseSelector},
+            {"goto", Form::Goto, {"index"}, &LineParser::ParseSelector},
+            {"set", Form::Set, {"value"}, &LineParser::ParseSet},
+            {"quit", Form::Quit, {}, &LineParser::ParseTrue},
+        };
+        return specs;
+    }
+    static const FormSpec* FindSpec(const std::string& name) {
+        for (const FormSpec& s : Specs())
+            if (name == s.name) return &s;
+        return nullptr;
+    }
+    static std::string FormNames() {
+        std::string names;
+        for (const FormSpec& s : Specs()) names += (names.empty() ? "" : ", ") + std::string(s.name);
+        return names;
+    }
+
     bool Fail(std::string message) {
         error_ = std::move(message);
         return false;
     }
 
-    static std::string FormNames() {
-        std::string names;
-        for (const FormSpec& s : FormSpecs()) names += (names.empty() ? "" : ", ") + std::string(s.name);
-        return names;
-    }
-
     bool ParseTiming() {
         if (j_.contains("t")) {
             const Json& t = j_["t"];
-            if (!t.is_number() || t.get<double>() < 0.0) return Fail("'t' must be a number of seconds, at least 0");
+            if (!t.is_number() || t.get<double>() < 0.0)
+                return Fail("'t' must be a number of seconds, at least 0");
             line_.t = t.get<double>();
         }
         if (j_.contains("scene")) {
             const Json& s = j_["scene"];
-            if (!s.is_number_integer() || s.get<long long>() < 0 || s.get<long long>() > std::numeric_limits<int>::max())
+            if (!s.is_number_integer() || s.get<long long>() < 0 ||
+                s.get<long long>() > std::numeric_limits<int>::max())
                 return Fail("'scene' must be a build index (an integer, at least 0)");
             line_.scene = s.get<int>();
         }
@@ -187,59 +227,42 @@ private:
         if (eq == std::string::npos) return true;
         const std::string valueText = Trim(std::string_view(text).substr(eq + 2));
         Json value = Json::parse(valueText, nullptr, false);
-        if (value.is_discarded()) return Fail("'when' compares with '" + valueText + "', which is not a JSON value");
+        if (value.is_discarded())
+            return Fail("'when' compares with '" + valueText + "', which is not a JSON value");
         line_.whenValue = std::move(value);
         return true;
     }
 
-    bool ParseForm(const std::string& name, const Json& v) {
-        static const std::vector<std::pair<std::string, Form>> simple = {
-            {"key", Form::Key}, {"mouse", Form::Mouse}, {"touch", Form::Touch}, {"move", Form::Move},
-            {"look", Form::Look}, {"sprint", Form::Sprint}, {"jump", Form::Jump}, {"interact", Form::Interact},
-            {"face", Form::Face}, {"goto", Form::Goto}, {"set", Form::Set}, {"quit", Form::Quit},
-            {"slider", Form::Slider},
-        };
-        for (const auto& [n, f] : simple)
-            if (n == name) line_.form = f;
-        if (!ParseHold()) return false;
-        switch (line_.form) {
-            case Form::Key: return ParseKey(v);
-            case Form::Mouse: return ParseMouse(v);
-            case Form::Touch:
-                if (!ParseVec2(v, "touch", line_.vec)) return false;
-                if (line_.vec.x < 0 || line_.vec.x > 1 || line_.vec.y < 0 || line_.vec.y > 1)
-                    return Fail("'touch' is a normalised screen position: both values in 0..1");
-                return true;
-            case Form::Move:
-            case Form::Look: return ParseVec2(v, name.c_str(), line_.vec);
-            case Form::Sprint:
-            case Form::Jump:
-            case Form::Interact:
-            case Form::Quit:
-                return v == Json(true) ? true : Fail("'" + name + "' takes true");
-            case Form::Face:
-            case Form::Goto: return ParseSelector(v, name);
-            case Form::Slider:
-                if (!ParseSelector(v, name)) return false;
-                if (!j_.contains("value") || !j_["value"].is_number()) return Fail("'slider' needs a number 'value'");
-                line_.value = j_["value"];
-                return true;
-            case Form::Set:
-                if (!v.is_string() || v.get<std::string>().empty())
-                    return Fail("'set' names a field or static: \"Type.field\"");
-                if (!j_.contains("value")) return Fail("'set' needs a 'value'");
-                line_.setKey = v.get<std::string>();
-                line_.value = j_["value"];
-                return true;
-            default: break;  // click and teleport choose their form from the value
-        }
-        return name == "click" ? ParseClick(v) : ParseTeleport(v);
+    bool ParseTrue(const Json& v) { return v == Json(true) ? true : Fail("'" + name_ + "' takes true"); }
+
+    bool ParseTouch(const Json& v) {
+        if (!ParseVec2(v)) return false;
+        if (line_.vec.x < 0 || line_.vec.x > 1 || line_.vec.y < 0 || line_.vec.y > 1)
+            return Fail("'touch' is a normalised screen position: both values in 0..1");
+        return true;
+    }
+
+    bool ParseSlider(const Json& v) {
+        if (!ParseSelector(v)) return false;
+        if (!j_.contains("value") || !j_["value"].is_number()) return Fail("'slider' needs a number 'value'");
+        line_.value = j_["value"];
+        return true;
+    }
+
+    bool ParseSet(const Json& v) {
+        if (!v.is_string() || v.get<std::string>().empty())
+            return Fail("'set' names a field or static: \"Type.field\"");
+        if (!j_.contains("value")) return Fail("'set' needs a 'value'");
+        line_.setKey = v.get<std::string>();
+        line_.value = j_["value"];
+        return true;
     }
 
     bool ParseHold() {
         if (!j_.contains("hold")) return true;
         const Json& h = j_["hold"];
-        if (!h.is_number() || h.get<double>() < 0.0) return Fail("'hold' must be a number of seconds, at least 0");
+        if (!h.is_number() || h.get<double>() < 0.0)
+            return Fail("'hold' must be a number of seconds, at least 0");
         line_.hold = h.get<float>();
         return true;
     }
@@ -263,25 +286,29 @@ private:
         return Fail("'mouse' must be \"left\", \"right\" or \"middle\"");
     }
 
-    bool ParseVec2(const Json& v, const char* name, Vec2& out) {
+    bool ParseVec2(const Json& v) {
         if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
-            return Fail(std::string("'") + name + "' must be [x, y]");
-        out = {v[0].get<float>(), v[1].get<float>()};
+            return Fail("'" + name_ + "' must be [x, y]");
+        line_.vec = {v[0].get<float>(), v[1].get<float>()};
         return true;
     }
 
-    bool ParseSelector(const Json& v, const std::string& name) {
+    bool ParseSelector(const Json& v) {
         if (!v.is_string() || v.get<std::string>().empty())
-            return Fail("'" + name + "' needs an object: a path, \"tag:NAME\" or \"has:Type\"");
+            return Fail("'" + name_ + "' needs an object: a path, \"tag:NAME\" or \"has:Type\"");
         const std::string text = v.get<std::string>();
         Selector& s = line_.selector;
-        if (text.starts_with("tag:")) s = {Selector::Kind::Tag, text.substr(4), {}};
-        else if (text.starts_with("has:")) s = {Selector::Kind::Has, text.substr(4), {}};
-        else s = {Selector::Kind::Path, text, {}};
-        if (s.name.empty()) return Fail("'" + name + "' selector '" + text + "' names nothing");
+        if (text.starts_with("tag:"))
+            s = {Selector::Kind::Tag, text.substr(4), {}};
+        else if (text.starts_with("has:"))
+            s = {Selector::Kind::Has, text.substr(4), {}};
+        else
+            s = {Selector::Kind::Path, text, {}};
+        if (s.name.empty()) return Fail("'" + name_ + "' selector '" + text + "' names nothing");
         if (j_.contains("index")) {
             const Json& i = j_["index"];
-            if (!i.is_number_integer() || i.get<long long>() < 0 || i.get<long long>() > std::numeric_limits<int>::max())
+            if (!i.is_number_integer() || i.get<long long>() < 0 ||
+                i.get<long long>() > std::numeric_limits<int>::max())
                 return Fail("'index' must be an integer, at least 0");
             s.index = i.get<int>();
         }
@@ -295,15 +322,15 @@ private:
             const auto dot = op.find('.');
             if (dot == std::string::npos || dot == 0 || dot + 1 == op.size())
                 return Fail("'click' operation must read \"op:Type.Operation\"");
-            if (j_.contains("index")) return Fail("'index' does not apply to an \"op:\" click: it takes the first shown button");
+            if (j_.contains("index"))
+                return Fail("'index' does not apply to an \"op:\" click: it takes the first shown button");
             line_.opType = op.substr(0, dot);
             line_.opName = op.substr(dot + 1);
             if (j_.contains("arg")) line_.arg = j_["arg"];
             return true;
         }
-        line_.form = Form::Click;
         if (j_.contains("arg")) return Fail("'arg' only applies to an \"op:\" click");
-        return ParseSelector(v, "click");
+        return ParseSelector(v);
     }
 
     bool ParseTeleport(const Json& v) {
@@ -313,9 +340,8 @@ private:
         }
         if (v.is_string()) {
             line_.form = Form::TeleportTo;
-            return ParseSelector(v, "teleport");
+            return ParseSelector(v);
         }
-        line_.form = Form::Teleport;
         if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
             return Fail("'teleport' must be [x, y, z] or an object selector");
         if (j_.contains("index")) return Fail("'index' needs an object selector, not a position");
@@ -326,14 +352,17 @@ private:
     const Json& j_;
     ScriptedInput::Line& line_;
     std::string& error_;
+    std::string name_;  // the form's key, for messages
 };
 
 std::vector<SceneObject*> Matches(const Selector& s, Scene& scene, std::string& error) {
     std::vector<SceneObject*> found;
     switch (s.kind) {
         case Selector::Kind::Path:
-            if (SceneObject* o = scene.Find(s.name)) found.push_back(o);
-            else error = "no object '" + s.name + "'";
+            if (SceneObject* o = scene.Find(s.name))
+                found.push_back(o);
+            else
+                error = "no object '" + s.name + "'";
             return found;
         case Selector::Kind::Tag:
             scene.ForEachObject([&](SceneObject& o) {
@@ -393,7 +422,8 @@ std::unique_ptr<ScriptedInput> ScriptedInput::Load(const std::filesystem::path& 
     return Parse(text.str(), file.string(), error);
 }
 
-std::unique_ptr<ScriptedInput> ScriptedInput::Parse(std::string_view text, const std::string& fileName, std::string& error) {
+std::unique_ptr<ScriptedInput> ScriptedInput::Parse(std::string_view text, const std::string& fileName,
+                                                    std::string& error) {
     std::vector<Line> lines;
     std::istringstream in{std::string(text)};
     std::string raw;
@@ -403,8 +433,10 @@ std::unique_ptr<ScriptedInput> ScriptedInput::Parse(std::string_view text, const
         line.number = number;
         const Json j = Json::parse(raw, nullptr, false);
         std::string message;
-        if (j.is_discarded()) message = "not valid JSON";
-        else LineParser(j, line, message).Parse();
+        if (j.is_discarded())
+            message = "not valid JSON";
+        else
+            LineParser(j, line, message).Parse();
         if (!message.empty()) {
             error = fileName + ":" + std::to_string(number) + ": " + message;
             return nullptr;
@@ -428,7 +460,7 @@ void ScriptedInput::Poll() {
         const Line& line = lines_[next_];
         const Readiness readiness = Ready(line, scene);
         if (readiness == Readiness::Wait) break;
-        if (readiness == Readiness::Fire) Fire(line, scene);
+        if (readiness == Readiness::Fire) Fire(line, *scene);
         lastFiredAt_ = Time::time;
         conditionSince_.reset();
         ++next_;
@@ -446,7 +478,8 @@ void ScriptedInput::TrackActivation() {
 ScriptedInput::Readiness ScriptedInput::Ready(const Line& line, Scene* scene) {
     if (!activation_ || !scene) return Readiness::Wait;
     // A line naming a scene wants a visit that began no earlier than the line before it fired.
-    if (line.scene && (activation_->sceneIndex != *line.scene || (lastFiredAt_ && activation_->at < *lastFiredAt_)))
+    if (line.scene &&
+        (activation_->sceneIndex != *line.scene || (lastFiredAt_ && activation_->at < *lastFiredAt_)))
         return Readiness::Wait;
     double from = activation_->at;
     if (line.whenKey) {
@@ -468,10 +501,10 @@ ScriptedInput::Readiness ScriptedInput::Ready(const Line& line, Scene* scene) {
     return Time::time + kTimeSlack >= from + line.t ? Readiness::Fire : Readiness::Wait;
 }
 
-void ScriptedInput::Fire(const Line& line, Scene* scene) {
+void ScriptedInput::Fire(const Line& line, Scene& scene) {
     Hold hold;
     hold.form = line.form;
-    hold.releaseAt = Time::time + line.hold.value_or(0.0f);
+    hold.releaseAt = Time::time + line.hold;
     hold.firedFrame = Time::frameCount;
     switch (line.form) {
         case Form::Key:
@@ -501,21 +534,29 @@ void ScriptedInput::Fire(const Line& line, Scene* scene) {
             hold.id = static_cast<int>(button);
             return AddHold(hold);
         }
-        case Form::Click: return Click(line, *scene);
-        case Form::ClickOp: return ClickOperation(line, *scene);
-        case Form::Slider: return Slide(line, *scene);
+        case Form::Click:
+            return Click(line, scene);
+        case Form::ClickOp:
+            return ClickOperation(line, scene);
+        case Form::Slider:
+            return Slide(line, scene);
         case Form::Teleport:
-        case Form::TeleportTo: return Teleport(line, *scene);
-        case Form::Face: return Face(line, *scene);
-        case Form::Goto: return Goto(line, *scene);
+        case Form::TeleportTo:
+            return Teleport(line, scene);
+        case Form::Face:
+            return Face(line, scene);
+        case Form::Goto:
+            return Goto(line, scene);
         case Form::Set: {
             std::string error;
-            if (!Harness::Set(scene, line.setKey, line.value, error)) Error(line, "set: " + error);
+            if (!Harness::Set(&scene, line.setKey, line.value, error)) Error(line, "set: " + error);
             return;
         }
         case Form::Quit:
-            if (onQuit_) onQuit_();
-            else Error(line, "quit: this run has no way to quit");
+            if (onQuit_)
+                onQuit_();
+            else
+                Error(line, "quit: this run has no way to quit");
             return;
     }
 }
@@ -531,13 +572,22 @@ void ScriptedInput::ReleaseDueHolds() {
     std::erase_if(holds_, [](const Hold& h) {
         if (Time::frameCount <= h.firedFrame || Time::time + kTimeSlack < h.releaseAt) return false;
         switch (h.form) {
-            case Form::Key: InputFeed::SetKey(static_cast<Key>(h.id), false); break;
-            case Form::Mouse: InputFeed::SetMouseButton(static_cast<MouseButton>(h.id), false); break;
-            case Form::Touch: InputFeed::TouchUp(h.touchId, h.position); break;
+            case Form::Key:
+                InputFeed::SetKey(static_cast<Key>(h.id), false);
+                break;
+            case Form::Mouse:
+                InputFeed::SetMouseButton(static_cast<MouseButton>(h.id), false);
+                break;
+            case Form::Touch:
+                InputFeed::TouchUp(h.touchId, h.position);
+                break;
             case Form::Sprint:
             case Form::Jump:
-            case Form::Interact: InputFeed::SetActionButton(static_cast<ActionButton>(h.id), false); break;
-            default: break;  // move and look simply stop being applied
+            case Form::Interact:
+                InputFeed::SetActionButton(static_cast<ActionButton>(h.id), false);
+                break;
+            default:
+                break;  // move and look simply stop being applied
         }
         return true;
     });
@@ -656,7 +706,8 @@ SceneObject* ScriptedInput::RequirePlayer(const Line& line, Scene& scene) {
 
 void ScriptedInput::Error(const Line& line, const std::string& message) const {
     Trace::Emit({{"ev", "input-error"}, {"line", line.number}, {"msg", message}});
-    if (!Trace::Enabled()) Log::Warning("input script " + fileName_ + ":" + std::to_string(line.number) + ": " + message);
+    if (!Trace::Enabled())
+        Log::Warning("input script " + fileName_ + ":" + std::to_string(line.number) + ": " + message);
 }
 
 }  // namespace nc

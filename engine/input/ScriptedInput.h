@@ -23,7 +23,8 @@ public:
     // A malformed line (bad JSON, unknown form or key, wrong type) fails the whole load with
     // "FILE:LINE: what is wrong".
     static std::unique_ptr<ScriptedInput> Load(const std::filesystem::path& file, std::string& error);
-    static std::unique_ptr<ScriptedInput> Parse(std::string_view text, const std::string& fileName, std::string& error);
+    static std::unique_ptr<ScriptedInput> Parse(std::string_view text, const std::string& fileName,
+                                                std::string& error);
     ~ScriptedInput() override;
 
     // What {"quit": true} calls: the application's orderly quit.
@@ -31,9 +32,8 @@ public:
 
     // Fires every line whose time has come, in order, and releases holds that are over.
     void Poll() override;
-    bool Finished() const { return next_ >= lines_.size(); }
 
-    struct Line;
+    struct Line;  // one parsed line, defined in the source file
 
 private:
     struct Activation {
@@ -46,7 +46,7 @@ private:
     ScriptedInput(std::string fileName, std::vector<Line> lines);
     void TrackActivation();
     Readiness Ready(const Line& line, Scene* scene);
-    void Fire(const Line& line, Scene* scene);
+    void Fire(const Line& line, Scene& scene);
     void ReleaseDueHolds();
     void ApplyHeldActions();
     void AddHold(Hold hold);

@@ -14,25 +14,48 @@ namespace nc {
 namespace {
 
 std::optional<Key> KeyFromScancode(SDL_Scancode code) {
-    if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) return static_cast<Key>(static_cast<int>(Key::A) + (code - SDL_SCANCODE_A));
+    if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z)
+        return static_cast<Key>(static_cast<int>(Key::A) + (code - SDL_SCANCODE_A));
     // SDL numbers the digit row 1..9 then 0.
-    if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9) return static_cast<Key>(static_cast<int>(Key::Digit1) + (code - SDL_SCANCODE_1));
-    if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (code - SDL_SCANCODE_F1));
+    if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9)
+        return static_cast<Key>(static_cast<int>(Key::Digit1) + (code - SDL_SCANCODE_1));
+    if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12)
+        return static_cast<Key>(static_cast<int>(Key::F1) + (code - SDL_SCANCODE_F1));
     static const std::map<SDL_Scancode, Key> others = {
-        {SDL_SCANCODE_0, Key::Digit0}, {SDL_SCANCODE_SPACE, Key::Space}, {SDL_SCANCODE_ESCAPE, Key::Escape},
-        {SDL_SCANCODE_RETURN, Key::Enter}, {SDL_SCANCODE_KP_ENTER, Key::Enter}, {SDL_SCANCODE_TAB, Key::Tab},
-        {SDL_SCANCODE_BACKSPACE, Key::Backspace}, {SDL_SCANCODE_DELETE, Key::Delete},
-        {SDL_SCANCODE_INSERT, Key::Insert}, {SDL_SCANCODE_HOME, Key::Home}, {SDL_SCANCODE_END, Key::End},
-        {SDL_SCANCODE_PAGEUP, Key::PageUp}, {SDL_SCANCODE_PAGEDOWN, Key::PageDown},
-        {SDL_SCANCODE_LSHIFT, Key::LeftShift}, {SDL_SCANCODE_RSHIFT, Key::RightShift},
-        {SDL_SCANCODE_LCTRL, Key::LeftCtrl}, {SDL_SCANCODE_RCTRL, Key::RightCtrl},
-        {SDL_SCANCODE_LALT, Key::LeftAlt}, {SDL_SCANCODE_RALT, Key::RightAlt},
-        {SDL_SCANCODE_UP, Key::Up}, {SDL_SCANCODE_DOWN, Key::Down}, {SDL_SCANCODE_LEFT, Key::Left},
-        {SDL_SCANCODE_RIGHT, Key::Right}, {SDL_SCANCODE_MINUS, Key::Minus}, {SDL_SCANCODE_EQUALS, Key::Equals},
-        {SDL_SCANCODE_COMMA, Key::Comma}, {SDL_SCANCODE_PERIOD, Key::Period}, {SDL_SCANCODE_SLASH, Key::Slash},
-        {SDL_SCANCODE_SEMICOLON, Key::Semicolon}, {SDL_SCANCODE_APOSTROPHE, Key::Quote},
-        {SDL_SCANCODE_LEFTBRACKET, Key::LeftBracket}, {SDL_SCANCODE_RIGHTBRACKET, Key::RightBracket},
-        {SDL_SCANCODE_BACKSLASH, Key::Backslash}, {SDL_SCANCODE_GRAVE, Key::Backquote},
+        {SDL_SCANCODE_0, Key::Digit0},
+        {SDL_SCANCODE_SPACE, Key::Space},
+        {SDL_SCANCODE_ESCAPE, Key::Escape},
+        {SDL_SCANCODE_RETURN, Key::Enter},
+        {SDL_SCANCODE_KP_ENTER, Key::Enter},
+        {SDL_SCANCODE_TAB, Key::Tab},
+        {SDL_SCANCODE_BACKSPACE, Key::Backspace},
+        {SDL_SCANCODE_DELETE, Key::Delete},
+        {SDL_SCANCODE_INSERT, Key::Insert},
+        {SDL_SCANCODE_HOME, Key::Home},
+        {SDL_SCANCODE_END, Key::End},
+        {SDL_SCANCODE_PAGEUP, Key::PageUp},
+        {SDL_SCANCODE_PAGEDOWN, Key::PageDown},
+        {SDL_SCANCODE_LSHIFT, Key::LeftShift},
+        {SDL_SCANCODE_RSHIFT, Key::RightShift},
+        {SDL_SCANCODE_LCTRL, Key::LeftCtrl},
+        {SDL_SCANCODE_RCTRL, Key::RightCtrl},
+        {SDL_SCANCODE_LALT, Key::LeftAlt},
+        {SDL_SCANCODE_RALT, Key::RightAlt},
+        {SDL_SCANCODE_UP, Key::Up},
+        {SDL_SCANCODE_DOWN, Key::Down},
+        {SDL_SCANCODE_LEFT, Key::Left},
+        {SDL_SCANCODE_RIGHT, Key::Right},
+        {SDL_SCANCODE_MINUS, Key::Minus},
+        {SDL_SCANCODE_EQUALS, Key::Equals},
+        {SDL_SCANCODE_COMMA, Key::Comma},
+        {SDL_SCANCODE_PERIOD, Key::Period},
+        {SDL_SCANCODE_SLASH, Key::Slash},
+        {SDL_SCANCODE_SEMICOLON, Key::Semicolon},
+        {SDL_SCANCODE_APOSTROPHE, Key::Quote},
+        {SDL_SCANCODE_LEFTBRACKET, Key::LeftBracket},
+        {SDL_SCANCODE_RIGHTBRACKET, Key::RightBracket},
+        {SDL_SCANCODE_BACKSLASH, Key::Backslash},
+        {SDL_SCANCODE_GRAVE, Key::Backquote},
     };
     auto it = others.find(code);
     return it == others.end() ? std::nullopt : std::optional<Key>(it->second);
@@ -40,10 +63,14 @@ std::optional<Key> KeyFromScancode(SDL_Scancode code) {
 
 std::optional<MouseButton> MouseButtonFromSdl(Uint8 button) {
     switch (button) {
-        case SDL_BUTTON_LEFT: return MouseButton::Left;
-        case SDL_BUTTON_RIGHT: return MouseButton::Right;
-        case SDL_BUTTON_MIDDLE: return MouseButton::Middle;
-        default: return std::nullopt;
+        case SDL_BUTTON_LEFT:
+            return MouseButton::Left;
+        case SDL_BUTTON_RIGHT:
+            return MouseButton::Right;
+        case SDL_BUTTON_MIDDLE:
+            return MouseButton::Middle;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -88,17 +115,25 @@ private:
 
     void Handle(const SDL_Event& e) {
         switch (e.type) {
-            case SDL_QUIT: InputFeed::PushWindowEvent({WindowEvent::Kind::CloseRequested}); break;
-            case SDL_WINDOWEVENT: HandleWindow(e.window); break;
+            case SDL_QUIT:
+                InputFeed::PushWindowEvent({WindowEvent::Kind::CloseRequested});
+                break;
+            case SDL_WINDOWEVENT:
+                HandleWindow(e.window);
+                break;
             case SDL_KEYDOWN:
-            case SDL_KEYUP: HandleKey(e.key); break;
+            case SDL_KEYUP:
+                HandleKey(e.key);
+                break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which != SDL_TOUCH_MOUSEID)
-                    InputFeed::MoveMouse({float(e.motion.x), float(e.motion.y)}, {float(e.motion.xrel), float(e.motion.yrel)});
+                    InputFeed::MoveMouse({float(e.motion.x), float(e.motion.y)},
+                                         {float(e.motion.xrel), float(e.motion.yrel)});
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
-                if (auto button = MouseButtonFromSdl(e.button.button); button && e.button.which != SDL_TOUCH_MOUSEID)
+                if (auto button = MouseButtonFromSdl(e.button.button);
+                    button && e.button.which != SDL_TOUCH_MOUSEID)
                     InputFeed::SetMouseButton(*button, e.type == SDL_MOUSEBUTTONDOWN);
                 break;
             case SDL_MOUSEWHEEL: {
@@ -106,11 +141,21 @@ private:
                 InputFeed::AddWheel(Vec2{e.wheel.preciseX, e.wheel.preciseY} * flip);
                 break;
             }
-            case SDL_FINGERDOWN: InputFeed::TouchDown(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y}); break;
-            case SDL_FINGERMOTION: InputFeed::TouchMove(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y}); break;
-            case SDL_FINGERUP: InputFeed::TouchUp(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y}); break;
-            case SDL_CONTROLLERDEVICEADDED: OpenController(e.cdevice.which); break;
-            case SDL_CONTROLLERDEVICEREMOVED: CloseController(e.cdevice.which); break;
+            case SDL_FINGERDOWN:
+                InputFeed::TouchDown(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y});
+                break;
+            case SDL_FINGERMOTION:
+                InputFeed::TouchMove(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y});
+                break;
+            case SDL_FINGERUP:
+                InputFeed::TouchUp(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y});
+                break;
+            case SDL_CONTROLLERDEVICEADDED:
+                OpenController(e.cdevice.which);
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                CloseController(e.cdevice.which);
+                break;
             case SDL_CONTROLLERBUTTONDOWN:
             case SDL_CONTROLLERBUTTONUP:
                 if (auto button = GamepadButtonFromSdl(e.cbutton.button))
@@ -118,9 +163,11 @@ private:
                 break;
             case SDL_CONTROLLERAXISMOTION:
                 if (e.caxis.axis < static_cast<Uint8>(GamepadAxis::Count))
-                    InputFeed::SetGamepadAxis(static_cast<GamepadAxis>(e.caxis.axis), e.caxis.value / 32767.0f);
+                    InputFeed::SetGamepadAxis(static_cast<GamepadAxis>(e.caxis.axis),
+                                              e.caxis.value / 32767.0f);
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 
@@ -129,13 +176,16 @@ private:
             case SDL_WINDOWEVENT_SIZE_CHANGED:
                 InputFeed::PushWindowEvent({WindowEvent::Kind::Resized, w.data1, w.data2});
                 break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED: InputFeed::PushWindowEvent({WindowEvent::Kind::FocusGained}); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                InputFeed::PushWindowEvent({WindowEvent::Kind::FocusGained});
+                break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 // Keys released while another window has focus never reach us.
                 InputFeed::ReleaseAll();
                 InputFeed::PushWindowEvent({WindowEvent::Kind::FocusLost});
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 
@@ -178,6 +228,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<InputDevice> CreateSdlInput() { return std::make_unique<SdlInput>(); }
+std::unique_ptr<InputDevice> CreateSdlInput() {
+    return std::make_unique<SdlInput>();
+}
 
 }  // namespace nc

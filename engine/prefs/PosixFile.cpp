@@ -74,8 +74,6 @@ ReadResult ReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes
     ::close(fd);
     if (total > maxBytes) {
         result.status = ReadStatus::TooLarge;
-        result.error = file.string() + ": larger than the " + std::to_string(maxBytes) +
-                       " bytes allowed";
         return result;
     }
     buffer.resize(total);

@@ -13,9 +13,10 @@ enum class ReadStatus { Ok, Missing, TooLarge, Failed };
 struct ReadResult {
     ReadStatus status = ReadStatus::Failed;
     std::string contents;  // when Ok
-    std::string error;     // when TooLarge or Failed: what went wrong, with the path
+    std::string error;     // when Missing or Failed: the step, the path and the system's reason
 };
 
+// TooLarge when the file holds more than MAXBYTES.
 ReadResult ReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes);
 
 // Writes FILE.tmp, syncs it, renames it over FILE and syncs the folder, so that a crash at any

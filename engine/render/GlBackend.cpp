@@ -359,6 +359,8 @@ public:
     }
     void SetUniform(int loc, int value) override { if (loc >= 0) glUniform1i(loc, value); }
     void SetUniform(int loc, float value) override { if (loc >= 0) glUniform1f(loc, value); }
+    void SetUniform(int loc, const Vec2& v) override { if (loc >= 0) glUniform2f(loc, v.x, v.y); }
+    void SetUniform(int loc, const Vec3& v) override { if (loc >= 0) glUniform3f(loc, v.x, v.y, v.z); }
     void SetUniform(int loc, const Vec4& v) override { if (loc >= 0) glUniform4f(loc, v.x, v.y, v.z, v.w); }
     void SetUniform(int loc, const Mat4& m) override { if (loc >= 0) glUniformMatrix4fv(loc, 1, GL_FALSE, m.m); }
     void SetUniformArray(int loc, const Vec4* v, int count) override {

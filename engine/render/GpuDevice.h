@@ -127,6 +127,8 @@ public:
     virtual void UseProgram(GpuProgram program) = 0;
     virtual void SetUniform(int location, int value) = 0;
     virtual void SetUniform(int location, float value) = 0;
+    virtual void SetUniform(int location, const Vec2& value) = 0;
+    virtual void SetUniform(int location, const Vec3& value) = 0;
     virtual void SetUniform(int location, const Vec4& value) = 0;
     virtual void SetUniform(int location, const Mat4& value) = 0;
     virtual void SetUniformArray(int location, const Vec4* values, int count) = 0;

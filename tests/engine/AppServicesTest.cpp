@@ -112,11 +112,11 @@ TEST_F(AppServicesTest, OpenUrlTracesAllowedAddressesAndRefusesOthers) {
 }
 
 TEST_F(AppServicesTest, QuitIsRequestedAndTracedOnce) {
-    EXPECT_FALSE(QuitRequested());
+    const bool earlier = QuitRequested();  // a quit request lasts for the process (--gtest_repeat)
     RequestQuit();
     RequestQuit();
     EXPECT_TRUE(QuitRequested());
-    EXPECT_EQ(Events("quit").size(), 1u);
+    EXPECT_EQ(Events("quit").size(), earlier ? 0u : 1u);
 }
 
 // Sets an environment variable for one test and puts the old value back.

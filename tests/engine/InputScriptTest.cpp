@@ -9,8 +9,10 @@
 
 #include "engine/core/Trace.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 
 namespace nc::test {
@@ -178,7 +180,8 @@ protected:
     static std::unique_ptr<Scene> NewScene(int index) {
         return std::make_unique<Scene>("scene" + std::to_string(index), index);
     }
-    static SceneObject* Object(Scene& scene, const std::string& name, Vec3 position = {}, SceneObject* parent = nullptr) {
+    static SceneObject* Object(Scene& scene, const std::string& name, Vec3 position = {},
+                               SceneObject* parent = nullptr) {
         SceneObject* o = scene.CreateObject(name, parent);
         o->GetTransform().SetPosition(position);
         return o;
@@ -197,7 +200,9 @@ protected:
     std::ostringstream trace;
 };
 
-MATCHER_P(Near, expected, "") { return std::fabs(arg - expected) < 1e-6; }
+MATCHER_P(Near, expected, "") {
+    return std::fabs(arg - expected) < 1e-6;
+}
 
 TEST_F(InputScriptTest, LinesFireInOrderAtTheirTime) {
     Game game(R"({"t": 0.5, "key": "e"}
@@ -210,7 +215,9 @@ TEST_F(InputScriptTest, LinesFireInOrderAtTheirTime) {
         game.engine.Frame(kDt);
         if (Input::GetKeyDown(Key::Q)) qAt = Time::time;
         if (Input::GetKeyDown(Key::E)) eAt.push_back(Time::time);
-        if (Time::time > 0.52 && Time::time < 0.68) EXPECT_FALSE(Input::GetKey(Key::E)) << "a bare press lasts one frame";
+        if (Time::time > 0.52 && Time::time < 0.68) {
+            EXPECT_FALSE(Input::GetKey(Key::E)) << "a bare press lasts one frame";
+        }
     }
     EXPECT_THAT(eAt, ::testing::ElementsAre(Near(0.5), Near(0.7)));
     EXPECT_THAT(qAt, Near(0.5)) << "the second line waited for the first";
@@ -218,21 +225,23 @@ TEST_F(InputScriptTest, LinesFireInOrderAtTheirTime) {
 
 TEST_F(InputScriptTest, HoldsLastTheirSeconds) {
     Game game(R"({"t": 0.1, "key": "w", "hold": 0.5}
-{"t": 0.2, "move": [0, 1], "hold": 0.3}
+{"t": 0.2, "move": [1, 0], "hold": 0.3}
 {"t": 0.2, "jump": true, "hold": 0.2})");
     game.engine.SetScene(NewScene(0));
     std::vector<double> held, moving, jumping, jumpDown;
     while (Time::time < 1.0) {
         game.engine.Frame(kDt);
         if (Input::GetKey(Key::W)) held.push_back(Time::time);
-        if (Input::Move().y > 0.9f && !Input::GetKey(Key::W)) moving.push_back(Time::time);
+        if (Input::Move().x > 0.5f) moving.push_back(Time::time);
         if (Input::Jump()) jumping.push_back(Time::time);
         if (Input::JumpDown()) jumpDown.push_back(Time::time);
     }
     ASSERT_FALSE(held.empty());
     EXPECT_THAT(held.front(), Near(0.1));
     EXPECT_THAT(held.back(), Near(0.55)) << "released in the frame at 0.6";
-    EXPECT_TRUE(moving.empty()) << "the scripted move ends at 0.5, before W is released";
+    ASSERT_FALSE(moving.empty());
+    EXPECT_THAT(moving.front(), Near(0.2));
+    EXPECT_THAT(moving.back(), Near(0.45));
     ASSERT_FALSE(jumping.empty());
     EXPECT_THAT(jumping.front(), Near(0.2));
     EXPECT_THAT(jumping.back(), Near(0.35));
@@ -292,7 +301,7 @@ TEST_F(InputScriptTest, WhenWaitsForTheConditionThenCountsFromIt) {
     EXPECT_TRUE(game.DownTimes(Key::B, 0.2).empty());
     Probe::counter = 3;
     const double counterAt = Time::time + kDt;
-    EXPECT_THAT(game.DownTimes(Key::B, 0.1), ::testing::ElementsAre(Near(counterAt)));
+    EXPECT_THAT(game.DownTimes(Key::B, kDt), ::testing::ElementsAre(Near(counterAt)));
     EXPECT_FALSE(Input::GetKeyDown(Key::C)) << "a condition naming nothing is skipped, not fired";
     EXPECT_TRUE(Input::GetKeyDown(Key::D)) << "and the line after it runs";
     const auto errors = Errors();
@@ -319,7 +328,8 @@ struct ButtonScene {
         auto scene = std::make_unique<Scene>("buttons", 0);
         SceneObject* main = scene->CreateObject("Main", scene->CreateObject("Canvas"));
         play = scene->CreateObject("PlayButton", main)->AddComponent<ScriptTestButton>();
-        for (int i = 0; i < 3; ++i) phones.push_back(Phone(*scene, "Phone" + std::to_string(i), float(i) * 10.0f));
+        for (int i = 0; i < 3; ++i)
+            phones.push_back(Phone(*scene, "Phone" + std::to_string(i), float(i) * 10.0f));
         Phone(*scene, "OffPhone", 21.0f)->Owner().SetActive(false);
         if (player) {
             SceneObject* p = scene->CreateObject("Player");
@@ -375,7 +385,8 @@ TEST_F(InputScriptTest, SelectorsThatMatchNothingAreErrors) {
         {R"({"click": "has:Unheard"})", "no component type 'Unheard'"},
         {R"({"click": "tag:phone", "index": 3})", "'tag:phone' index 3: only 3 match"},
         {R"({"click": "Canvas/Main"})", "click: 'Canvas/Main' has nothing to click"},
-        {R"({"slider": "Canvas/Main/PlayButton", "value": 1})", "slider: 'Canvas/Main/PlayButton' is not a slider"},
+        {R"({"slider": "Canvas/Main/PlayButton", "value": 1})",
+         "slider: 'Canvas/Main/PlayButton' is not a slider"},
         {R"({"click": "op:Probe.Ping"})", "click: no shown button calls Probe.Ping"},
     };
     for (const auto& [line, message] : cases) {
@@ -443,6 +454,7 @@ protected:
         playerTransform = &player->GetTransform();
         Object(*scene, "Phone", {3, 1, 4})->SetTag("phone");
         Object(*scene, "Keypad", {0, 1, 0});
+        Object(*scene, "Floor", {0, 0, 0});
         game.engine.SetScene(std::move(scene));
     }
     ScriptTestPlaceable* place = nullptr;
@@ -474,21 +486,24 @@ TEST_F(InputScriptPlayerTest, WithoutPlacementTheTransformIsSetDirectly) {
 }
 
 TEST_F(InputScriptPlayerTest, FaceTurnsTheViewTowardTheObject) {
-    Game game(R"({"face": "Keypad"})");
-    Build(game, true);
-    game.Run(0.05);
-    EXPECT_EQ(place->position, Vec3(0, 0, -5)) << "face does not move the player";
-    ASSERT_TRUE(place->yaw && place->pitch);
-    EXPECT_NEAR(*place->yaw, 0.0f, 1e-4f);
-    EXPECT_NEAR(*place->pitch, 0.0f, 1e-4f) << "the eye is at the keypad's height";
-
-    Game turn(R"({"face": "tag:phone"})");
-    place = nullptr;
-    Build(turn, true);
-    turn.Run(0.05);
-    ASSERT_TRUE(place->yaw && place->pitch);
-    EXPECT_NEAR(*place->yaw, std::atan2(3.0f, 9.0f) * kRadToDeg, 1e-3f);
-    EXPECT_NEAR(*place->pitch, 0.0f, 1e-3f);
+    struct Case {
+        std::string target;
+        float yaw, pitch;  // from the eye, 1 m above the player at (0, 0, -5)
+    };
+    const Case cases[] = {
+        {"Keypad", 0.0f, 0.0f},
+        {"tag:phone", std::atan2(3.0f, 9.0f) * kRadToDeg, 0.0f},
+        {"Floor", 0.0f, std::atan2(1.0f, 5.0f) * kRadToDeg},  // below the eye: looks down
+    };
+    for (const Case& c : cases) {
+        Game game(R"({"face": ")" + c.target + R"("})");
+        Build(game, true);
+        game.Run(0.05);
+        EXPECT_EQ(place->position, Vec3(0, 0, -5)) << "face does not move the player";
+        ASSERT_TRUE(place->yaw && place->pitch) << c.target;
+        EXPECT_NEAR(*place->yaw, c.yaw, 1e-3f) << c.target;
+        EXPECT_NEAR(*place->pitch, c.pitch, 1e-3f) << c.target;
+    }
 }
 
 TEST_F(InputScriptPlayerTest, GotoStandsWithinReachOnThePlayersSide) {

@@ -21,7 +21,8 @@ protected:
 
     // One frame as the loop runs it: poll (the press), then `steps` physics steps. Returns how
     // many of those steps saw `down` true; `frameSaw` gets what a Tick of that frame sees.
-    int Frame(int steps, const std::function<void()>& poll, const std::function<bool()>& down, bool* frameSaw = nullptr) {
+    int Frame(int steps, const std::function<void()>& poll, const std::function<bool()>& down,
+              bool* frameSaw = nullptr) {
         ++Time::frameCount;
         InputFeed::BeginFrame();
         if (poll) poll();
@@ -40,7 +41,8 @@ protected:
 TEST_F(InputTest, PressIsDownForTheWholeFrameAndHeldUntilReleased) {
     const auto eDown = [] { return Input::GetKeyDown(Key::E); };
     bool frameSaw = false;
-    Frame(1, [] { InputFeed::SetKey(Key::E, true); }, eDown, &frameSaw);
+    Frame(
+        1, [] { InputFeed::SetKey(Key::E, true); }, eDown, &frameSaw);
     EXPECT_TRUE(frameSaw);
     EXPECT_TRUE(Input::GetKeyDown(Key::E)) << "a second query in the same frame";
     EXPECT_TRUE(Input::GetKey(Key::E));
@@ -50,7 +52,8 @@ TEST_F(InputTest, PressIsDownForTheWholeFrameAndHeldUntilReleased) {
     EXPECT_TRUE(Input::GetKey(Key::E));
     EXPECT_FALSE(Input::GetKeyUp(Key::E));
 
-    Frame(1, [] { InputFeed::SetKey(Key::E, false); }, eDown);
+    Frame(
+        1, [] { InputFeed::SetKey(Key::E, false); }, eDown);
     EXPECT_FALSE(Input::GetKey(Key::E));
     EXPECT_TRUE(Input::GetKeyUp(Key::E));
     Frame(1, nullptr, eDown);
@@ -74,26 +77,34 @@ TEST_F(InputTest, PhysicsStepsSeeEachPressOnce) {
         InputFeed::Reset();
         std::vector<int> seen;
         for (std::size_t f = 0; f < c.stepsPerFrame.size(); ++f) {
-            const auto press = f == 0 ? std::function<void()>([] { InputFeed::SetKey(Key::Space, true); }) : nullptr;
+            const auto press =
+                f == 0 ? std::function<void()>([] { InputFeed::SetKey(Key::Space, true); }) : nullptr;
             seen.push_back(Frame(c.stepsPerFrame[f], press, [] { return Input::GetKeyDown(Key::Space); }));
         }
-        EXPECT_EQ(seen, c.expectedSeen) << "steps per frame starting " << c.stepsPerFrame[0] << "," << c.stepsPerFrame[1];
+        EXPECT_EQ(seen, c.expectedSeen)
+            << "steps per frame starting " << c.stepsPerFrame[0] << "," << c.stepsPerFrame[1];
     }
 }
 
 TEST_F(InputTest, ReleaseWithoutAStepStillReachesTheNextStep) {
     const auto upInStep = [] { return Input::GetKeyUp(Key::W); };
-    Frame(1, [] { InputFeed::SetKey(Key::W, true); }, upInStep);
-    EXPECT_EQ(Frame(0, [] { InputFeed::SetKey(Key::W, false); }, upInStep), 0);
+    Frame(
+        1, [] { InputFeed::SetKey(Key::W, true); }, upInStep);
+    EXPECT_EQ(Frame(
+                  0, [] { InputFeed::SetKey(Key::W, false); }, upInStep),
+              0);
     EXPECT_EQ(Frame(2, nullptr, upInStep), 1);
 }
 
 // A tap whose press and release arrive in one poll is still held for that frame.
 TEST_F(InputTest, TapWithinOnePollIsHeldForOneFrame) {
-    Frame(0, [] {
-        InputFeed::SetMouseButton(MouseButton::Left, true);
-        InputFeed::SetMouseButton(MouseButton::Left, false);
-    }, [] { return false; });
+    Frame(
+        0,
+        [] {
+            InputFeed::SetMouseButton(MouseButton::Left, true);
+            InputFeed::SetMouseButton(MouseButton::Left, false);
+        },
+        [] { return false; });
     EXPECT_TRUE(Input::GetMouseButtonDown(MouseButton::Left));
     EXPECT_TRUE(Input::GetMouseButton(MouseButton::Left));
     EXPECT_FALSE(Input::GetMouseButtonUp(MouseButton::Left));
@@ -107,7 +118,10 @@ TEST_F(InputTest, AnyKeyDownCoversEveryDevice) {
     const std::pair<const char*, std::function<void()>> presses[] = {
         {"key", [] { InputFeed::SetKey(Key::Digit7, true); }},
         {"mouse", [] { InputFeed::SetMouseButton(MouseButton::Right, true); }},
-        {"touch", [] { InputFeed::TouchDown(4, {0.5f, 0.5f}); }},
+        {"touch",
+         [] {
+             InputFeed::TouchDown(4, {0.5f, 0.5f});
+         }},
         {"gamepad", [] { InputFeed::SetGamepadButton(GamepadButton::B, true); }},
         {"action", [] { InputFeed::SetActionButton(ActionButton::Jump, true); }},
     };
@@ -122,7 +136,12 @@ TEST_F(InputTest, AnyKeyDownCoversEveryDevice) {
     }
     InputFeed::Reset();
     bool frameSaw = true;
-    Frame(0, [] { InputFeed::MoveMouse({10, 10}, {3, 4}); }, any, &frameSaw);
+    Frame(
+        0,
+        [] {
+            InputFeed::MoveMouse({10, 10}, {3, 4});
+        },
+        any, &frameSaw);
     EXPECT_FALSE(frameSaw) << "motion is not a press";
 }
 
@@ -134,14 +153,29 @@ TEST_F(InputTest, TouchPhasesFollowTheFinger) {
     const auto name = [](TouchPhase p) { return std::to_string(static_cast<int>(p)); };
     const auto noStep = [] { return false; };
 
-    Frame(0, [] { InputFeed::TouchDown(9, {0.2f, 0.3f}); }, noStep);
+    Frame(
+        0,
+        [] {
+            InputFeed::TouchDown(9, {0.2f, 0.3f});
+        },
+        noStep);
     EXPECT_EQ(phaseOf(), name(TouchPhase::Began));
-    Frame(0, [] { InputFeed::TouchMove(9, {0.25f, 0.3f}); }, noStep);
+    Frame(
+        0,
+        [] {
+            InputFeed::TouchMove(9, {0.25f, 0.3f});
+        },
+        noStep);
     EXPECT_EQ(phaseOf(), name(TouchPhase::Moved));
     EXPECT_NEAR(Input::Touches()[0].delta.x, 0.05f, 1e-6f);
     Frame(0, nullptr, noStep);
     EXPECT_EQ(phaseOf(), name(TouchPhase::Stationary));
-    Frame(0, [] { InputFeed::TouchUp(9, {0.25f, 0.3f}); }, noStep);
+    Frame(
+        0,
+        [] {
+            InputFeed::TouchUp(9, {0.25f, 0.3f});
+        },
+        noStep);
     EXPECT_EQ(phaseOf(), name(TouchPhase::Ended));
     Frame(1, nullptr, noStep);
     EXPECT_EQ(phaseOf(), "none");
@@ -150,24 +184,34 @@ TEST_F(InputTest, TouchPhasesFollowTheFinger) {
 
 TEST_F(InputTest, MoveCombinesKeysSticksAndScriptWithinUnitLength) {
     const auto noStep = [] { return false; };
-    Frame(0, [] {
-        InputFeed::SetKey(Key::W, true);
-        InputFeed::SetKey(Key::D, true);
-    }, noStep);
+    Frame(
+        0,
+        [] {
+            InputFeed::SetKey(Key::W, true);
+            InputFeed::SetKey(Key::D, true);
+        },
+        noStep);
     EXPECT_NEAR(Input::Move().Length(), 1.0f, 1e-5f);
     EXPECT_GT(Input::Move().x, 0.0f);
     EXPECT_GT(Input::Move().y, 0.0f);
     EXPECT_FALSE(Input::AnalogMovement());
 
     InputFeed::Reset();
-    Frame(0, [] { InputFeed::SetGamepadAxis(GamepadAxis::LeftY, -0.1f); }, noStep);
+    Frame(
+        0, [] { InputFeed::SetGamepadAxis(GamepadAxis::LeftY, -0.1f); }, noStep);
     EXPECT_EQ(Input::Move(), Vec2{}) << "inside the deadzone";
-    Frame(0, [] { InputFeed::SetGamepadAxis(GamepadAxis::LeftY, -1.0f); }, noStep);
+    Frame(
+        0, [] { InputFeed::SetGamepadAxis(GamepadAxis::LeftY, -1.0f); }, noStep);
     EXPECT_NEAR(Input::Move().y, 1.0f, 1e-5f) << "stick up is forward";
     EXPECT_TRUE(Input::AnalogMovement());
 
     InputFeed::Reset();
-    Frame(0, [] { InputFeed::SetActionMove({-1.0f, 0.0f}); }, noStep);
+    Frame(
+        0,
+        [] {
+            InputFeed::SetActionMove({-1.0f, 0.0f});
+        },
+        noStep);
     EXPECT_EQ(Input::Move(), Vec2(-1.0f, 0.0f));
     Frame(0, nullptr, noStep);
     EXPECT_EQ(Input::Move(), Vec2{}) << "a scripted move lasts one frame unless renewed";
@@ -175,12 +219,22 @@ TEST_F(InputTest, MoveCombinesKeysSticksAndScriptWithinUnitLength) {
 
 TEST_F(InputTest, MouseTurnsTheViewOnlyWhileTheCursorIsLocked) {
     const auto noStep = [] { return false; };
-    Frame(0, [] { InputFeed::MoveMouse({100, 100}, {20, -10}); }, noStep);
+    Frame(
+        0,
+        [] {
+            InputFeed::MoveMouse({100, 100}, {20, -10});
+        },
+        noStep);
     EXPECT_EQ(Input::Look(), Vec2{});
     EXPECT_EQ(Input::MouseDelta(), Vec2(20, -10));
 
     Input::SetCursorLocked(true);
-    Frame(0, [] { InputFeed::MoveMouse({100, 100}, {20, -10}); }, noStep);
+    Frame(
+        0,
+        [] {
+            InputFeed::MoveMouse({100, 100}, {20, -10});
+        },
+        noStep);
     EXPECT_GT(Input::Look().x, 0.0f);
     EXPECT_LT(Input::Look().y, 0.0f) << "mouse up tilts the view up";
     Frame(0, nullptr, noStep);
@@ -189,12 +243,15 @@ TEST_F(InputTest, MouseTurnsTheViewOnlyWhileTheCursorIsLocked) {
 
 TEST_F(InputTest, ActionsReadTheirKeysAndButtons) {
     const auto noStep = [] { return false; };
-    Frame(0, [] {
-        InputFeed::SetKey(Key::E, true);
-        InputFeed::SetGamepadButton(GamepadButton::A, true);
-        InputFeed::SetKey(Key::Escape, true);
-        InputFeed::SetKey(Key::LeftShift, true);
-    }, noStep);
+    Frame(
+        0,
+        [] {
+            InputFeed::SetKey(Key::E, true);
+            InputFeed::SetGamepadButton(GamepadButton::A, true);
+            InputFeed::SetKey(Key::Escape, true);
+            InputFeed::SetKey(Key::LeftShift, true);
+        },
+        noStep);
     EXPECT_TRUE(Input::InteractDown());
     EXPECT_TRUE(Input::JumpDown());
     EXPECT_TRUE(Input::PauseDown());
@@ -208,11 +265,15 @@ TEST_F(InputTest, ActionsReadTheirKeysAndButtons) {
 
 TEST_F(InputTest, FocusLossReleasesEverythingHeld) {
     const auto noStep = [] { return false; };
-    Frame(0, [] {
-        InputFeed::SetKey(Key::W, true);
-        InputFeed::SetGamepadAxis(GamepadAxis::LeftX, 1.0f);
-    }, noStep);
-    Frame(0, [] { InputFeed::ReleaseAll(); }, noStep);
+    Frame(
+        0,
+        [] {
+            InputFeed::SetKey(Key::W, true);
+            InputFeed::SetGamepadAxis(GamepadAxis::LeftX, 1.0f);
+        },
+        noStep);
+    Frame(
+        0, [] { InputFeed::ReleaseAll(); }, noStep);
     EXPECT_FALSE(Input::GetKey(Key::W));
     EXPECT_TRUE(Input::GetKeyUp(Key::W));
     EXPECT_EQ(Input::Move(), Vec2{});
@@ -230,10 +291,20 @@ TEST_F(InputTest, WindowEventsAreTakenOnce) {
 
 TEST(KeyNames, ReadNamesAndAliases) {
     const std::pair<const char*, std::optional<Key>> cases[] = {
-        {"e", Key::E}, {"E", Key::E}, {"space", Key::Space}, {"Left Shift", Key::LeftShift},
-        {"left_shift", Key::LeftShift}, {"shift", Key::LeftShift}, {"esc", Key::Escape},
-        {"F11", Key::F11}, {"0", Key::Digit0}, {"9", Key::Digit9}, {"up", Key::Up},
-        {"", std::nullopt}, {"f13", std::nullopt}, {"spacebar", std::nullopt},
+        {"e", Key::E},
+        {"E", Key::E},
+        {"space", Key::Space},
+        {"Left Shift", Key::LeftShift},
+        {"left_shift", Key::LeftShift},
+        {"shift", Key::LeftShift},
+        {"esc", Key::Escape},
+        {"F11", Key::F11},
+        {"0", Key::Digit0},
+        {"9", Key::Digit9},
+        {"up", Key::Up},
+        {"", std::nullopt},
+        {"f13", std::nullopt},
+        {"spacebar", std::nullopt},
     };
     for (const auto& [name, key] : cases) EXPECT_EQ(KeyFromName(name), key) << "'" << name << "'";
     for (int k = 0; k < static_cast<int>(Key::Count); ++k) {

@@ -1,0 +1,45 @@
+// The component that draws a mesh with its materials.
+#pragma once
+
+#include "engine/core/Object.h"
+#include "engine/core/Reflection.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Roster.h"
+
+#include <memory>
+#include <vector>
+
+namespace nc {
+
+class MeshRenderer : public Component {
+    NC_COMPONENT_BODY(MeshRenderer)
+public:
+    std::shared_ptr<Mesh> mesh;
+    // One per sub-mesh; the last one covers any further sub-meshes. Empty: the mesh file's own.
+    std::vector<std::shared_ptr<Material>> materials;
+    bool castShadows = true;
+    // Baked-lighting bookkeeping that code records and restores; this renderer lights everything at run time.
+    int lightmapIndex = -1;
+    Vec4 lightmapScaleOffset{1.0f, 1.0f, 0.0f, 0.0f};
+
+    void OnEnable() override;
+    void OnDisable() override;
+    ~MeshRenderer() override;
+
+    // The materials drawn with, shared with every renderer that uses them.
+    const std::vector<std::shared_ptr<Material>>& SharedMaterials() const;
+    // This renderer's own copy of material i, made on first use, so that changing it leaves others alone.
+    Material& GetMaterial(std::size_t index = 0);
+
+    // The mesh's box in world space (empty without a mesh).
+    Bounds WorldBounds() const;
+
+private:
+    mutable Bounds bounds_;
+    mutable std::uint64_t boundsVersion_ = 0;
+    mutable const Mesh* boundsMesh_ = nullptr;
+    std::vector<bool> owned_;
+};
+
+}  // namespace nc

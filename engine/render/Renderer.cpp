@@ -1,0 +1,313 @@
+// The renderer module: frame structure, screen targets, effects, overlay, present, screenshots, figures.
+#include "engine/render/Renderer.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Painter2D.h"
+#include "engine/render/PostStack.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Texture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace nc {
+
+namespace {
+Renderer* gRenderer = nullptr;
+bool gInvertCulling = false;
+
+std::string Megabytes(std::size_t bytes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f MiB", static_cast<double>(bytes) / (1024.0 * 1024.0));
+    return text;
+}
+}  // namespace
+
+std::string RenderStats::Format() const {
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "render: %s, %d frames\n"
+                  "render: frame time median %.2f ms, 99th percentile %.2f ms\n"
+                  "render: draw calls per frame %.1f (max %lld), triangles per frame %.0f (max %lld)\n"
+                  "render: texture memory %s (peak %s)\n",
+                  api.c_str(), frames, frameTimeMedianMs, frameTimeP99Ms, drawCallsMean,
+                  static_cast<long long>(drawCallsMax), trianglesMean, static_cast<long long>(trianglesMax),
+                  Megabytes(textureBytes).c_str(), Megabytes(textureBytesPeak).c_str());
+    return text;
+}
+
+Renderer::Renderer() = default;
+
+Renderer::~Renderer() {
+    if (gRenderer == this) gRenderer = nullptr;
+    painter_.reset();
+    post_.reset();
+    sceneRenderer_.reset();
+    shaders_.reset();
+    device_.reset();
+    window_.reset();
+}
+
+Renderer* Renderer::Current() { return gRenderer; }
+void Renderer::SetInvertCulling(bool invert) { gInvertCulling = invert; }
+bool Renderer::InvertCulling() { return gInvertCulling; }
+
+std::unique_ptr<Renderer> Renderer::Create(const RenderConfig& config, std::string& error) {
+    if (gRenderer) {
+        error = "a renderer is already running";
+        return nullptr;
+    }
+    std::unique_ptr<Renderer> renderer(new Renderer());
+    if (!renderer->Init(config, error)) return nullptr;
+    gRenderer = renderer.get();
+    return renderer;
+}
+
+bool Renderer::Init(const RenderConfig& config, std::string& error) {
+    window_ = CreateSdlWindow(config, error);
+    if (!window_) return false;
+    const GraphicsApi api = config.gles ? GraphicsApi::OpenGles30 : GraphicsApi::OpenGl33;
+    device_ = CreateGlDevice(api, error);
+    if (!device_) {
+        error = std::string("cannot render with ") + GraphicsApiName(api) + ": " + error;
+        return false;
+    }
+    shaders_ = std::make_unique<ShaderCache>(*device_);
+    if (!shaders_->CompileAll(error)) return false;
+    sceneRenderer_ = std::make_unique<SceneRenderer>(*device_, *shaders_);
+    post_ = std::make_unique<PostStack>(*device_, *shaders_);
+    painter_ = std::make_unique<Painter2D>(*device_, *shaders_);
+    EnsureTargets();
+    if (!finalTarget_ || !sceneTarget_) {
+        error = "cannot make the screen targets (" + std::to_string(screenWidth_) + "x" +
+                std::to_string(screenHeight_) + ") on " + device_->Description();
+        return false;
+    }
+    Log::Info(std::string("render: ") + GraphicsApiName(api) + " on " + device_->Description());
+    return true;
+}
+
+GraphicsApi Renderer::Api() const { return device_->Api(); }
+std::string Renderer::DeviceDescription() const { return device_->Description(); }
+Painter2D& Renderer::Painter() { return *painter_; }
+
+void Renderer::SceneTargetSize(int& width, int& height) const {
+    width = sceneWidth_;
+    height = sceneHeight_;
+}
+
+void Renderer::EnsureTargets() {
+    int w = 0, h = 0;
+    window_->DrawableSize(w, h);
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    if (w == screenWidth_ && h == screenHeight_ && targetsVersion_ == QualitySettings::TargetsVersion() &&
+        device_->Owns(finalTarget_))
+        return;
+    const QualityPreset& q = QualitySettings::Current();
+    screenWidth_ = w;
+    screenHeight_ = h;
+    sceneWidth_ = std::max(1, static_cast<int>(std::lround(w * q.renderScale)));
+    sceneHeight_ = std::max(1, static_cast<int>(std::lround(h * q.renderScale)));
+    targetsVersion_ = QualitySettings::TargetsVersion();
+    for (GpuTarget* t : {&sceneTarget_, &resolveTarget_, &scratchTarget_, &finalTarget_}) {
+        device_->ReleaseLater(*t);
+        *t = {};
+    }
+    device_->BeginFrame();  // free the old targets before the new ones take their memory
+
+    TargetDesc scene;
+    scene.width = sceneWidth_;
+    scene.height = sceneHeight_;
+    scene.colorFormat = device_->SupportsHdrTargets() ? PixelFormat::Rgba16F : PixelFormat::Rgba8;
+    scene.samples = std::clamp(q.msaa, 1, device_->MaxSamples(scene.colorFormat));
+    sceneTarget_ = device_->CreateTarget(scene);
+    if (!sceneTarget_ && scene.samples > 1) {
+        Log::Warning("render: " + std::to_string(scene.samples) + "x multisampling is not available; drawing without");
+        scene.samples = 1;
+        sceneTarget_ = device_->CreateTarget(scene);
+    }
+    samples_ = scene.samples;
+    TargetDesc single = scene;
+    single.samples = 1;
+    single.depth = DepthFormat::None;
+    if (samples_ > 1) resolveTarget_ = device_->CreateTarget(single);
+    TargetDesc final;
+    final.width = w;
+    final.height = h;
+    final.depth = DepthFormat::None;
+    finalTarget_ = device_->CreateTarget(final);
+    haveImage_ = false;
+}
+
+GpuTexture Renderer::SceneColor() {
+    if (samples_ <= 1) return device_->TargetTexture(sceneTarget_);
+    device_->Resolve(sceneTarget_, resolveTarget_, sceneWidth_, sceneHeight_);
+    return device_->TargetTexture(resolveTarget_);
+}
+
+void Renderer::DrawCamera(Camera& camera, Scene& scene) {
+    if (camera.targetTexture) {
+        RenderTexture& rt = *camera.targetTexture;
+        const GpuTarget target = rt.Target(*device_);
+        if (target) sceneRenderer_->Render(camera, scene, target, rt.Width(), rt.Height());
+    } else {
+        sceneRenderer_->Render(camera, scene, sceneTarget_, sceneWidth_, sceneHeight_);
+    }
+}
+
+void Renderer::RenderCamera(Camera& camera) { DrawCamera(camera, camera.GetScene()); }
+
+void Renderer::Render() {
+    Engine* engine = Engine::Current();
+    RenderFrame(engine ? engine->ActiveScene() : nullptr);
+}
+
+void Renderer::RenderFrame(Scene* scene) {
+    const auto start = std::chrono::steady_clock::now();
+    if (haveLastFrame_)
+        frameMs_.push_back(std::chrono::duration<float, std::milli>(start - lastFrameStart_).count());
+    lastFrameStart_ = start;
+    haveLastFrame_ = true;
+
+    device_->BeginFrame();
+    const DeviceCounters before = device_->Counters();
+    EnsureTargets();
+    // Cameras that only clear depth draw over a defined picture.
+    const Color black = Color::Black();
+    device_->SetRasterState(RasterState{});
+    device_->BindTarget(sceneTarget_, 0, 0, sceneWidth_, sceneHeight_);
+    device_->Clear(&black, true);
+
+    std::vector<Camera*> cameras;
+    if (scene)
+        for (Camera* c : Roster<Camera>::All())
+            if (&c->GetScene() == scene && c->IsActiveAndEnabled()) cameras.push_back(c);
+    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    Camera* lastScreen = nullptr;
+    for (Camera* c : cameras)
+        if (!c->targetTexture) lastScreen = c;
+
+    const int detail = QualitySettings::Current().effectDetail;
+    bool composed = false;
+    for (Camera* c : cameras) {
+        DrawCamera(*c, *scene);
+        if (c->targetTexture) continue;
+        const EffectSettings effects = EffectSettings::Gather(c->Owner(), *scene);
+        if (c == lastScreen) {
+            post_->Apply(SceneColor(), sceneWidth_, sceneHeight_, effects, finalTarget_, screenWidth_, screenHeight_,
+                         true, detail, frames_);
+            composed = true;
+        } else if (effects.Any()) {
+            // A camera that others draw over gets its effects now, in place.
+            if (!device_->Owns(scratchTarget_)) {
+                TargetDesc desc;
+                desc.width = sceneWidth_;
+                desc.height = sceneHeight_;
+                desc.colorFormat = device_->SupportsHdrTargets() ? PixelFormat::Rgba16F : PixelFormat::Rgba8;
+                desc.depth = DepthFormat::None;
+                scratchTarget_ = device_->CreateTarget(desc);
+            }
+            post_->Apply(SceneColor(), sceneWidth_, sceneHeight_, effects, scratchTarget_, sceneWidth_, sceneHeight_,
+                         false, detail, frames_);
+            post_->Copy(device_->TargetTexture(scratchTarget_), sceneTarget_, sceneWidth_, sceneHeight_);
+        }
+    }
+    if (!composed) {
+        device_->SetRasterState(RasterState{});
+        device_->BindTarget(finalTarget_, 0, 0, screenWidth_, screenHeight_);
+        device_->Clear(&black, false);
+    }
+    painter_->Begin(finalTarget_, screenWidth_, screenHeight_);
+    if (overlay_) overlay_();
+    painter_->End();
+    if (!window_->Offscreen()) device_->Present(finalTarget_, screenWidth_, screenHeight_, screenWidth_, screenHeight_);
+    window_->Swap();
+    haveImage_ = true;
+
+    const DeviceCounters& after = device_->Counters();
+    lastDraws_ = after.drawCalls - before.drawCalls;
+    lastTris_ = after.triangles - before.triangles;
+    ++frames_;
+    drawSum_ += lastDraws_;
+    triSum_ += lastTris_;
+    drawMax_ = std::max(drawMax_, lastDraws_);
+    triMax_ = std::max(triMax_, lastTris_);
+    texturePeak_ = std::max(texturePeak_, device_->TextureBytes());
+}
+
+void Renderer::HandleWindowEvent(const WindowEvent& event) {
+    if (event.type != WindowEvent::Type::KeyDown || event.repeat) return;
+    if (event.key == WindowEvent::Key::F11 || (event.key == WindowEvent::Key::Return && event.alt))
+        SetFullscreen(!Fullscreen());
+}
+
+bool Renderer::SetFullscreen(bool on) {
+    if (window_->Offscreen()) return false;
+    std::string error;
+    if (!window_->SetFullscreen(on, error)) {
+        Log::Warning("render: " + error);
+        return false;
+    }
+    return true;
+}
+
+bool Renderer::Fullscreen() const { return window_->Fullscreen(); }
+
+bool Renderer::ReadScreen(Image& out) {
+    if (!haveImage_) return false;
+    out.width = screenWidth_;
+    out.height = screenHeight_;
+    if (!device_->ReadPixels(finalTarget_, screenWidth_, screenHeight_, out.rgba)) return false;
+    out.FlipRows();
+    return true;
+}
+
+bool Renderer::SaveScreenshot(const std::string& file, std::string& error) {
+    Image image;
+    if (!ReadScreen(image)) {
+        error = "screenshot " + file + ": no frame has been drawn yet";
+        return false;
+    }
+    return WritePng(file, image, error);
+}
+
+RenderStats Renderer::Stats() const {
+    RenderStats s;
+    s.api = std::string(GraphicsApiName(device_->Api())) + " on " + device_->Description();
+    s.frames = frames_;
+    if (!frameMs_.empty()) {
+        std::vector<float> sorted = frameMs_;
+        std::sort(sorted.begin(), sorted.end());
+        s.frameTimeMedianMs = sorted[sorted.size() / 2];
+        s.frameTimeP99Ms = sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(std::ceil(sorted.size() * 0.99)) - 1)];
+    }
+    if (frames_ > 0) {
+        s.drawCallsMean = static_cast<double>(drawSum_) / frames_;
+        s.trianglesMean = static_cast<double>(triSum_) / frames_;
+    }
+    s.drawCallsMax = drawMax_;
+    s.trianglesMax = triMax_;
+    s.lastDrawCalls = lastDraws_;
+    s.lastTriangles = lastTris_;
+    s.textureBytes = device_->TextureBytes();
+    s.textureBytesPeak = texturePeak_;
+    return s;
+}
+
+void Renderer::ResetStats() {
+    frameMs_.clear();
+    haveLastFrame_ = false;
+    frames_ = 0;
+    drawSum_ = drawMax_ = triSum_ = triMax_ = 0;
+    texturePeak_ = device_->TextureBytes();
+}
+
+void Renderer::Finish() { device_->Finish(); }
+
+}  // namespace nc

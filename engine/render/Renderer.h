@@ -1,0 +1,120 @@
+// The renderer module: window, GPU device, cameras of the active scene, image effects, the
+// interface overlay, screenshots and frame figures.
+#pragma once
+
+#include "engine/core/Engine.h"
+#include "engine/render/GpuDevice.h"
+#include "engine/render/Image.h"
+#include "engine/render/Window.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace nc {
+
+class Camera;
+class Painter2D;
+class PostStack;
+class Scene;
+class SceneRenderer;
+class ShaderCache;
+
+struct RenderStats {
+    int frames = 0;
+    double frameTimeMedianMs = 0.0;  // between the starts of successive frames
+    double frameTimeP99Ms = 0.0;
+    double drawCallsMean = 0.0;
+    std::int64_t drawCallsMax = 0;
+    double trianglesMean = 0.0;
+    std::int64_t trianglesMax = 0;
+    std::int64_t lastDrawCalls = 0;  // of the latest frame
+    std::int64_t lastTriangles = 0;
+    std::size_t textureBytes = 0;    // textures and render targets on the GPU now
+    std::size_t textureBytesPeak = 0;
+    std::string api;
+    std::string Format() const;  // the lines --stats prints
+};
+
+class Renderer final : public EngineModule {
+public:
+    // Opens the window (or the offscreen surface) and the GL context; null with the reason when
+    // either cannot be made.
+    static std::unique_ptr<Renderer> Create(const RenderConfig& config, std::string& error);
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    static Renderer* Current();
+
+    // One frame of the active scene: every enabled camera in depth order (before-render hooks
+    // first), image effects, the overlay, then the image goes to the window.
+    void Render() override;
+    void RenderFrame(Scene* scene);
+    // Draws one camera now, into its render texture or the screen image (hidden cameras, mirrors).
+    void RenderCamera(Camera& camera);
+
+    // F11 and Alt+Return toggle full screen; resizes are also picked up from the window each frame.
+    void HandleWindowEvent(const WindowEvent& event);
+    bool SetFullscreen(bool on);
+    bool Fullscreen() const;
+
+    // The interface draws itself on top of the effects through the painter.
+    void SetOverlayDrawer(std::function<void()> drawer) { overlay_ = std::move(drawer); }
+    Painter2D& Painter();
+
+    int ScreenWidth() const { return screenWidth_; }   // the final image, in pixels
+    int ScreenHeight() const { return screenHeight_; }
+    void SceneTargetSize(int& width, int& height) const;  // the scene at the quality's render scale
+    GraphicsApi Api() const;
+    std::string DeviceDescription() const;
+    GpuDevice& Device() { return *device_; }
+
+    // The latest finished image with the interface, as a PNG / as pixels (top row first).
+    bool SaveScreenshot(const std::string& file, std::string& error);
+    bool ReadScreen(Image& out);
+
+    RenderStats Stats() const;
+    void ResetStats();
+    void Finish();  // waits for the GPU (benchmarks)
+
+    // Swaps front and back faces for everything drawn while set (a reflection mirrors the winding).
+    static void SetInvertCulling(bool invert);
+    static bool InvertCulling();
+
+private:
+    Renderer();
+    bool Init(const RenderConfig& config, std::string& error);
+    void EnsureTargets();
+    void DrawCamera(Camera& camera, Scene& scene);
+    GpuTexture SceneColor();  // the scene target as a texture (resolved first when multisampled)
+
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<GpuDevice> device_;
+    std::unique_ptr<ShaderCache> shaders_;
+    std::unique_ptr<SceneRenderer> sceneRenderer_;
+    std::unique_ptr<PostStack> post_;
+    std::unique_ptr<Painter2D> painter_;
+    std::function<void()> overlay_;
+
+    GpuTarget sceneTarget_;    // multisampled when the preset asks
+    GpuTarget resolveTarget_;  // single-sampled copy when the scene target is multisampled
+    GpuTarget scratchTarget_;  // effects of a camera that others draw over
+    GpuTarget finalTarget_;    // window-sized, sRGB-encoded, with the interface
+    int screenWidth_ = 0, screenHeight_ = 0;
+    int sceneWidth_ = 0, sceneHeight_ = 0;
+    int samples_ = 1;
+    std::uint64_t targetsVersion_ = 0;
+    bool haveImage_ = false;
+
+    std::vector<float> frameMs_;
+    std::chrono::steady_clock::time_point lastFrameStart_;
+    bool haveLastFrame_ = false;
+    int frames_ = 0;
+    std::int64_t drawSum_ = 0, drawMax_ = 0, triSum_ = 0, triMax_ = 0, lastDraws_ = 0, lastTris_ = 0;
+    std::size_t texturePeak_ = 0;
+};
+
+}  // namespace nc

@@ -1,0 +1,75 @@
+// One camera's view of a scene: culling, before-render hooks, lights, shadow maps, batched draws.
+#pragma once
+
+#include "engine/render/GpuDevice.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Shader.h"
+
+#include <array>
+#include <vector>
+
+namespace nc {
+
+class Camera;
+class Light;
+class Material;
+class MeshRenderer;
+class Scene;
+
+// Six planes (a, b, c, d), inside where a x + b y + c z + d >= 0.
+struct Frustum {
+    std::array<Vec4, 6> planes{};
+    static Frustum FromMatrix(const Mat4& viewProjection);
+    bool Intersects(const Bounds& box) const;
+    bool Intersects(Vec3 center, float radius) const;
+};
+
+// Picks, for one object, the lights that reach it: directional lights first, then the others by
+// how strongly they reach its box. Returns the count filled in `out` (slots are indices into `lights`).
+struct SceneLight {
+    const Light* light = nullptr;
+    Vec3 position;
+    Vec3 forward;
+    float strength = 0.0f;  // intensity
+    float range = 0.0f;
+    bool directional = false;
+};
+int SelectLights(const std::vector<SceneLight>& lights, const Bounds& box, int layer, float out[kObjectLightSlots]);
+
+inline constexpr int kMaxCameraLights = 32;
+inline constexpr int kMaxShadowTiles = 4;
+
+class SceneRenderer {
+public:
+    SceneRenderer(GpuDevice& device, ShaderCache& shaders) : device_(device), shaders_(shaders) {}
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Clears as the camera says and draws what it sees into `target`.
+    void Render(Camera& camera, Scene& scene, GpuTarget target, int width, int height);
+
+private:
+    struct View;
+    struct Item;
+    struct ShadowSetup;
+
+    void GatherLights(const Scene& scene, const View& view, std::vector<SceneLight>& out) const;
+    ShadowSetup RenderShadows(const Scene& scene, const View& view, const std::vector<SceneLight>& lights,
+                              std::vector<Vec4>& extra);
+    void DrawItems(std::vector<Item>& items, const View& view, const std::vector<SceneLight>& lights,
+                   const std::vector<Vec4>& extra, const ShadowSetup& shadows);
+    void PrepareProgram(ShaderProgram& program, const View& view, const std::vector<SceneLight>& lights,
+                        const std::vector<Vec4>& extra, const ShadowSetup& shadows);
+    void BindMaterial(ShaderProgram& program, const Material& material);
+    bool DrawSky(Camera& camera, const Scene& scene, const View& view);
+
+    GpuDevice& device_;
+    ShaderCache& shaders_;
+    GpuTarget shadowAtlas_;
+    int shadowAtlasSize_ = 0;
+    int depth_ = 0;  // nesting of renders started from before-render hooks
+    std::vector<InstanceData> instances_;
+};
+
+}  // namespace nc

@@ -1,0 +1,99 @@
+// Runs the built game binary with arguments (no shell) and collects its output and trace.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace nc::e2e {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+inline std::string Slurp(int fd) {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    return text;
+}
+
+// Standard error goes to a file so that neither pipe can fill while the other is drained.
+inline RunResult RunGame(const std::vector<std::string>& args) {
+    const std::filesystem::path errFile = std::filesystem::path(NC_TEST_TMP) / ("stderr-" + std::to_string(getpid()));
+    std::filesystem::create_directories(errFile.parent_path());
+    int outPipe[2];
+    if (pipe(outPipe) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(outPipe[1], STDOUT_FILENO);
+        const int errFd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(errFd, STDERR_FILENO);
+        close(outPipe[0]);
+        std::vector<char*> argv;
+        static std::string binary = NC_GAME_BINARY;
+        argv.push_back(binary.data());
+        std::vector<std::string> copies = args;
+        for (std::string& a : copies) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(binary.c_str(), argv.data());
+        _exit(127);
+    }
+    close(outPipe[1]);
+    RunResult result;
+    result.out = Slurp(outPipe[0]);
+    close(outPipe[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::ifstream err(errFile);
+    result.err.assign(std::istreambuf_iterator<char>(err), {});
+    std::filesystem::remove(errFile);
+    return result;
+}
+
+inline std::vector<nlohmann::json> TraceLines(const std::string& text) {
+    std::vector<nlohmann::json> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) lines.push_back(nlohmann::json::parse(line));
+    return lines;
+}
+
+inline std::vector<nlohmann::json> Events(const std::vector<nlohmann::json>& trace, const std::string& ev) {
+    std::vector<nlohmann::json> found;
+    for (const auto& line : trace)
+        if (line.value("ev", "") == ev) found.push_back(line);
+    return found;
+}
+
+// A throwaway folder for one test's files (prefs, scripts, traces).
+class TempDir {
+public:
+    explicit TempDir(const std::string& name)
+        : path_(std::filesystem::path(NC_TEST_TMP) / ("e2e-" + name + "-" + std::to_string(getpid()))) {
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir() { std::filesystem::remove_all(path_); }
+    std::string Write(const std::string& name, const std::string& text) const {
+        std::ofstream(path_ / name) << text;
+        return (path_ / name).string();
+    }
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+}  // namespace nc::e2e
