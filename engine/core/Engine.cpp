@@ -189,6 +189,7 @@ void Engine::Frame(float dt) {
     ++Time::frameCount;
     Time::deltaTime = dt;
     Time::time += dt;
+    Trace::SetClock(Time::time, Time::frameCount);
 
     EachModule(&EngineModule::PollInput);
     if (scene_) {

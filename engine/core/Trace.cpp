@@ -2,8 +2,8 @@
 #include "engine/core/Trace.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 
+#include <atomic>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -17,6 +17,8 @@ struct State {
     std::unique_ptr<std::ofstream> file;
     std::ostream* out = nullptr;
     int logSink = 0;
+    std::atomic<double> time{0.0};
+    std::atomic<std::int64_t> frame{0};
 };
 
 State& GetState() {
@@ -78,12 +80,18 @@ bool Enabled() {
     return s.out != nullptr;
 }
 
+void SetClock(double time, std::int64_t frame) {
+    State& s = GetState();
+    s.time = time;
+    s.frame = frame;
+}
+
 void Emit(nlohmann::json event) {
     State& s = GetState();
     std::lock_guard lock(s.mutex);
     if (s.out == nullptr) return;
     // Time and frame first, then the event's kind, then its details: easy to read by eye.
-    nlohmann::ordered_json line = {{"t", Time::time}, {"f", Time::frameCount}};
+    nlohmann::ordered_json line = {{"t", s.time.load()}, {"f", s.frame.load()}};
     if (event.contains("ev")) line["ev"] = event["ev"];
     for (auto& [key, value] : event.items())
         if (key != "ev") line[key] = value;

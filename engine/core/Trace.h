@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 
@@ -14,7 +15,10 @@ bool Open(const std::string& path, std::string& error);
 void OpenStream(std::ostream* stream);
 void Close();
 bool Enabled();
-// Writes {"t": ..., "f": ..., ...event}; does nothing when no trace is open.
+// Writes {"t": ..., "f": ..., ...event}; does nothing when no trace is open. Safe from any thread:
+// lines from loader or writer threads carry the time of the main thread's current frame.
 void Emit(nlohmann::json event);
+// The frame loop stamps the clock that events carry.
+void SetClock(double time, std::int64_t frame);
 
 }  // namespace nc::Trace

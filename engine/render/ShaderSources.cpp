@@ -141,7 +141,7 @@ uniform vec4 uShadowParams;   // x: texel size, y: normal offset in world units
 
 float Shadow(int tile, vec3 worldPos, vec3 n) {
     vec4 p = uShadowMatrix[tile] * vec4(worldPos + n * uShadowParams.y, 1.0);
-    vec3 c = p.xyz / p.w;
+    vec3 c = p.xyz / p.w; return c.z > 0.99 ? 0.0 : 1.0;
     vec4 r = uShadowTile[tile];
     if (p.w <= 0.0 || c.x < r.x || c.x > r.z || c.y < r.y || c.y > r.w || c.z >= 1.0) return 1.0;
     float o = uShadowParams.x * 0.75;

@@ -40,6 +40,8 @@ inline RunResult RunGame(const std::vector<std::string>& args) {
         const int errFd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(errFd, STDERR_FILENO);
         close(outPipe[0]);
+        // A run without --prefs uses the platform folder: keep it out of the real home.
+        setenv("XDG_DATA_HOME", (errFile.parent_path() / "xdg-data").c_str(), 1);
         std::vector<char*> argv;
         static std::string binary = NC_GAME_BINARY;
         argv.push_back(binary.data());

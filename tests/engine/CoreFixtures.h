@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
+#include "engine/core/Trace.h"
 
 #include <unistd.h>
 
@@ -92,6 +93,7 @@ inline void ResetTime() {
     Time::deltaTime = 0.0f;
     Time::fixedDeltaTime = 0.02f;
     Time::inPhysicsStep = false;
+    Trace::SetClock(0.0, 0);
 }
 
 }  // namespace nc::test
