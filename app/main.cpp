@@ -7,13 +7,18 @@
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/core/Watch.h"
+#include "engine/input/Input.h"
 #include "engine/input/InputModule.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/input/SdlInput.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/Renderer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -32,6 +37,40 @@ std::filesystem::path ContentRoot(const Options& o) {
     if (!o.contentDir.empty()) return o.contentDir;
     if (const char* env = std::getenv("NIGHTCALL_CONTENT")) return env;
     return NC_CONTENT_DIR;
+}
+
+// Window events reach the quit flag, the engine's focus hooks and the renderer.
+void HandleWindowEvents(Engine& engine, Renderer* renderer) {
+    for (const WindowEvent& event : Input::TakeWindowEvents()) {
+        switch (event.kind) {
+            case WindowEvent::Kind::CloseRequested: RequestQuit(); break;
+            case WindowEvent::Kind::FocusLost: engine.SetFocus(false); break;
+            case WindowEvent::Kind::FocusGained: engine.SetFocus(true); break;
+            default: break;
+        }
+        if (renderer) renderer->HandleWindowEvent(event);
+    }
+}
+
+// Saves each screenshot once, after the first frame at or past its time.
+void TakeScreenshots(const Options& o, std::vector<bool>& taken, Renderer& renderer) {
+    for (std::size_t i = 0; i < o.screenshots.size(); ++i) {
+        if (taken[i] || Time::time + 1e-9 < o.screenshots[i].time) continue;
+        taken[i] = true;
+        std::string error;
+        if (renderer.SaveScreenshot(o.screenshots[i].file, error)) Log::Info("screenshot " + o.screenshots[i].file);
+        else Log::Error("screenshot " + o.screenshots[i].file + ": " + error);
+    }
+}
+
+// Headless runs have no renderer: --stats gives the frame loop's own time.
+void PrintLoopStats(std::vector<float> frameMs) {
+    if (frameMs.empty()) return;
+    std::sort(frameMs.begin(), frameMs.end());
+    const float median = frameMs[frameMs.size() / 2];
+    const float p99 = frameMs[std::min(frameMs.size() - 1, frameMs.size() * 99 / 100)];
+    std::printf("headless: %zu frames, frame time median %.4f ms, 99th percentile %.4f ms (no draw figures)\n",
+                frameMs.size(), median, p99);
 }
 
 bool StopNow(const Options& o, long long frames) {
@@ -73,8 +112,24 @@ int Run(const Options& o) {
         }
     engine.AddModule(&watcher);
 
+    std::unique_ptr<Renderer> renderer;
+    if (!o.headless) {
+        RenderConfig config;
+        config.offscreen = o.offscreen;
+        config.gles = o.gles;
+        config.width = o.width;
+        config.height = o.height;
+        config.vsync = !o.offscreen;
+        renderer = Renderer::Create(config, error);
+        if (!renderer) {
+            std::fprintf(stderr, "nightcall: %s\n", error.c_str());
+            return 1;
+        }
+    }
+
     InputModule input;
     engine.AddModule(&input);
+    if (renderer && !o.offscreen) input.AddDevice(CreateSdlInput());
     if (!o.inputFile.empty()) {
         std::unique_ptr<ScriptedInput> script = ScriptedInput::Load(o.inputFile, error);
         if (!script) {
@@ -85,6 +140,7 @@ int Run(const Options& o) {
         input.AddDevice(std::move(script));
     }
 
+    if (renderer) engine.AddModule(renderer.get());
     if (!engine.LoadSceneNow(o.scene, error)) {
         std::fprintf(stderr, "nightcall: %s\n", error.c_str());
         return 1;
@@ -93,15 +149,21 @@ int Run(const Options& o) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     long long frames = 0;
+    std::vector<bool> screenshotsTaken(o.screenshots.size(), false);
+    std::vector<float> loopMs;
     while (!StopNow(o, frames)) {
-        float dt = fixedDt;
-        if (!fixedStep) {
-            const auto now = Clock::now();
-            dt = std::min(std::chrono::duration<float>(now - last).count(), 1.0f / 3.0f);
-            last = now;
-        }
-        engine.Frame(dt);
+        const auto now = Clock::now();
+        const float elapsed = std::chrono::duration<float>(now - last).count();
+        last = now;
+        if (frames > 0 && o.stats && !renderer) loopMs.push_back(elapsed * 1000.0f);
+        engine.Frame(fixedStep ? fixedDt : std::min(elapsed, 1.0f / 3.0f));
         ++frames;
+        HandleWindowEvents(engine, renderer.get());
+        if (renderer) TakeScreenshots(o, screenshotsTaken, *renderer);
+    }
+    if (o.stats) {
+        if (renderer) std::fputs(renderer->Stats().Format().c_str(), stdout);
+        else PrintLoopStats(std::move(loopMs));
     }
     if (!QuitRequested()) RequestQuit();
     engine.Shutdown();

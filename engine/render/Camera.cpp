@@ -1,7 +1,6 @@
 // The camera component: its matrices, viewport conversions and registration with the renderer.
 #include "engine/render/Camera.h"
 
-#include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 
@@ -71,12 +70,8 @@ Ray Camera::ViewportPointToRay(Vec2 viewport) const {
 }
 
 void Camera::Render() {
-    Renderer* r = Renderer::Current();
-    if (!r) {
-        Log::Warning("camera on " + Owner().Path() + ": nothing to render with (no renderer)");
-        return;
-    }
-    r->RenderCamera(*this);
+    // Headless runs have no renderer; drawing is then simply skipped.
+    if (Renderer* r = Renderer::Current()) r->RenderCamera(*this);
 }
 
 }  // namespace nc

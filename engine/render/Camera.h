@@ -59,7 +59,8 @@ public:
     Vec3 WorldToViewportPoint(Vec3 world) const;
     Ray ViewportPointToRay(Vec2 viewport) const;
 
-    // Draws this camera now into its target (or the screen), whether or not it is enabled.
+    // Draws this camera now into its target (or the screen), whether or not it is enabled; nothing
+    // happens without a renderer (headless).
     void Render();
 
     // Width and height of what the camera draws into.

@@ -58,6 +58,7 @@ namespace {
 constexpr int kKindTexture = 0, kKindMesh = 1, kKindTarget = 2, kKindProgram = 3;
 constexpr GLuint kInstanceLocation = 3;  // four matrix columns, then two light-index vectors
 constexpr int kInstanceAttributes = 6;
+constexpr GLenum kEditUnit = 15;
 
 struct TextureInfo {
     std::size_t bytes = 0;
@@ -145,43 +146,46 @@ public:
         return std::max(1, static_cast<int>(samples));
     }
 
-    GpuTexture CreateTexture(const TextureDesc& desc, const std::uint8_t* rgba) override {
+    GpuTexture CreateTexture(const TextureDesc& desc, const std::vector<const std::uint8_t*>& levels) override {
         GLuint id = 0;
         glGenTextures(1, &id);
-        glBindTexture(GL_TEXTURE_2D, id);
+        BindForEdit(id);
         const FormatTriple f = GlFormat(desc.format);
-        // Half-float textures are never uploaded from bytes; they are render results.
-        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(f.internal), desc.width, desc.height, 0, f.format, f.type,
-                     desc.format == PixelFormat::Rgba16F ? nullptr : rgba);
+        const int count = std::max(1, desc.levels);
+        std::size_t bytes = 0;
+        for (int level = 0; level < count; ++level) {
+            const int w = std::max(1, desc.width >> level), h = std::max(1, desc.height >> level);
+            // Half-float textures are render results, never uploaded from bytes.
+            const std::uint8_t* pixels = desc.format != PixelFormat::Rgba16F && level < static_cast<int>(levels.size())
+                                             ? levels[static_cast<std::size_t>(level)]
+                                             : nullptr;
+            glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(f.internal), w, h, 0, f.format, f.type, pixels);
+            bytes += static_cast<std::size_t>(w) * h * BytesPerPixel(desc.format);
+        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, count - 1);
         SetSampling(desc);
-        if (desc.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
         TextureInfo info;
         info.desc = desc;
-        info.bytes = static_cast<std::size_t>(desc.width) * desc.height * BytesPerPixel(desc.format) *
-                     (desc.mipmaps ? 4 : 3) / 3;
+        info.bytes = bytes;
         textureBytes_ += info.bytes;
         textures_[id] = info;
         return {{id, Generation()}};
     }
 
-    void UpdateTexture(GpuTexture texture, int width, int height, const std::uint8_t* rgba) override {
+    void UpdateTexture(GpuTexture texture, const std::vector<const std::uint8_t*>& levels) override {
         auto it = textures_.find(texture.id);
         if (!Owns(texture) || it == textures_.end()) return;
-        glBindTexture(GL_TEXTURE_2D, texture.id);
-        const FormatTriple f = GlFormat(it->second.desc.format);
-        if (width == it->second.desc.width && height == it->second.desc.height) {
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, f.format, f.type, rgba);
-        } else {
-            glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(f.internal), width, height, 0, f.format, f.type, rgba);
-            it->second.desc.width = width;
-            it->second.desc.height = height;
-        }
-        if (it->second.desc.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+        BindForEdit(texture.id);
+        const TextureDesc& d = it->second.desc;
+        const FormatTriple f = GlFormat(d.format);
+        for (int level = 0; level < std::min(d.levels, static_cast<int>(levels.size())); ++level)
+            glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, std::max(1, d.width >> level), std::max(1, d.height >> level),
+                            f.format, f.type, levels[static_cast<std::size_t>(level)]);
     }
 
     void SetAnisotropy(GpuTexture texture, float level) override {
         if (!Owns(texture) || maxAniso_ <= 1.0f) return;
-        glBindTexture(GL_TEXTURE_2D, texture.id);
+        BindForEdit(texture.id);
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::clamp(level, 1.0f, maxAniso_));
     }
 
@@ -199,7 +203,7 @@ public:
                 glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.colorBuffer);
             } else {
                 glGenTextures(1, &t.colorTexture);
-                glBindTexture(GL_TEXTURE_2D, t.colorTexture);
+                BindForEdit(t.colorTexture);
                 glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(f.internal), desc.width, desc.height, 0, f.format,
                              f.type, nullptr);
                 TextureDesc sampling;
@@ -213,7 +217,7 @@ public:
             const GLenum internal = desc.depth == DepthFormat::Depth16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24;
             if (desc.depthTexture) {
                 glGenTextures(1, &t.depthTexture);
-                glBindTexture(GL_TEXTURE_2D, t.depthTexture);
+                BindForEdit(t.depthTexture);
                 glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), desc.width, desc.height, 0,
                              GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -468,10 +472,16 @@ protected:
 private:
     bool IsEs() const { return api_ == GraphicsApi::OpenGles30; }
 
+    // Making or changing a texture uses a unit no draw samples, so the draw bindings stay as they are.
+    static void BindForEdit(GLuint id) {
+        glActiveTexture(GL_TEXTURE0 + kEditUnit);
+        glBindTexture(GL_TEXTURE_2D, id);
+    }
+
     static void SetSampling(const TextureDesc& d) {
         const GLint wrap = d.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         const GLint mag = d.linearFilter ? GL_LINEAR : GL_NEAREST;
-        const GLint min = d.mipmaps ? (d.linearFilter ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST) : mag;
+        const GLint min = d.levels > 1 ? (d.linearFilter ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST) : mag;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);

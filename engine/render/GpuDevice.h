@@ -34,7 +34,7 @@ struct TextureDesc {
     int width = 1;
     int height = 1;
     PixelFormat format = PixelFormat::Rgba8;
-    bool mipmaps = false;
+    int levels = 1;  // mip levels given, each half the size of the one before, down to 1x1
     bool repeat = true;
     bool linearFilter = true;
 };
@@ -103,9 +103,10 @@ public:
     virtual int MaxSamples(PixelFormat format) const = 0;
     virtual float MaxAnisotropy() const = 0;
 
-    // Textures. Pixels are RGBA8 rows from the bottom up, or null to leave the texture undefined.
-    virtual GpuTexture CreateTexture(const TextureDesc& desc, const std::uint8_t* rgba) = 0;
-    virtual void UpdateTexture(GpuTexture texture, int width, int height, const std::uint8_t* rgba) = 0;
+    // Textures. Each level is RGBA8 rows from the bottom up; no levels leaves the texture undefined.
+    virtual GpuTexture CreateTexture(const TextureDesc& desc, const std::vector<const std::uint8_t*>& levels) = 0;
+    // New pixels of the same size and level count.
+    virtual void UpdateTexture(GpuTexture texture, const std::vector<const std::uint8_t*>& levels) = 0;
     virtual void SetAnisotropy(GpuTexture texture, float level) = 0;
 
     // Render targets. A target's colour (or depth, for depth textures) can be sampled when it has

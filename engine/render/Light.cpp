@@ -3,7 +3,7 @@
 
 namespace nc {
 
-NC_COMPONENT(Light, NC_FIELD(type), NC_FIELD(color), NC_FIELD(intensity), NC_FIELD(range), NC_FIELD(spotAngle),
+NC_COMPONENT(Light, NC_FIELD(lightType), NC_FIELD(color), NC_FIELD(intensity), NC_FIELD(range), NC_FIELD(spotAngle),
              NC_FIELD(innerSpotAngle), NC_FIELD(shadows), NC_FIELD(cullingMask))
 
 void Light::OnEnable() { Roster<Light>::Join(this); }

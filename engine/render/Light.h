@@ -15,7 +15,7 @@ struct Codec<LightType> : NamedEnumCodec<LightType, kLightTypeNames, 3> {};
 class Light : public Component {
     NC_COMPONENT_BODY(Light)
 public:
-    LightType type = LightType::Point;
+    LightType lightType = LightType::Point;  // not "type": scene files use that for the component's own type
     Color color = Color::White();
     float intensity = 1.0f;
     float range = 10.0f;           // metres; point and spot lights fade out to nothing there

@@ -242,9 +242,7 @@ void Renderer::RenderFrame(Scene* scene) {
 }
 
 void Renderer::HandleWindowEvent(const WindowEvent& event) {
-    if (event.type != WindowEvent::Type::KeyDown || event.repeat) return;
-    if (event.key == WindowEvent::Key::F11 || (event.key == WindowEvent::Key::Return && event.alt))
-        SetFullscreen(!Fullscreen());
+    if (event.kind == WindowEvent::Kind::ToggleFullscreen) SetFullscreen(!Fullscreen());
 }
 
 bool Renderer::SetFullscreen(bool on) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/render/GpuDevice.h"
 #include "engine/render/Image.h"
 #include "engine/render/Window.h"
@@ -56,7 +57,8 @@ public:
     // Draws one camera now, into its render texture or the screen image (hidden cameras, mirrors).
     void RenderCamera(Camera& camera);
 
-    // F11 and Alt+Return toggle full screen; resizes are also picked up from the window each frame.
+    // The window events the input module collects (Input::TakeWindowEvents): ToggleFullscreen
+    // (F11, Alt+Return) switches; a resize is picked up from the window itself at the next frame.
     void HandleWindowEvent(const WindowEvent& event);
     bool SetFullscreen(bool on);
     bool Fullscreen() const;

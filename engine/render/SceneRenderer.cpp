@@ -123,7 +123,7 @@ void SceneRenderer::GatherLights(const Scene& scene, const View& view, std::vect
         s.forward = l->GetTransform().Forward();
         s.strength = l->intensity;
         s.range = std::max(l->range, 0.01f);
-        s.directional = l->type == LightType::Directional;
+        s.directional = l->lightType == LightType::Directional;
         if (!s.directional && !view.frustum.Intersects(s.position, s.range)) continue;
         out.push_back(s);
     }
@@ -174,7 +174,7 @@ void SceneRenderer::Render(Camera& camera, Scene& scene, GpuTarget target, int w
     std::vector<Vec4> extra(lights.size());
     for (std::size_t i = 0; i < lights.size(); ++i) {
         const Light& l = *lights[i].light;
-        const bool spot = l.type == LightType::Spot;
+        const bool spot = l.lightType == LightType::Spot;
         const Vec3 toLight = lights[i].forward * -1.0f;
         view.lightPosition.push_back(lights[i].directional ? Vec4(toLight, 0.0f) : Vec4(lights[i].position, spot ? 2.0f : 1.0f));
         view.lightColor.push_back({l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity, lights[i].range});
@@ -246,7 +246,7 @@ SceneRenderer::ShadowSetup SceneRenderer::RenderShadows(const Scene& scene, cons
     if (!quality.shadows || view.pixelLights == 0) return setup;
     std::vector<std::size_t> casting;
     for (std::size_t i = 0; i < lights.size() && casting.size() < kMaxShadowTiles; ++i)
-        if (lights[i].light->shadows && lights[i].light->type != LightType::Point) casting.push_back(i);
+        if (lights[i].light->shadows && lights[i].light->lightType != LightType::Point) casting.push_back(i);
     if (casting.empty()) return setup;
 
     const int tile = quality.shadowMapSize;
@@ -353,7 +353,6 @@ void SceneRenderer::PrepareProgram(ShaderProgram& p, const View& view, const std
     const bool fog = s && s->fog;
     device_.SetUniform(p.Location("uFogColor"), fog ? Vec4{s->fogColor.r, s->fogColor.g, s->fogColor.b, 1.0f} : Vec4{});
     device_.SetUniform(p.Location("uFogDensity"), fog ? std::max(s->fogDensity, 0.0f) : 0.0f);
-    device_.SetUniform(p.Location("uPixelLightCount"), view.pixelLights);
     const int count = static_cast<int>(lights.size());
     device_.SetUniformArray(p.Location("uLightPosition"), view.lightPosition.data(), count);
     device_.SetUniformArray(p.Location("uLightColor"), view.lightColor.data(), count);
@@ -412,7 +411,8 @@ void SceneRenderer::DrawItems(std::vector<Item>& items, const View& view, const 
         if (!blended(*i))
             while (j != split && j->material == i->material && j->mesh == i->mesh && j->subMesh == i->subMesh) ++j;
         const Material& material = *i->material;
-        const unsigned features = material.Shader().lit && shadows.enabled ? kFeatureShadows : 0u;
+        const unsigned features =
+            material.Shader().lit ? (shadows.enabled ? kFeatureShadows : 0u) | PixelLightFeature(view.pixelLights) : 0u;
         ShaderProgram* program = shaders_.Get(material.Shader().name, features);
         if (program && material.Shader().name != "skybox") {
             if (program != current) {

@@ -85,7 +85,7 @@ bool ShaderCache::CompileAll(std::string& error) {
     const unsigned post = kFeatureBloom | kFeatureToneMap | kFeatureVignette | kFeatureGrain | kFeatureBrightness |
                           kFeatureTechnicolor | kFeatureFrost;
     const std::pair<const char*, unsigned> needed[] = {
-        {"lit", 0},           {"lit", kFeatureShadows}, {"unlit", 0},   {"mirror", 0},    {"shadow", 0},
+        {"lit", 0},           {"lit", kFeatureShadows | PixelLightFeature(kObjectLightSlots)}, {"unlit", 0},   {"mirror", 0},    {"shadow", 0},
         {"skybox", 0},        {"copy", 0},              {"bloomPrefilter", 0}, {"bloomDown", 0}, {"bloomUp", 0},
         {"composite", kFeatureFinal}, {"composite", post | kFeatureFinal}, {"composite", post}, {"sprite", 0},
     };

@@ -42,6 +42,9 @@ enum ShaderFeature : unsigned {
     kFeatureFrost = 1u << 7,
     kFeatureFinal = 1u << 8,  // the output is the window image: encode to sRGB
 };
+// Lit shaders are compiled for a fixed number of per-pixel lights, kept in the bits from here up.
+inline constexpr unsigned kPixelLightShift = 12;
+inline constexpr unsigned PixelLightFeature(int count) { return static_cast<unsigned>(count) << kPixelLightShift; }
 
 class ShaderProgram {
 public:

@@ -22,7 +22,9 @@ uniform vec4 uLightPosition[MAX_LIGHTS];  // xyz: position, or the direction tow
 uniform vec4 uLightColor[MAX_LIGHTS];     // rgb: colour times intensity; w: range
 uniform vec4 uLightSpot[MAX_LIGHTS];      // xyz: where a spot light points; w: cosine of the outer half angle
 uniform vec4 uLightExtra[MAX_LIGHTS];     // x: cosine of the inner half angle; y: shadow tile or -1
-uniform int uPixelLightCount;
+#ifndef PIXEL_LIGHTS
+#define PIXEL_LIGHTS 0
+#endif
 
 vec3 ToLight(int i, vec3 worldPos, out float attenuation) {
     vec4 lp = uLightPosition[i];
@@ -89,8 +91,7 @@ void main() {
     vVertexLight = vec3(0.0);
 #ifdef LIT
     // Lights past the pixel-light count still light the object, per vertex and without highlights.
-    for (int i = 0; i < 8; ++i) {
-        if (i < uPixelLightCount) continue;
+    for (int i = PIXEL_LIGHTS; i < 8; ++i) {
         int li = LightSlot(aLights0, aLights1, i);
         if (li < 0) break;
         float attenuation = 0.0;
@@ -141,7 +142,7 @@ uniform vec4 uShadowParams;   // x: texel size, y: normal offset in world units
 
 float Shadow(int tile, vec3 worldPos, vec3 n) {
     vec4 p = uShadowMatrix[tile] * vec4(worldPos + n * uShadowParams.y, 1.0);
-    vec3 c = p.xyz / p.w; return c.z > 0.99 ? 0.0 : 1.0;
+    vec3 c = p.xyz / p.w;
     vec4 r = uShadowTile[tile];
     if (p.w <= 0.0 || c.x < r.x || c.x > r.z || c.y < r.y || c.y > r.w || c.z >= 1.0) return 1.0;
     float o = uShadowParams.x * 0.75;
@@ -162,8 +163,7 @@ void main() {
     vec3 diffuse = uAmbient + vVertexLight;
     vec3 specular = vec3(0.0);
     float shininess = exp2(10.0 * _Glossiness + 1.0);
-    for (int i = 0; i < 8; ++i) {
-        if (i >= uPixelLightCount) break;
+    for (int i = 0; i < PIXEL_LIGHTS; ++i) {
         int li = LightSlot(vLights0, vLights1, i);
         if (li < 0) break;
         float attenuation = 0.0;
@@ -467,10 +467,13 @@ const char* const kFeatureNames[] = {"SHADOWS", "BLOOM", "TONEMAP", "VIGNETTE", 
 
 bool ComposeShader(std::string_view shader, GraphicsApi api, unsigned features, std::string& vertex,
                    std::string& fragment) {
+    const unsigned pixelLights = features >> kPixelLightShift;
+    features &= (1u << kPixelLightShift) - 1u;
     for (const Source& s : Sources()) {
         if (shader != s.name) continue;
         std::string head = api == GraphicsApi::OpenGles30 ? kPreludeEs : kPreludeGl;
         head += s.defines;
+        if (pixelLights) head += "#define PIXEL_LIGHTS " + std::to_string(pixelLights) + "\n";
         for (unsigned bit = 0; bit < std::size(kFeatureNames); ++bit)
             if (features & (1u << bit)) head += std::string("#define ") + kFeatureNames[bit] + "\n";
         vertex = head;

@@ -6,6 +6,7 @@
 #include "engine/render/Image.h"
 
 #include <filesystem>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -21,7 +22,8 @@ public:
 
 class Texture2D final : public Texture {
 public:
-    // Colour pictures are sRGB and get mipmaps; data pictures (noise, masks) are linear.
+    // Colour pictures are sRGB; data pictures (noise, masks) are linear. The mip chain is made here,
+    // on the caller's thread (a loader thread for files), filtered in linear light.
     Texture2D(Image image, bool srgb = true, bool mipmaps = true);
     ~Texture2D() override;
 
@@ -31,9 +33,9 @@ public:
     static std::shared_ptr<Texture2D> White();
     static std::shared_ptr<Texture2D> Black();
 
-    int Width() const override { return image_.width; }
-    int Height() const override { return image_.height; }
-    const Image& Pixels() const { return image_; }
+    int Width() const override { return levels_.front().width; }
+    int Height() const override { return levels_.front().height; }
+    int Levels() const { return static_cast<int>(levels_.size()); }
     bool Srgb() const { return srgb_; }
     // Replaces the picture (video frames, glyph atlases); uploaded at the next use.
     void SetPixels(Image image);
@@ -43,13 +45,16 @@ public:
     GpuTexture Gpu(GpuDevice& device) override;
 
 private:
-    Image image_;
+    void Build(Image image);
+
+    std::vector<Image> levels_;  // rows from the bottom up, as GL takes them
     bool srgb_ = true;
     bool mipmaps_ = true;
     bool repeat_ = true;
     bool linear_ = true;
     std::uint64_t version_ = 1;
     std::uint64_t uploaded_ = 0;
+    int uploadedWidth_ = 0, uploadedHeight_ = 0;
     float anisotropy_ = 0.0f;
     GpuTexture gpu_;
 };

@@ -1,4 +1,4 @@
-// The game window and its GL context, and the few window events the renderer acts on.
+// The game window and its GL context.
 #pragma once
 
 #include "engine/render/GpuDevice.h"
@@ -15,18 +15,6 @@ struct RenderConfig {
     int height = 720;
     bool vsync = true;
     std::string title = "Nightcall";
-};
-
-// What the event pump hands over: the input module translates its SDL events into these.
-struct WindowEvent {
-    enum class Type { Resized, KeyDown };
-    enum class Key { Other, F11, Return };
-    Type type = Type::KeyDown;
-    Key key = Key::Other;
-    bool alt = false;
-    bool repeat = false;
-    int width = 0;  // Resized: the new size in pixels
-    int height = 0;
 };
 
 class Window {

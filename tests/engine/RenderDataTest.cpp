@@ -269,7 +269,7 @@ TEST(RenderLightTest, ObjectsTakeDirectionalThenTheStrongestReachingLights) {
     Scene scene("lights", 0);
     auto light = [&](LightType type, int mask) {
         Light* l = scene.CreateObject("L")->AddComponent<Light>();
-        l->type = type;
+        l->lightType = type;
         l->cullingMask = mask;
         return l;
     };

@@ -71,7 +71,7 @@ struct TestScene {
         o->GetTransform().SetPosition(position);
         o->GetTransform().SetEulerAngles(euler);
         Light* l = o->AddComponent<Light>();
-        l->type = type;
+        l->lightType = type;
         l->color = color;
         l->intensity = intensity;
         l->range = range;

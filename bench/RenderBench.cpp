@@ -1,0 +1,147 @@
+// Renderer benchmarks: the maze look-development view at 1280x720 offscreen, with and without effects,
+// on both graphics APIs, and how long the look-development scenes take to load.
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/render/ImageEffects.h"
+#include "engine/render/Renderer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace nc {
+namespace {
+
+constexpr int kMazeScene = 3;
+constexpr int kBedroomScene = 2;
+
+// The game's content, a renderer and one loaded scene; the error says what failed.
+class LookDev {
+public:
+    bool Open(bool gles, std::string& error) {
+        RenderConfig config;
+        config.offscreen = true;
+        config.gles = gles;
+        config.vsync = false;
+        if (!engine_.LoadCatalogue(error)) return false;
+        renderer_ = Renderer::Create(config, error);
+        if (!renderer_) return false;
+        engine_.AddModule(renderer_.get());
+        return true;
+    }
+    bool Load(int scene, std::string& error) { return engine_.LoadSceneNow(scene, error); }
+    // One whole frame, waited for on the GPU.
+    void Frame() {
+        engine_.Frame(1.0f / 60.0f);
+        renderer_->Finish();
+    }
+    // Every image effect on (strong frost and technicolor too), or every one off.
+    void SetEffects(bool on) {
+        Scene& scene = *engine_.ActiveScene();
+        if (SceneObject* volume = scene.Find("PostProcessing")) volume->SetActive(on);
+        SceneObject* camera = scene.Find("LookCamera");
+        if (!camera) return;
+        if (!camera->GetComponent<Frost>()) {
+            camera->AddComponent<Frost>()->scale = 12.6f;
+            camera->AddComponent<Technicolor>()->amount = 0.851f;
+        }
+        camera->GetComponent<Frost>()->SetEnabled(on);
+        camera->GetComponent<Technicolor>()->SetEnabled(on);
+        if (auto* b = camera->GetComponent<BrightnessContrastGamma>()) b->SetEnabled(on);
+    }
+    Renderer& Render() { return *renderer_; }
+
+private:
+    Engine engine_{NC_CONTENT_DIR};
+    std::unique_ptr<Renderer> renderer_;
+};
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+void MazeView(benchmark::State& state, bool gles) {
+    LookDev look;
+    std::string error;
+    if (!look.Open(gles, error) || !look.Load(kMazeScene, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const bool effects = state.range(0) != 0;
+    look.SetEffects(effects);
+    for (int i = 0; i < 3; ++i) look.Frame();  // shaders, uploads and targets settle first
+    look.Render().ResetStats();
+    for (auto _ : state) look.Frame();
+    const RenderStats stats = look.Render().Stats();
+    state.counters["drawCalls"] = static_cast<double>(stats.lastDrawCalls);
+    state.counters["triangles"] = static_cast<double>(stats.lastTriangles);
+    state.counters["frameMs"] = stats.frameTimeMedianMs;
+}
+
+void BM_Render_MazeViewGl33(benchmark::State& state) { MazeView(state, false); }
+void BM_Render_MazeViewGles30(benchmark::State& state) { MazeView(state, true); }
+BENCHMARK(BM_Render_MazeViewGl33)->ArgName("effects")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Render_MazeViewGles30)->ArgName("effects")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Effects on and off in alternating frames of one run, so that both see the same machine load.
+void BM_Render_MazeEffectsCost(benchmark::State& state) {
+    LookDev look;
+    std::string error;
+    if (!look.Open(false, error) || !look.Load(kMazeScene, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    look.SetEffects(true);
+    for (int i = 0; i < 3; ++i) look.Frame();
+    std::vector<double> on, off;
+    bool effects = false;
+    for (auto _ : state) {
+        look.SetEffects(effects);
+        const auto start = std::chrono::steady_clock::now();
+        look.Frame();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        (effects ? on : off).push_back(ms);
+        effects = !effects;
+    }
+    state.counters["offMs"] = Median(off);
+    state.counters["onMs"] = Median(on);
+    state.counters["ratio"] = Median(off) > 0.0 ? Median(on) / Median(off) : 0.0;
+}
+BENCHMARK(BM_Render_MazeEffectsCost)->Iterations(40)->Unit(benchmark::kMillisecond);
+
+// From reading the scene file to its first frame on screen (textures and meshes uploaded).
+void LoadScene(benchmark::State& state, int scene) {
+    std::vector<double> loads;
+    for (auto _ : state) {
+        LookDev look;
+        std::string error;
+        if (!look.Open(false, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        if (!look.Load(scene, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        const auto loaded = std::chrono::steady_clock::now();
+        look.Frame();
+        const auto shown = std::chrono::steady_clock::now();
+        loads.push_back(std::chrono::duration<double, std::milli>(loaded - start).count());
+        state.SetIterationTime(std::chrono::duration<double>(shown - start).count());
+    }
+    state.counters["loadOnlyMs"] = Median(loads);
+}
+
+void BM_Render_LoadMaze(benchmark::State& state) { LoadScene(state, kMazeScene); }
+void BM_Render_LoadBedroom(benchmark::State& state) { LoadScene(state, kBedroomScene); }
+BENCHMARK(BM_Render_LoadMaze)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Render_LoadBedroom)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace nc

@@ -1,0 +1,40 @@
+// A tired fluorescent panel: its light shimmers and now and then stutters off and on, the panel with it.
+#pragma once
+
+#include "engine/core/Object.h"
+#include "engine/core/Reflection.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace nc {
+
+class LightFlicker : public Component {
+    NC_COMPONENT_BODY(LightFlicker)
+public:
+    Light* light = nullptr;          // the panel's light; the one on this object when not linked
+    MeshRenderer* panel = nullptr;   // the glowing panel, dark while the light is (optional)
+    float burstsPerMinute = 3.0f;    // how often the tube starts to stutter
+    float burstLength = 0.8f;        // seconds a stutter lasts, on average
+    float dimLevel = 0.08f;          // share of the light left while it is off
+    float shimmer = 0.05f;           // the steady unrest of the tube, as a share of the light
+
+    void OnStart() override;
+    void Tick() override;
+
+private:
+    float Next();  // 0..1 from this panel's own generator, so panels do not move the game's random draws
+    void Show(bool dark);
+
+    float baseIntensity_ = 1.0f;
+    std::shared_ptr<Material> glowing_;
+    std::shared_ptr<Material> dark_;
+    std::uint32_t state_ = 1;
+    float burstLeft_ = 0.0f;
+    float toggleLeft_ = 0.0f;
+    bool off_ = false;
+};
+
+}  // namespace nc
