@@ -249,8 +249,12 @@ private:
         data.place = place + ": component " + typeName;
         if (!data.type) return Fail(place + ": unknown component type '" + typeName + "'", error);
         if (!data.type->create) return Fail(data.place + ": this type cannot be made from data", error);
+        if (in.contains("enabled")) {
+            if (!in["enabled"].is_boolean()) return Fail(data.place + ": field enabled: expected true or false", error);
+            data.enabled = in["enabled"].get<bool>();
+        }
         for (const auto& [key, value] : in.items()) {
-            if (key == "type") continue;
+            if (key == "type" || key == "enabled") continue;
             const FieldInfo* field = data.type->FindField(key);
             if (!field) return Fail(data.place + ": field " + key + ": " + typeName + " has no such field", error);
             Apply<Component> apply;
@@ -318,7 +322,7 @@ void Build(Scene& scene, const ObjectData& data, SceneObject* parent, std::vecto
     t.SetLocalPosition(data.position);
     t.SetLocalRotation(data.rotation);
     t.SetLocalScale(data.scale);
-    for (const ComponentData& c : data.components) o->AddComponent(*c.type);
+    for (const ComponentData& c : data.components) o->AddComponent(*c.type)->SetEnabled(c.enabled);
     built.push_back({o, &data});
     for (const ObjectData& child : data.children) Build(scene, child, o, built);
 }

@@ -15,6 +15,7 @@ class Scene;
 
 struct ComponentData {
     const TypeInfo* type = nullptr;
+    bool enabled = true;
     std::string place;  // where in the file, for errors at link time
     std::vector<std::pair<const FieldInfo*, Apply<Component>>> fields;
 };

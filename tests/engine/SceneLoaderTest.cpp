@@ -35,7 +35,7 @@ TEST_F(SceneLoaderTest, ValuesLinksAndHierarchy) {
             {"type": "Probe", "label": "box", "number": 7, "amount": 0.25, "flag": true, "offset": [1, 0, -1],
              "tint": "#FF800040", "other": "#Player/CameraRoot", "peer": "#Peer", "numbers": [1, 2, 3],
              "onClick": [{"target": "#Peer:Probe", "op": "Pick", "arg": 2}, {"target": "#Peer:Probe", "op": "Ping"}]}]},
-        {"name": "Peer", "components": [{"type": "Probe", "label": "peer"}]}]})", error);
+        {"name": "Peer", "components": [{"type": "Probe", "label": "peer"}, {"type": "Quiet", "enabled": false}]}]})", error);
     ASSERT_TRUE(scene) << error;
     SceneObject* box = scene->Find("Box");
     ASSERT_NE(box, nullptr);
@@ -51,6 +51,8 @@ TEST_F(SceneLoaderTest, ValuesLinksAndHierarchy) {
     EXPECT_EQ(probe->other, scene->Find("Player/CameraRoot"));
     EXPECT_EQ(probe->peer, scene->Find("Peer")->GetComponent<Probe>());
     EXPECT_EQ(probe->numbers, (std::vector<int>{1, 2, 3}));
+    EXPECT_FALSE(scene->Find("Peer")->GetComponent<Quiet>()->Enabled());
+    EXPECT_TRUE(probe->Enabled());
     probe->onClick.Invoke();
     EXPECT_EQ(probe->peer->lastArg, 2);
     const Vec3 camera = scene->Find("Player/CameraRoot")->GetTransform().Position();
@@ -107,6 +109,8 @@ TEST_F(SceneLoaderTest, BadFilesNameFilePlaceAndField) {
          "object A: component Probe: field number: expected a whole number, got a number"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "flag": "yes"}]}]})",
          "object A: component Probe: field flag: expected true or false, got a string"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "enabled": 0}]}]})",
+         "object A: component Probe: field enabled: expected true or false"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "tint": "red"}]}]})",
          "field tint: expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got 'red'"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "other": "Player"}]}]})",

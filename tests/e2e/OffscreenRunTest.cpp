@@ -1,0 +1,47 @@
+// The built binary rendering offscreen on both GL APIs: screenshots of the look-development maze.
+#include "GameRun.h"
+
+#include "engine/render/Image.h"
+
+#include <gtest/gtest.h>
+
+namespace nc::e2e {
+namespace {
+
+class OffscreenRunTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(OffscreenRunTest, MazeScreenshotIsAYellowCorridor) {
+    const bool gles = GetParam();
+    TempDir dir(gles ? "shot-gles" : "shot-gl");
+    const std::string shot = dir / "maze.png";
+    std::vector<std::string> args = {"--offscreen", "--scene", "3", "--size", "320x180", "--seconds", "0.3",
+                                     "--screenshot", "0.25:" + shot, "--prefs", dir / "prefs", "--stats"};
+    if (gles) args.push_back("--gles");
+    const RunResult run = RunGame(args);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("draw calls per frame"), std::string::npos) << run.out;
+    Image image;
+    std::string error;
+    ASSERT_TRUE(DecodeImageFile(shot, image, error)) << error;
+    ASSERT_EQ(image.width, 320);
+    ASSERT_EQ(image.height, 180);
+    // Walls and carpet fill most of the view: red and green well above blue, and not black.
+    double r = 0, g = 0, b = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const std::uint8_t* p = image.Pixel(x, y);
+            r += p[0];
+            g += p[1];
+            b += p[2];
+        }
+    const double n = static_cast<double>(image.width) * image.height;
+    EXPECT_GT(r / n, 60.0);
+    EXPECT_GT(r / n, 1.4 * b / n);
+    EXPECT_GT(g / n, 1.4 * b / n);
+}
+
+INSTANTIATE_TEST_SUITE_P(Apis, OffscreenRunTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Gles30" : "Gl33"; });
+
+}  // namespace
+}  // namespace nc::e2e
