@@ -38,7 +38,8 @@ Without options the game opens a window on the boot scene.
   --input FILE          scripted input, JSON lines
   --trace FILE          JSON-lines trace of what happened (- for standard output)
   --watch Type.field    trace a field or static at start and at every change (repeatable)
-  --screenshot T:FILE   save a PNG at game time T (repeatable; window or offscreen)
+  --screenshot T:FILE   save a PNG at game time T (repeatable; window or offscreen;
+                        offscreen with no --seconds or --frames ends after the last one)
   --stats               print frame-time, draw-call, triangle and memory figures at exit
   --content DIR         read game content from DIR instead of the built-in folder
   --help                this text

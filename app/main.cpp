@@ -15,7 +15,9 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -73,8 +75,16 @@ void PrintLoopStats(std::vector<float> frameMs) {
                 frameMs.size(), median, p99);
 }
 
-bool StopNow(const Options& o, long long frames) {
-    if (QuitRequested()) return true;
+// Ctrl-C or a TERM ends the run as a quit does, so settings are saved and --stats still prints.
+std::atomic<bool> interrupted{false};
+extern "C" void OnInterrupt(int) { interrupted = true; }
+
+bool StopNow(const Options& o, long long frames, const std::vector<bool>& screenshotsTaken) {
+    if (QuitRequested() || interrupted) return true;
+    // An offscreen run with screenshots and no other end stops once the last one is saved.
+    const bool untilShots = o.offscreen && !o.frames && !o.seconds && !screenshotsTaken.empty();
+    if (untilShots && std::all_of(screenshotsTaken.begin(), screenshotsTaken.end(), [](bool t) { return t; }))
+        return true;
     if (o.frames && frames >= *o.frames) return true;
     return o.seconds && Time::time + 1e-9 >= *o.seconds;
 }
@@ -151,7 +161,9 @@ int Run(const Options& o) {
     long long frames = 0;
     std::vector<bool> screenshotsTaken(o.screenshots.size(), false);
     std::vector<float> loopMs;
-    while (!StopNow(o, frames)) {
+    std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnInterrupt);
+    while (!StopNow(o, frames, screenshotsTaken)) {
         const auto now = Clock::now();
         const float elapsed = std::chrono::duration<float>(now - last).count();
         last = now;

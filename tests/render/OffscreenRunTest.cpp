@@ -1,5 +1,5 @@
 // The built binary rendering offscreen on both GL APIs: screenshots of the look-development maze.
-#include "GameRun.h"
+#include "../e2e/GameRun.h"
 
 #include "engine/render/Image.h"
 
