@@ -62,11 +62,16 @@ bool ParseCommandLine(int argc, char** argv, Options& o, std::string& error) {
             return false;
         };
         std::string v;
-        if (opt == "--headless") o.headless = true;
-        else if (opt == "--offscreen") o.offscreen = true;
-        else if (opt == "--gles") o.gles = true;
-        else if (opt == "--stats") o.stats = true;
-        else if (opt == "--help" || opt == "-h") o.help = true;
+        if (opt == "--headless")
+            o.headless = true;
+        else if (opt == "--offscreen")
+            o.offscreen = true;
+        else if (opt == "--gles")
+            o.gles = true;
+        else if (opt == "--stats")
+            o.stats = true;
+        else if (opt == "--help" || opt == "-h")
+            o.help = true;
         else if (opt == "--size") {
             if (!value(v)) return false;
             const std::size_t x = v.find('x');
@@ -79,7 +84,8 @@ bool ParseCommandLine(int argc, char** argv, Options& o, std::string& error) {
         } else if (opt == "--dt") {
             float dt = 0.0f;
             if (!value(v)) return false;
-            if (!ParseNumber(v, dt) || !(dt > 0.0f) || dt > 1.0f) return bad(v, "a frame time in (0, 1] seconds");
+            if (!ParseNumber(v, dt) || !(dt > 0.0f) || dt > 1.0f)
+                return bad(v, "a frame time in (0, 1] seconds");
             o.dt = dt;
         } else if (opt == "--seconds") {
             double s = 0.0;

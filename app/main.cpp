@@ -45,10 +45,17 @@ std::filesystem::path ContentRoot(const Options& o) {
 void HandleWindowEvents(Engine& engine, Renderer* renderer) {
     for (const WindowEvent& event : Input::TakeWindowEvents()) {
         switch (event.kind) {
-            case WindowEvent::Kind::CloseRequested: RequestQuit(); break;
-            case WindowEvent::Kind::FocusLost: engine.SetFocus(false); break;
-            case WindowEvent::Kind::FocusGained: engine.SetFocus(true); break;
-            default: break;
+            case WindowEvent::Kind::CloseRequested:
+                RequestQuit();
+                break;
+            case WindowEvent::Kind::FocusLost:
+                engine.SetFocus(false);
+                break;
+            case WindowEvent::Kind::FocusGained:
+                engine.SetFocus(true);
+                break;
+            default:
+                break;
         }
         if (renderer) renderer->HandleWindowEvent(event);
     }
@@ -60,8 +67,10 @@ void TakeScreenshots(const Options& o, std::vector<bool>& taken, Renderer& rende
         if (taken[i] || Time::time + 1e-9 < o.screenshots[i].time) continue;
         taken[i] = true;
         std::string error;
-        if (renderer.SaveScreenshot(o.screenshots[i].file, error)) Log::Info("screenshot " + o.screenshots[i].file);
-        else Log::Error("screenshot " + o.screenshots[i].file + ": " + error);
+        if (renderer.SaveScreenshot(o.screenshots[i].file, error))
+            Log::Info("screenshot " + o.screenshots[i].file);
+        else
+            Log::Error("screenshot " + o.screenshots[i].file + ": " + error);
     }
 }
 
@@ -71,13 +80,16 @@ void PrintLoopStats(std::vector<float> frameMs) {
     std::sort(frameMs.begin(), frameMs.end());
     const float median = frameMs[frameMs.size() / 2];
     const float p99 = frameMs[std::min(frameMs.size() - 1, frameMs.size() * 99 / 100)];
-    std::printf("headless: %zu frames, frame time median %.4f ms, 99th percentile %.4f ms (no draw figures)\n",
-                frameMs.size(), median, p99);
+    std::printf(
+        "headless: %zu frames, frame time median %.4f ms, 99th percentile %.4f ms (no draw figures)\n",
+        frameMs.size(), median, p99);
 }
 
 // Ctrl-C or a TERM ends the run as a quit does, so settings are saved and --stats still prints.
 std::atomic<bool> interrupted{false};
-extern "C" void OnInterrupt(int) { interrupted = true; }
+extern "C" void OnInterrupt(int) {
+    interrupted = true;
+}
 
 bool StopNow(const Options& o, long long frames, const std::vector<bool>& screenshotsTaken) {
     if (QuitRequested() || interrupted) return true;
@@ -101,7 +113,8 @@ int Run(const Options& o) {
     }
     Random::Seed(o.seed);
     SetUrlOpeningEnabled(!o.headless && !o.offscreen);
-    Prefs::Install(std::make_unique<Prefs>(o.prefsDir.empty() ? DefaultPrefsFolder() : std::filesystem::path(o.prefsDir)));
+    Prefs::Install(std::make_unique<Prefs>(o.prefsDir.empty() ? DefaultPrefsFolder()
+                                                              : std::filesystem::path(o.prefsDir)));
 
     const bool fixedStep = o.headless || o.offscreen || o.dt.has_value();
     const float fixedDt = o.dt.value_or(1.0f / 60.0f);
@@ -174,8 +187,10 @@ int Run(const Options& o) {
         if (renderer) TakeScreenshots(o, screenshotsTaken, *renderer);
     }
     if (o.stats) {
-        if (renderer) std::fputs(renderer->Stats().Format().c_str(), stdout);
-        else PrintLoopStats(std::move(loopMs));
+        if (renderer)
+            std::fputs(renderer->Stats().Format().c_str(), stdout);
+        else
+            PrintLoopStats(std::move(loopMs));
     }
     if (!QuitRequested()) RequestQuit();
     engine.Shutdown();

@@ -59,13 +59,16 @@ BENCHMARK(BM_Core_SequenceResume);
 std::string SceneText(int objects) {
     Json doc = {{"name", "bench"}, {"objects", Json::array()}};
     for (int i = 0; i < objects / 5; ++i) {
-        Json group = {{"name", "G" + std::to_string(i)}, {"position", {i, 0, 0}}, {"children", Json::array()}};
+        Json group = {
+            {"name", "G" + std::to_string(i)}, {"position", {i, 0, 0}}, {"children", Json::array()}};
         for (int k = 0; k < 4; ++k)
             group["children"].push_back({{"name", "C" + std::to_string(k)},
                                          {"rotation", {0, 90 * k, 0}},
-                                         {"components", {{{"type", "BenchWaiter"}, {"speed", 2.5},
-                                                          {"offset", {1, 2, 3}},
-                                                          {"target", "#G" + std::to_string(i)}}}}});
+                                         {"components",
+                                          {{{"type", "BenchWaiter"},
+                                            {"speed", 2.5},
+                                            {"offset", {1, 2, 3}},
+                                            {"target", "#G" + std::to_string(i)}}}}});
         doc["objects"].push_back(group);
     }
     return doc.dump();
@@ -76,7 +79,8 @@ void BM_Core_LoadScene5000(benchmark::State& state) {
     for (auto _ : state) {
         SceneData data;
         std::string error;
-        if (!ParseSceneText(NC_CONTENT_DIR, "bench.json", text, data, error)) state.SkipWithError(error.c_str());
+        if (!ParseSceneText(NC_CONTENT_DIR, "bench.json", text, data, error))
+            state.SkipWithError(error.c_str());
         auto scene = InstantiateScene(data, error);
         if (!scene) state.SkipWithError(error.c_str());
         scene->EndLoad();

@@ -83,8 +83,12 @@ void MazeView(benchmark::State& state, bool gles) {
     state.counters["frameMs"] = stats.frameTimeMedianMs;
 }
 
-void BM_Render_MazeViewGl33(benchmark::State& state) { MazeView(state, false); }
-void BM_Render_MazeViewGles30(benchmark::State& state) { MazeView(state, true); }
+void BM_Render_MazeViewGl33(benchmark::State& state) {
+    MazeView(state, false);
+}
+void BM_Render_MazeViewGles30(benchmark::State& state) {
+    MazeView(state, true);
+}
 BENCHMARK(BM_Render_MazeViewGl33)->ArgName("effects")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Render_MazeViewGles30)->ArgName("effects")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -104,7 +108,8 @@ void BM_Render_MazeEffectsCost(benchmark::State& state) {
         look.SetEffects(effects);
         const auto start = std::chrono::steady_clock::now();
         look.Frame();
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         (effects ? on : off).push_back(ms);
         effects = !effects;
     }
@@ -138,8 +143,12 @@ void LoadScene(benchmark::State& state, int scene) {
     state.counters["loadOnlyMs"] = Median(loads);
 }
 
-void BM_Render_LoadMaze(benchmark::State& state) { LoadScene(state, kMazeScene); }
-void BM_Render_LoadBedroom(benchmark::State& state) { LoadScene(state, kBedroomScene); }
+void BM_Render_LoadMaze(benchmark::State& state) {
+    LoadScene(state, kMazeScene);
+}
+void BM_Render_LoadBedroom(benchmark::State& state) {
+    LoadScene(state, kBedroomScene);
+}
 BENCHMARK(BM_Render_LoadMaze)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Render_LoadBedroom)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 

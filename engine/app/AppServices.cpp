@@ -29,9 +29,15 @@ LanguageOverride& GetLanguageOverride() {
     return state;
 }
 
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-char ToLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+bool IsAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsAsciiDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+char ToLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() &&
@@ -62,9 +68,8 @@ std::string_view UrlProblem(std::string_view url) {
     const std::size_t colon = authority.find(':');
     const std::string_view host = authority.substr(0, colon);
     if (host.empty()) return "there is no host";
-    if (!std::all_of(host.begin(), host.end(), [](char c) {
-            return IsAsciiLetter(c) || IsAsciiDigit(c) || c == '-' || c == '.';
-        })) {
+    if (!std::all_of(host.begin(), host.end(),
+                     [](char c) { return IsAsciiLetter(c) || IsAsciiDigit(c) || c == '-' || c == '.'; })) {
         return "the host has characters a host name cannot have";
     }
     if (colon != std::string_view::npos) {
@@ -90,9 +95,13 @@ void RequestQuit() {
     if (!quitRequested.exchange(true)) Trace::Emit({{"ev", "quit"}});
 }
 
-bool QuitRequested() { return quitRequested.load(); }
+bool QuitRequested() {
+    return quitRequested.load();
+}
 
-bool IsAllowedUrl(std::string_view url) { return UrlProblem(url).empty(); }
+bool IsAllowedUrl(std::string_view url) {
+    return UrlProblem(url).empty();
+}
 
 bool OpenUrl(std::string_view url) {
     const std::string_view problem = UrlProblem(url);
@@ -108,7 +117,9 @@ bool OpenUrl(std::string_view url) {
     return false;
 }
 
-void SetUrlOpeningEnabled(bool enabled) { urlOpeningEnabled.store(enabled); }
+void SetUrlOpeningEnabled(bool enabled) {
+    urlOpeningEnabled.store(enabled);
+}
 
 std::string SystemLanguage() {
     {

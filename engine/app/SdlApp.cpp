@@ -29,8 +29,8 @@ std::vector<std::string> AppBackend::PreferredLanguages() {
 std::filesystem::path DefaultPrefsFolder() {
     char* path = SDL_GetPrefPath("nightcall", "nightcall");
     if (path == nullptr) {
-        Log::Warning(std::string("app: the platform offers no preference folder (") +
-                     SDL_GetError() + "); settings will not be saved");
+        Log::Warning(std::string("app: the platform offers no preference folder (") + SDL_GetError() +
+                     "); settings will not be saved");
         return {};
     }
     std::filesystem::path folder(path);

@@ -50,8 +50,8 @@ bool Engine::LoadCatalogue(std::string& error) {
     for (std::size_t i = 0; i < doc["scenes"].size(); ++i) {
         const Json& e = doc["scenes"][i];
         const std::string where = file + ": scenes[" + std::to_string(i) + "]: ";
-        if (!e.is_object() || !e.contains("index") || !e["index"].is_number_integer() || !e.contains("name") ||
-            !e["name"].is_string() || !e.contains("file") || !e["file"].is_string()) {
+        if (!e.is_object() || !e.contains("index") || !e["index"].is_number_integer() ||
+            !e.contains("name") || !e["name"].is_string() || !e.contains("file") || !e["file"].is_string()) {
             error = where + "expected {\"index\": N, \"name\": \"...\", \"file\": \"scenes/...json\"}";
             return false;
         }
@@ -128,7 +128,9 @@ bool Engine::LoadSceneNow(int buildIndex, std::string& error) {
     return true;
 }
 
-void Engine::SetScene(std::unique_ptr<Scene> scene) { Activate(std::move(scene)); }
+void Engine::SetScene(std::unique_ptr<Scene> scene) {
+    Activate(std::move(scene));
+}
 
 void Engine::Activate(std::unique_ptr<Scene> scene) {
     if (scene_) {
@@ -172,8 +174,10 @@ void Engine::SwitchPending() {
         if (deterministicLoads_ && load->worker.joinable()) load->worker.join();
         if (!load->parsed_) continue;
         if (load->worker.joinable()) load->worker.join();
-        if (load->data) Replace(*load->data);
-        else Log::Error(load->error);
+        if (load->data)
+            Replace(*load->data);
+        else
+            Log::Error(load->error);
         load->data.reset();
         load->progress_ = 1.0f;
         load->done_ = true;
@@ -230,9 +234,15 @@ void Engine::SetFocus(bool focused) {
 }
 
 namespace SceneManager {
-void LoadScene(int buildIndex) { Engine::Current()->LoadScene(buildIndex); }
-std::shared_ptr<AsyncLoad> LoadSceneAsync(int buildIndex) { return Engine::Current()->LoadSceneAsync(buildIndex); }
-int ActiveSceneIndex() { return Engine::Current() ? Engine::Current()->ActiveSceneIndex() : -1; }
+void LoadScene(int buildIndex) {
+    Engine::Current()->LoadScene(buildIndex);
+}
+std::shared_ptr<AsyncLoad> LoadSceneAsync(int buildIndex) {
+    return Engine::Current()->LoadSceneAsync(buildIndex);
+}
+int ActiveSceneIndex() {
+    return Engine::Current() ? Engine::Current()->ActiveSceneIndex() : -1;
+}
 }  // namespace SceneManager
 
 }  // namespace nc

@@ -18,14 +18,14 @@ namespace nc {
 class EngineModule {
 public:
     virtual ~EngineModule() = default;
-    virtual void PollInput() {}                 // 1. devices into the input state
-    virtual void PhysicsStep(float) {}          // 3. after PhysicsTicks: collision step, triggers
-    virtual void AfterPhysicsStep() {}          // 3. presses seen by this step are spent
-    virtual void LateFrame() {}                 // 7. animation, rigs, camera noise, audio listener
-    virtual void Render() {}                    // 8. cameras, then the interface
-    virtual void EndFrame() {}                  // 9. after end-of-frame waits
-    virtual void SceneActivated(Scene&) {}      // a new scene is in place, before its first frame
-    virtual void SceneEnding(Scene&) {}         // the old scene is about to be destroyed
+    virtual void PollInput() {}             // 1. devices into the input state
+    virtual void PhysicsStep(float) {}      // 3. after PhysicsTicks: collision step, triggers
+    virtual void AfterPhysicsStep() {}      // 3. presses seen by this step are spent
+    virtual void LateFrame() {}             // 7. animation, rigs, camera noise, audio listener
+    virtual void Render() {}                // 8. cameras, then the interface
+    virtual void EndFrame() {}              // 9. after end-of-frame waits
+    virtual void SceneActivated(Scene&) {}  // a new scene is in place, before its first frame
+    virtual void SceneEnding(Scene&) {}     // the old scene is about to be destroyed
     virtual void FocusChanged(bool) {}
 };
 
@@ -94,7 +94,9 @@ private:
     void SwitchPending();
     void Replace(const SceneData& data);
     void Activate(std::unique_ptr<Scene> scene);
-    void Flush() { if (scene_) scene_->FlushDestroyed(); }
+    void Flush() {
+        if (scene_) scene_->FlushDestroyed();
+    }
     void EachModule(void (EngineModule::*hook)());
 
     static inline Engine* current_ = nullptr;

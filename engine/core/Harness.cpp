@@ -10,7 +10,9 @@ namespace {
 class SceneLinks : public LinkResolver {
 public:
     explicit SceneLinks(const Scene* scene) : scene_(scene) {}
-    SceneObject* FindObject(std::string_view path) const override { return scene_ ? scene_->Find(path) : nullptr; }
+    SceneObject* FindObject(std::string_view path) const override {
+        return scene_ ? scene_->Find(path) : nullptr;
+    }
 
 private:
     const Scene* scene_;
@@ -31,7 +33,8 @@ bool FindField(std::string_view key, const TypeInfo*& type, const FieldInfo*& fi
     }
     field = type->FindField(key.substr(dot + 1));
     if (!field) {
-        error = "'" + std::string(key) + "': " + type->name + " has no field '" + std::string(key.substr(dot + 1)) + "'";
+        error = "'" + std::string(key) + "': " + type->name + " has no field '" +
+                std::string(key.substr(dot + 1)) + "'";
         return false;
     }
     return true;
@@ -39,7 +42,8 @@ bool FindField(std::string_view key, const TypeInfo*& type, const FieldInfo*& fi
 
 }  // namespace
 
-bool Read(const Scene* scene, std::string_view key, std::vector<std::pair<std::string, Json>>& out, std::string& error) {
+bool Read(const Scene* scene, std::string_view key, std::vector<std::pair<std::string, Json>>& out,
+          std::string& error) {
     out.clear();
     if (const StaticInfo* s = Registry::FindStatic(key)) {
         out.emplace_back("", s->get());
@@ -49,7 +53,8 @@ bool Read(const Scene* scene, std::string_view key, std::vector<std::pair<std::s
     const FieldInfo* field = nullptr;
     if (!FindField(key, type, field, error)) return false;
     if (scene)
-        for (Component* c : scene->ComponentsOfType(*type)) out.emplace_back(c->Owner().Path(), field->get(*c));
+        for (Component* c : scene->ComponentsOfType(*type))
+            out.emplace_back(c->Owner().Path(), field->get(*c));
     return true;
 }
 

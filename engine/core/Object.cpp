@@ -16,8 +16,7 @@ const char kLifeMarker = 0;
 }  // namespace
 
 Object::Object()
-    : id_(nextObjectId.fetch_add(1)),
-      life_(std::shared_ptr<const char>(&kLifeMarker, [](const char*) {})) {}
+    : id_(nextObjectId.fetch_add(1)), life_(std::shared_ptr<const char>(&kLifeMarker, [](const char*) {})) {}
 
 // ---- Transform ----
 
@@ -27,7 +26,9 @@ void Transform::MarkDirty() {
     for (Transform* child : children_) child->MarkDirty();
 }
 
-std::uint64_t Transform::Version() const { return version_; }
+std::uint64_t Transform::Version() const {
+    return version_;
+}
 
 const Mat4& Transform::LocalToWorld() const {
     if (dirty_) {
@@ -158,8 +159,10 @@ void SceneObject::RefreshActiveInHierarchy(bool notify) {
         // Components see OnDisable before their children go; OnEnable after their parents come.
         for (std::size_t i = 0; i < components_.size(); ++i) {
             Component& c = *components_[i];
-            if (now) scene_.Activate(c);
-            else scene_.Deactivate(c);
+            if (now)
+                scene_.Activate(c);
+            else
+                scene_.Deactivate(c);
         }
     }
     for (Transform* child : transform_.Children()) child->Owner().RefreshActiveInHierarchy(notify);
@@ -195,8 +198,10 @@ Component::~Component() {
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (enabled) GetScene().Activate(*this);
-    else GetScene().Deactivate(*this);
+    if (enabled)
+        GetScene().Activate(*this);
+    else
+        GetScene().Deactivate(*this);
 }
 
 void Component::StartSequence(Sequence sequence) {
@@ -236,10 +241,14 @@ bool IsDue(const SequenceWait& w, bool endOfFrame) {
     if (Time::frameCount <= w.afterFrame) return false;
     switch (w.kind) {
         // Game time sums frame lengths, so allow for rounding in a deadline met exactly.
-        case WaitKind::Seconds: return Time::time + 1e-6 >= w.deadline;
-        case WaitKind::NextFrame: return true;
-        case WaitKind::Until: return w.until();
-        default: return false;
+        case WaitKind::Seconds:
+            return Time::time + 1e-6 >= w.deadline;
+        case WaitKind::NextFrame:
+            return true;
+        case WaitKind::Until:
+            return w.until();
+        default:
+            return false;
     }
 }
 }  // namespace
@@ -261,6 +270,10 @@ void Component::ResumeSequences(bool endOfFrame) {
 }  // namespace nc
 
 namespace nc::detail {
-std::int64_t CurrentFrame() { return Time::frameCount; }
-double CurrentTime() { return Time::time; }
+std::int64_t CurrentFrame() {
+    return Time::frameCount;
+}
+double CurrentTime() {
+    return Time::time;
+}
 }  // namespace nc::detail

@@ -208,7 +208,9 @@ public:
     bool HasRunningSequences() const { return !sequences_.empty(); }
 
     template <class T>
-    T* GetComponent() const { return owner_->GetComponent<T>(); }
+    T* GetComponent() const {
+        return owner_->GetComponent<T>();
+    }
 
     // The hooks, called by the engine (see docs/engine.md for the order within a frame).
     virtual void OnCreate() {}

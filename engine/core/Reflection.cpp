@@ -12,12 +12,18 @@ namespace {
 
 std::string KindOf(const Json& j) {
     switch (j.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return "a bool";
-        case Json::value_t::string: return "a string";
-        case Json::value_t::array: return "an array";
-        case Json::value_t::object: return "an object";
-        default: return "a number";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return "a bool";
+        case Json::value_t::string:
+            return "a string";
+        case Json::value_t::array:
+            return "an array";
+        case Json::value_t::object:
+            return "an object";
+        default:
+            return "a number";
     }
 }
 
@@ -28,8 +34,7 @@ bool Expect(bool ok, const Json& j, const char* wanted, std::string& error) {
 
 bool ReadFloats(const Json& j, float* out, std::size_t minCount, std::size_t maxCount, const char* wanted,
                 std::string& error) {
-    if (!j.is_array() || j.size() < minCount || j.size() > maxCount)
-        return Expect(false, j, wanted, error);
+    if (!j.is_array() || j.size() < minCount || j.size() > maxCount) return Expect(false, j, wanted, error);
     for (std::size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) return Expect(false, j[i], wanted, error);
         out[i] = j[i].get<float>();
@@ -60,14 +65,15 @@ bool IsSafeAssetPath(std::string_view path, std::string& error) {
     };
     if (path.empty()) return fail("is empty");
     if (path.size() > 512) return fail("is too long");
-    if (path.front() == '/' || path.find(':') != std::string_view::npos) return fail("must be relative to content/");
+    if (path.front() == '/' || path.find(':') != std::string_view::npos)
+        return fail("must be relative to content/");
     for (char c : path)
         if (c == '\\' || static_cast<unsigned char>(c) < 0x20) return fail("has a forbidden character");
     std::size_t start = 0;
     while (start <= path.size()) {
         const std::size_t end = std::min(path.find('/', start), path.size());
         const std::string_view part = path.substr(start, end - start);
-        if (part == ".." ) return fail("must stay inside content/ (no '..')");
+        if (part == "..") return fail("must stay inside content/ (no '..')");
         if (part.empty() || part == ".") return fail("has an empty or '.' part");
         start = end + 1;
     }
@@ -92,8 +98,8 @@ bool Codec<bool>::Read(const Json& j, bool& v, const ParseContext&, std::string&
 }
 
 bool Codec<int>::Read(const Json& j, int& v, const ParseContext&, std::string& e) {
-    const bool whole = j.is_number_integer() ||
-                       (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>());
+    const bool whole =
+        j.is_number_integer() || (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>());
     if (!Expect(whole, j, "a whole number", e)) return false;
     const double d = j.get<double>();
     if (d < -2147483648.0 || d > 2147483647.0) {
@@ -136,7 +142,8 @@ bool Codec<Color>::Read(const Json& j, Color& v, const ParseContext&, std::strin
     if (j.is_string()) {
         const std::string s = j.get<std::string>();
         const bool hex = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
-                         std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+                         std::all_of(s.begin() + 1, s.end(),
+                                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
         if (!hex) {
             e = "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got '" + s + "'";
             return false;
@@ -184,7 +191,9 @@ bool ParseLink(const Json& j, std::string& objectPath, std::string& componentTyp
     return true;
 }
 
-Json WriteObjectLink(const SceneObject* object) { return object ? Json("#" + object->Path()) : Json(); }
+Json WriteObjectLink(const SceneObject* object) {
+    return object ? Json("#" + object->Path()) : Json();
+}
 
 Component* FindComponentByTypeName(const SceneObject& object, std::string_view typeName) {
     const TypeInfo* type = Registry::FindType(typeName);
@@ -193,9 +202,13 @@ Component* FindComponentByTypeName(const SceneObject& object, std::string_view t
 
 }  // namespace detail
 
-bool Codec<SceneObject*>::Parse(const Json& j, Apply<SceneObject*>& out, const ParseContext&, std::string& error) {
+bool Codec<SceneObject*>::Parse(const Json& j, Apply<SceneObject*>& out, const ParseContext&,
+                                std::string& error) {
     if (j.is_null()) {
-        out = [](SceneObject*& target, const LinkResolver&, std::string&) { target = nullptr; return true; };
+        out = [](SceneObject*& target, const LinkResolver&, std::string&) {
+            target = nullptr;
+            return true;
+        };
         return true;
     }
     std::string path, typeName;
@@ -257,7 +270,8 @@ void EventList::Invoke() const {
 }
 
 // [{"target": "#Menu:MainMenuManager", "op": "ShowMenu", "arg": 2}, ...]
-bool Codec<EventList>::Parse(const Json& j, Apply<EventList>& out, const ParseContext& ctx, std::string& error) {
+bool Codec<EventList>::Parse(const Json& j, Apply<EventList>& out, const ParseContext& ctx,
+                             std::string& error) {
     if (!j.is_array()) return Expect(false, j, "a list of calls", error);
     struct Pending {
         std::string path, typeName, opName;
@@ -268,7 +282,8 @@ bool Codec<EventList>::Parse(const Json& j, Apply<EventList>& out, const ParseCo
     for (std::size_t i = 0; i < j.size(); ++i) {
         const Json& call = j[i];
         const std::string where = "call " + std::to_string(i) + ": ";
-        if (!call.is_object() || !call.contains("target") || !call.contains("op") || !call["op"].is_string()) {
+        if (!call.is_object() || !call.contains("target") || !call.contains("op") ||
+            !call["op"].is_string()) {
             error = where + "expected {\"target\": \"#Object:Type\", \"op\": \"Name\", \"arg\": ...}";
             return false;
         }

@@ -161,7 +161,10 @@ template <class T>
 struct Codec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static bool Parse(const Json& j, Apply<T*>& out, const ParseContext&, std::string& error) {
         if (j.is_null()) {
-            out = [](T*& target, const LinkResolver&, std::string&) { target = nullptr; return true; };
+            out = [](T*& target, const LinkResolver&, std::string&) {
+                target = nullptr;
+                return true;
+            };
             return true;
         }
         std::string path, typeName;
@@ -381,9 +384,9 @@ unsigned HooksOf() {
 }
 
 struct Member {
-    Member(FieldInfo f) : field(std::move(f)) {}  // NOLINT: the registration list mixes all three
+    Member(FieldInfo f) : field(std::move(f)) {}        // NOLINT: the registration list mixes all three
     Member(OpInfo o) : op(std::move(o)), isOp(true) {}  // NOLINT
-    Member(const TypeInfo& b) : base(&b) {}  // NOLINT
+    Member(const TypeInfo& b) : base(&b) {}             // NOLINT
     FieldInfo field;
     OpInfo op;
     bool isOp = false;
@@ -415,7 +418,9 @@ StaticInfo MakeStatic(const char* key, V* variable) {
     StaticInfo info;
     info.key = key;
     info.get = [variable] { return Codec<V>::Write(*variable); };
-    if constexpr (requires(const Json& j, V& v, const ParseContext& c, std::string& e) { Codec<V>::Read(j, v, c, e); }) {
+    if constexpr (requires(const Json& j, V& v, const ParseContext& c, std::string& e) {
+                      Codec<V>::Read(j, v, c, e);
+                  }) {
         info.set = [variable](const Json& j, std::string& error) {
             return Codec<V>::Read(j, *variable, ParseContext{}, error);
         };
@@ -429,17 +434,19 @@ StaticInfo MakeStatic(const char* key, V* variable) {
 // In the class body: NC_COMPONENT_BODY(Type). In its source file:
 //   NC_COMPONENT(Type, NC_FIELD(moveSpeed), NC_OP(ShowMenu))
 // Fields and operations are registered by their own names, private ones included.
-#define NC_COMPONENT_BODY(T)                       \
-public:                                            \
-    static const ::nc::TypeInfo& StaticType();     \
-    const ::nc::TypeInfo& GetType() const override { return StaticType(); }
+#define NC_COMPONENT_BODY(T)                         \
+public:                                              \
+    static const ::nc::TypeInfo& StaticType();       \
+    const ::nc::TypeInfo& GetType() const override { \
+        return StaticType();                         \
+    }
 
-#define NC_COMPONENT(T, ...)                                                       \
-    const ::nc::TypeInfo& T::StaticType() {                                        \
-        using Self [[maybe_unused]] = T;                                           \
+#define NC_COMPONENT(T, ...)                                                             \
+    const ::nc::TypeInfo& T::StaticType() {                                              \
+        using Self [[maybe_unused]] = T;                                                 \
         static const ::nc::TypeInfo info = ::nc::detail::MakeType<T>(#T, {__VA_ARGS__}); \
-        return info;                                                               \
-    }                                                                              \
+        return info;                                                                     \
+    }                                                                                    \
     [[maybe_unused]] static const bool ncRegistered_##T = ::nc::Registry::AddType(T::StaticType());
 
 #define NC_FIELD(name) ::nc::detail::MakeField<Self>(#name, &Self::name)
@@ -447,6 +454,6 @@ public:                                            \
 #define NC_BASE(Base) ::nc::detail::Member(Base::StaticType())
 #define NC_OP(name) ::nc::detail::MakeOp<Self>(#name, &Self::name)
 // At namespace scope in a source file: NC_STATIC(FirstPersonController, canMove)
-#define NC_STATIC(T, name)                                                                  \
-    [[maybe_unused]] static const bool ncStatic_##T##_##name =                              \
+#define NC_STATIC(T, name)                                     \
+    [[maybe_unused]] static const bool ncStatic_##T##_##name = \
         ::nc::Registry::AddStatic(::nc::detail::MakeStatic(#T "." #name, &T::name));

@@ -78,25 +78,32 @@ SceneObject* Scene::Find(std::string_view path) const {
 
 std::vector<Component*> Scene::ComponentsOfType(const TypeInfo& type) const {
     std::vector<Component*> found;
-    ForEachObject([&](SceneObject& o) {
-        for (const auto& c : o.components_)
-            if (&c->GetType() == &type && !c->destroyed_) found.push_back(c.get());
-    }, true);
+    ForEachObject(
+        [&](SceneObject& o) {
+            for (const auto& c : o.components_)
+                if (&c->GetType() == &type && !c->destroyed_) found.push_back(c.get());
+        },
+        true);
     return found;
 }
 
 void Scene::EndLoad() {
     loading_ = false;
-    ForEachObject([&](SceneObject& o) {
-        for (std::size_t i = 0; i < o.components_.size(); ++i) Activate(*o.components_[i]);
-    }, true);
+    ForEachObject(
+        [&](SceneObject& o) {
+            for (std::size_t i = 0; i < o.components_.size(); ++i) Activate(*o.components_[i]);
+        },
+        true);
 }
 
 void Scene::Register(Component& c) {
     const unsigned hooks = c.GetType().hooks;
-    const std::pair<unsigned, List> lists[] = {{kHookTick, kTick},           {kHookLateTick, kLateTick},
-                                               {kHookPhysicsTick, kPhysicsTick}, {kHookTriggerEnter, kTrigger},
-                                               {kHookBeforeRender, kBeforeRender}, {kHookFocus, kFocus}};
+    const std::pair<unsigned, List> lists[] = {{kHookTick, kTick},
+                                               {kHookLateTick, kLateTick},
+                                               {kHookPhysicsTick, kPhysicsTick},
+                                               {kHookTriggerEnter, kTrigger},
+                                               {kHookBeforeRender, kBeforeRender},
+                                               {kHookFocus, kFocus}};
     for (auto [flag, list] : lists)
         if (hooks & flag) lists_[list].push_back(&c);
     pendingStart_.push_back(&c);
@@ -153,9 +160,15 @@ void Scene::RunStarts() {
     }
 }
 
-void Scene::RunPhysicsTicks() { ForEachIn(kPhysicsTick, [](Component& c) { c.PhysicsTick(); }); }
-void Scene::RunTicks() { ForEachIn(kTick, [](Component& c) { c.Tick(); }); }
-void Scene::RunLateTicks() { ForEachIn(kLateTick, [](Component& c) { c.LateTick(); }); }
+void Scene::RunPhysicsTicks() {
+    ForEachIn(kPhysicsTick, [](Component& c) { c.PhysicsTick(); });
+}
+void Scene::RunTicks() {
+    ForEachIn(kTick, [](Component& c) { c.Tick(); });
+}
+void Scene::RunLateTicks() {
+    ForEachIn(kLateTick, [](Component& c) { c.LateTick(); });
+}
 
 void Scene::ResumeSequences() {
     auto& owners = lists_[kSequences];

@@ -36,9 +36,11 @@ public:
     template <class T>
     std::vector<T*> ComponentsOf() const {
         std::vector<T*> found;
-        ForEachObject([&](SceneObject& o) {
-            for (T* c : o.GetComponents<T>()) found.push_back(c);
-        }, true);
+        ForEachObject(
+            [&](SceneObject& o) {
+                for (T* c : o.GetComponents<T>()) found.push_back(c);
+            },
+            true);
         return found;
     }
 

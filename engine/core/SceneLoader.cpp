@@ -12,8 +12,8 @@ namespace {
 
 constexpr int kMaxPrefabDepth = 8;
 
-const char* const kObjectKeys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
-                                   "components", "children", "prefab", "overrides"};
+const char* const kObjectKeys[] = {"name",  "tag",        "layer",    "active", "position", "rotation",
+                                   "scale", "components", "children", "prefab", "overrides"};
 
 // Line and column of a byte offset, for syntax errors.
 std::string LineColumn(const std::string& text, std::size_t offset) {
@@ -36,9 +36,12 @@ int NestingDepth(const std::string& text) {
     bool inString = false, escaped = false;
     for (char c : text) {
         if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '{' || c == '[') {
@@ -50,7 +53,8 @@ int NestingDepth(const std::string& text) {
     return deepest;
 }
 
-bool ReadText(const std::filesystem::path& file, const LoadLimits& limits, std::string& text, std::string& error) {
+bool ReadText(const std::filesystem::path& file, const LoadLimits& limits, std::string& text,
+              std::string& error) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = "cannot open file";
@@ -59,7 +63,8 @@ bool ReadText(const std::filesystem::path& file, const LoadLimits& limits, std::
     in.seekg(0, std::ios::end);
     const auto size = static_cast<std::size_t>(in.tellg());
     if (size > limits.maxFileBytes) {
-        error = "file is " + std::to_string(size) + " bytes, over the limit of " + std::to_string(limits.maxFileBytes);
+        error = "file is " + std::to_string(size) + " bytes, over the limit of " +
+                std::to_string(limits.maxFileBytes);
         return false;
     }
     in.seekg(0);
@@ -116,7 +121,8 @@ private:
     static std::size_t CountObjects(const Json& list) {
         std::size_t n = 0;
         if (!list.is_array()) return n;
-        for (const Json& o : list) n += 1 + (o.is_object() && o.contains("children") ? CountObjects(o["children"]) : 0);
+        for (const Json& o : list)
+            n += 1 + (o.is_object() && o.contains("children") ? CountObjects(o["children"]) : 0);
         return n;
     }
 
@@ -127,17 +133,24 @@ private:
 
     void Advance() {
         ++done_;
-        if (progress_ && total_ > 0) progress_->store(std::min(1.0f, static_cast<float>(done_) / static_cast<float>(total_)));
+        if (progress_ && total_ > 0)
+            progress_->store(std::min(1.0f, static_cast<float>(done_) / static_cast<float>(total_)));
     }
 
     // Copies a prefab in place, with the instance's own keys and overrides applied.
-    bool ExpandPrefab(const Json& instance, const std::string& place, int prefabDepth, Json& expanded, std::string& error) {
-        if (prefabDepth >= kMaxPrefabDepth) return Fail(place + ": prefabs nest deeper than " + std::to_string(kMaxPrefabDepth) + " (a cycle?)", error);
-        if (!instance["prefab"].is_string()) return Fail(place + ": field prefab: expected a path string", error);
+    bool ExpandPrefab(const Json& instance, const std::string& place, int prefabDepth, Json& expanded,
+                      std::string& error) {
+        if (prefabDepth >= kMaxPrefabDepth)
+            return Fail(
+                place + ": prefabs nest deeper than " + std::to_string(kMaxPrefabDepth) + " (a cycle?)",
+                error);
+        if (!instance["prefab"].is_string())
+            return Fail(place + ": field prefab: expected a path string", error);
         const std::string path = instance["prefab"].get<std::string>();
         std::string why, text;
         if (!IsSafeAssetPath(path, why)) return Fail(place + ": field prefab: " + why, error);
-        if (!ReadText(ctx_.contentRoot / path, limits_, text, why) || !ParseJson(text, limits_, expanded, why))
+        if (!ReadText(ctx_.contentRoot / path, limits_, text, why) ||
+            !ParseJson(text, limits_, expanded, why))
             return Fail(place + ": prefab " + path + ": " + why, error);
         if (!expanded.is_object()) return Fail(place + ": prefab " + path + ": expected one object", error);
         for (const auto& [key, value] : instance.items())
@@ -173,7 +186,8 @@ private:
                         component = &c;
                         break;
                     }
-            if (!component) return Fail(where + ": no component " + typeName + " there in prefab " + path, error);
+            if (!component)
+                return Fail(where + ": no component " + typeName + " there in prefab " + path, error);
             for (const auto& [field, value] : fields.items()) (*component)[field] = value;
         }
         return true;
@@ -189,8 +203,10 @@ private:
         }
     }
 
-    bool ParseObject(const Json& in, const std::string& parentPath, int prefabDepth, ObjectData& out, std::string& error) {
-        const std::string fallbackPlace = "object " + (parentPath.empty() ? std::string("at top level") : "under " + parentPath);
+    bool ParseObject(const Json& in, const std::string& parentPath, int prefabDepth, ObjectData& out,
+                     std::string& error) {
+        const std::string fallbackPlace =
+            "object " + (parentPath.empty() ? std::string("at top level") : "under " + parentPath);
         if (!in.is_object()) return Fail(fallbackPlace + ": expected an object", error);
         if (in.contains("prefab")) {
             Json expanded;
@@ -204,7 +220,8 @@ private:
         if (!in.contains("name") || !in["name"].is_string() || in["name"].get<std::string>().empty())
             return Fail(fallbackPlace + ": field name: expected a non-empty string", error);
         out.name = in["name"].get<std::string>();
-        if (out.name.find('/') != std::string::npos) return Fail(fallbackPlace + ": field name: '/' is not allowed in a name", error);
+        if (out.name.find('/') != std::string::npos)
+            return Fail(fallbackPlace + ": field name: '/' is not allowed in a name", error);
         const std::string path = parentPath.empty() ? out.name : parentPath + "/" + out.name;
         const std::string place = "object " + path;
         for (const auto& [key, value] : in.items())
@@ -225,7 +242,8 @@ private:
         Advance();
 
         if (in.contains("components")) {
-            if (!in["components"].is_array()) return Fail(place + ": field components: expected an array", error);
+            if (!in["components"].is_array())
+                return Fail(place + ": field components: expected an array", error);
             for (const Json& c : in["components"])
                 if (!ParseComponent(c, place, out, error)) return false;
         }
@@ -250,16 +268,19 @@ private:
         if (!data.type) return Fail(place + ": unknown component type '" + typeName + "'", error);
         if (!data.type->create) return Fail(data.place + ": this type cannot be made from data", error);
         if (in.contains("enabled")) {
-            if (!in["enabled"].is_boolean()) return Fail(data.place + ": field enabled: expected true or false", error);
+            if (!in["enabled"].is_boolean())
+                return Fail(data.place + ": field enabled: expected true or false", error);
             data.enabled = in["enabled"].get<bool>();
         }
         for (const auto& [key, value] : in.items()) {
             if (key == "type" || key == "enabled") continue;
             const FieldInfo* field = data.type->FindField(key);
-            if (!field) return Fail(data.place + ": field " + key + ": " + typeName + " has no such field", error);
+            if (!field)
+                return Fail(data.place + ": field " + key + ": " + typeName + " has no such field", error);
             Apply<Component> apply;
             std::string why;
-            if (!field->parse(value, apply, ctx_, why)) return Fail(data.place + ": field " + key + ": " + why, error);
+            if (!field->parse(value, apply, ctx_, why))
+                return Fail(data.place + ": field " + key + ": " + why, error);
             data.fields.emplace_back(field, std::move(apply));
         }
         out.components.push_back(std::move(data));
@@ -284,12 +305,14 @@ private:
 
 }  // namespace
 
-bool ParseSceneText(const std::filesystem::path& contentRoot, const std::string& file, const std::string& text,
-                    SceneData& out, std::string& error, std::atomic<float>* progress, const LoadLimits& limits) {
+bool ParseSceneText(const std::filesystem::path& contentRoot, const std::string& file,
+                    const std::string& text, SceneData& out, std::string& error, std::atomic<float>* progress,
+                    const LoadLimits& limits) {
     out.file = file;
     Json doc;
     std::string why;
-    if (!ParseJson(text, limits, doc, why) || !Parser(contentRoot, limits, progress).ParseScene(doc, out, why)) {
+    if (!ParseJson(text, limits, doc, why) ||
+        !Parser(contentRoot, limits, progress).ParseScene(doc, out, why)) {
         error = "scene " + file + ": " + why;
         return false;
     }

@@ -82,8 +82,7 @@ ReadResult ReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes
     return result;
 }
 
-bool ReplaceFileAtomically(const std::filesystem::path& file, std::string_view contents,
-                           std::string& error) {
+bool ReplaceFileAtomically(const std::filesystem::path& file, std::string_view contents, std::string& error) {
     std::filesystem::path temp = file;
     temp += ".tmp";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -111,6 +110,8 @@ bool ReplaceFileAtomically(const std::filesystem::path& file, std::string_view c
     return SyncFolder(folder, error);
 }
 
-void SetBeforeRenameHookForTests(void (*hook)()) { beforeRenameHook.store(hook); }
+void SetBeforeRenameHookForTests(void (*hook)()) {
+    beforeRenameHook.store(hook);
+}
 
 }  // namespace nc

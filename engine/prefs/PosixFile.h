@@ -22,8 +22,7 @@ ReadResult ReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes
 // Writes FILE.tmp, syncs it, renames it over FILE and syncs the folder, so that a crash at any
 // point leaves either the old file or the new one. On failure the old file is untouched and
 // ERROR names the step, the path and the system's reason.
-bool ReplaceFileAtomically(const std::filesystem::path& file, std::string_view contents,
-                           std::string& error);
+bool ReplaceFileAtomically(const std::filesystem::path& file, std::string_view contents, std::string& error);
 
 // Test seam: called after the temporary file is synced and closed, just before the rename, so a
 // test can kill the process at the worst moment. Null (the default) does nothing.

@@ -35,8 +35,8 @@ bool IsValidKey(std::string_view key) {
 // A key as it can safely appear in a log line: escaped and cut short.
 std::string Quote(std::string_view key) {
     constexpr std::size_t kShown = 40;
-    std::string shown = Json(std::string(key.substr(0, kShown)))
-                            .dump(-1, ' ', false, Json::error_handler_t::replace);
+    std::string shown =
+        Json(std::string(key.substr(0, kShown))).dump(-1, ' ', false, Json::error_handler_t::replace);
     return key.size() > kShown ? shown + "..." : shown;
 }
 
@@ -49,14 +49,14 @@ double ReadableDouble(float value) {
     const auto written = std::to_chars(text, text + sizeof text, value);
     double shortest = 0.0;
     std::from_chars(text, written.ptr, shortest);
-    const bool survives = std::fabs(shortest) <= std::numeric_limits<float>::max() &&
-                          static_cast<float>(shortest) == value;
+    const bool survives =
+        std::fabs(shortest) <= std::numeric_limits<float>::max() && static_cast<float>(shortest) == value;
     return survives ? shortest : static_cast<double>(value);
 }
 
 int RoundToInt(float value) {
-    const double clamped = std::clamp(static_cast<double>(value), static_cast<double>(INT_MIN),
-                                      static_cast<double>(INT_MAX));
+    const double clamped =
+        std::clamp(static_cast<double>(value), static_cast<double>(INT_MIN), static_cast<double>(INT_MAX));
     return static_cast<int>(std::lround(clamped));
 }
 
@@ -92,8 +92,7 @@ std::string ParseEntry(std::string_view section, const std::string& key, const J
 }
 
 // Parses a whole file into VALUES; returns what is wrong with it, or nothing.
-std::string ParseStore(const std::string& text,
-                       Prefs::Values& values) {
+std::string ParseStore(const std::string& text, Prefs::Values& values) {
     Json document;
     try {
         document = Json::parse(text);
@@ -183,7 +182,9 @@ bool Prefs::HasKey(std::string_view key) const {
     return values_.contains(key);
 }
 
-void Prefs::SetInt(std::string_view key, int value) { Set(key, value); }
+void Prefs::SetInt(std::string_view key, int value) {
+    Set(key, value);
+}
 
 void Prefs::SetFloat(std::string_view key, float value) {
     if (!std::isfinite(value)) {
@@ -195,8 +196,8 @@ void Prefs::SetFloat(std::string_view key, float value) {
 
 void Prefs::Set(std::string_view key, Value value) {
     if (!IsValidKey(key)) {
-        Log::Warning("prefs: refused key " + Quote(key) + ": keys are 1 to " +
-                     std::to_string(kMaxKeyLength) + " printable ASCII characters");
+        Log::Warning("prefs: refused key " + Quote(key) + ": keys are 1 to " + std::to_string(kMaxKeyLength) +
+                     " printable ASCII characters");
         return;
     }
     bool full = false;
@@ -237,9 +238,13 @@ void Prefs::DeleteKey(std::string_view key) {
     wakeCv_.notify_one();
 }
 
-void Prefs::Flush() { SaveIfDirty(); }
+void Prefs::Flush() {
+    SaveIfDirty();
+}
 
-const std::filesystem::path& Prefs::Folder() const { return folder_; }
+const std::filesystem::path& Prefs::Folder() const {
+    return folder_;
+}
 
 Prefs& Prefs::Get() {
     std::unique_ptr<Prefs>& prefs = Installed();
@@ -250,7 +255,9 @@ Prefs& Prefs::Get() {
     return *prefs;
 }
 
-void Prefs::Install(std::unique_ptr<Prefs> prefs) { Installed() = std::move(prefs); }
+void Prefs::Install(std::unique_ptr<Prefs> prefs) {
+    Installed() = std::move(prefs);
+}
 
 void Prefs::Load() {
     ReadResult read = ReadWholeFile(file_, kMaxFileBytes);
@@ -260,8 +267,7 @@ void Prefs::Load() {
         return;
     }
     std::string problem = read.status == ReadStatus::TooLarge
-                              ? "larger than the " + std::to_string(kMaxFileBytes) +
-                                    " bytes a store may have"
+                              ? "larger than the " + std::to_string(kMaxFileBytes) + " bytes a store may have"
                               : ParseStore(read.contents, values_);
     if (problem.empty()) return;
     values_.clear();
@@ -269,9 +275,9 @@ void Prefs::Load() {
     aside += ".bad";
     std::error_code error;
     std::filesystem::rename(file_, aside, error);
-    const std::string kept = error ? "could not keep it aside as " + aside.filename().string() +
-                                         " (" + error.message() + ")"
-                                   : "kept aside as " + aside.filename().string();
+    const std::string kept =
+        error ? "could not keep it aside as " + aside.filename().string() + " (" + error.message() + ")"
+              : "kept aside as " + aside.filename().string();
     Log::Warning("prefs: " + file_.string() + ": " + problem + "; " + kept + ", using defaults");
 }
 

@@ -68,12 +68,12 @@ private:
 
     mutable std::mutex mutex_;  // guards the fields below up to saveMutex_
     Values values_;
-    bool dirty_ = false;    // memory holds changes the file does not
-    bool wake_ = false;     // the writer has a change to pick up
+    bool dirty_ = false;  // memory holds changes the file does not
+    bool wake_ = false;   // the writer has a change to pick up
     bool stopping_ = false;
     std::condition_variable wakeCv_;
 
-    std::mutex saveMutex_;  // one save at a time, so the newest snapshot is also the last written
+    std::mutex saveMutex_;      // one save at a time, so the newest snapshot is also the last written
     bool saveFailing_ = false;  // guarded by saveMutex_; a failure episode is logged once
 
     std::thread writer_;

@@ -7,12 +7,18 @@
 namespace nc {
 
 NC_COMPONENT(Camera, NC_FIELD(fieldOfView), NC_FIELD(nearClipPlane), NC_FIELD(farClipPlane), NC_FIELD(aspect),
-             NC_FIELD(orthographic), NC_FIELD(orthographicSize), NC_FIELD(clearFlags), NC_FIELD(backgroundColor),
-             NC_FIELD(cullingMask), NC_FIELD(depth))
+             NC_FIELD(orthographic), NC_FIELD(orthographicSize), NC_FIELD(clearFlags),
+             NC_FIELD(backgroundColor), NC_FIELD(cullingMask), NC_FIELD(depth))
 
-void Camera::OnEnable() { Roster<Camera>::Join(this); }
-void Camera::OnDisable() { Roster<Camera>::Leave(this); }
-Camera::~Camera() { Roster<Camera>::Leave(this); }
+void Camera::OnEnable() {
+    Roster<Camera>::Join(this);
+}
+void Camera::OnDisable() {
+    Roster<Camera>::Leave(this);
+}
+Camera::~Camera() {
+    Roster<Camera>::Leave(this);
+}
 
 void Camera::TargetSize(int& width, int& height) const {
     if (targetTexture) {
@@ -43,8 +49,8 @@ Mat4 Camera::ProjectionMatrix() const {
     if (projection_) return *projection_;
     const float a = Aspect();
     if (orthographic)
-        return Mat4::Orthographic(-orthographicSize * a, orthographicSize * a, -orthographicSize, orthographicSize,
-                                  nearClipPlane, farClipPlane);
+        return Mat4::Orthographic(-orthographicSize * a, orthographicSize * a, -orthographicSize,
+                                  orthographicSize, nearClipPlane, farClipPlane);
     return Mat4::Perspective(fieldOfView, a, nearClipPlane, farClipPlane);
 }
 

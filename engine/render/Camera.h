@@ -28,13 +28,13 @@ public:
     float fieldOfView = 60.0f;  // vertical, degrees
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
-    float aspect = 0.0f;        // width / height; 0 follows the target
+    float aspect = 0.0f;  // width / height; 0 follows the target
     bool orthographic = false;
     float orthographicSize = 5.0f;  // half the view height in metres
     CameraClear clearFlags = CameraClear::Skybox;
     Color backgroundColor{0.05f, 0.05f, 0.06f, 1.0f};
-    int cullingMask = -1;       // layers drawn, one bit each
-    float depth = 0.0f;         // cameras draw in increasing depth
+    int cullingMask = -1;                          // layers drawn, one bit each
+    float depth = 0.0f;                            // cameras draw in increasing depth
     std::shared_ptr<RenderTexture> targetTexture;  // null: the screen
 
     void OnEnable() override;

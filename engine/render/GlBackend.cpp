@@ -20,7 +20,9 @@ const char* GraphicsApiName(GraphicsApi api) {
     return api == GraphicsApi::OpenGles30 ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
 }
 
-int BytesPerPixel(PixelFormat format) { return format == PixelFormat::Rgba16F ? 8 : 4; }
+int BytesPerPixel(PixelFormat format) {
+    return format == PixelFormat::Rgba16F ? 8 : 4;
+}
 
 struct GpuDevice::Pending {
     std::mutex mutex;
@@ -36,7 +38,9 @@ GpuDevice::~GpuDevice() {
     gCurrent.compare_exchange_strong(self, nullptr);
 }
 
-GpuDevice* GpuDevice::Current() { return gCurrent.load(); }
+GpuDevice* GpuDevice::Current() {
+    return gCurrent.load();
+}
 
 void GpuDevice::Queue(int kind, GpuHandle h) {
     if (!Owns(h)) return;
@@ -84,9 +88,12 @@ struct FormatTriple {
 
 FormatTriple GlFormat(PixelFormat f) {
     switch (f) {
-        case PixelFormat::Srgba8: return {GL_SRGB8_ALPHA8, GL_RGBA, GL_UNSIGNED_BYTE};
-        case PixelFormat::Rgba16F: return {GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT};
-        case PixelFormat::Rgba8: break;
+        case PixelFormat::Srgba8:
+            return {GL_SRGB8_ALPHA8, GL_RGBA, GL_UNSIGNED_BYTE};
+        case PixelFormat::Rgba16F:
+            return {GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT};
+        case PixelFormat::Rgba8:
+            break;
     }
     return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE};
 }
@@ -107,11 +114,14 @@ public:
         glBindBuffer(GL_ARRAY_BUFFER, buffer2D_);
         const GLsizei stride = sizeof(Vertex2D);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex2D, position)));
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(Vertex2D, position)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex2D, uv)));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(Vertex2D, uv)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex2D, color)));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(Vertex2D, color)));
         glBindVertexArray(0);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -146,7 +156,8 @@ public:
         return std::max(1, static_cast<int>(samples));
     }
 
-    GpuTexture CreateTexture(const TextureDesc& desc, const std::vector<const std::uint8_t*>& levels) override {
+    GpuTexture CreateTexture(const TextureDesc& desc,
+                             const std::vector<const std::uint8_t*>& levels) override {
         GLuint id = 0;
         glGenTextures(1, &id);
         BindForEdit(id);
@@ -156,10 +167,12 @@ public:
         for (int level = 0; level < count; ++level) {
             const int w = std::max(1, desc.width >> level), h = std::max(1, desc.height >> level);
             // Half-float textures are render results, never uploaded from bytes.
-            const std::uint8_t* pixels = desc.format != PixelFormat::Rgba16F && level < static_cast<int>(levels.size())
-                                             ? levels[static_cast<std::size_t>(level)]
-                                             : nullptr;
-            glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(f.internal), w, h, 0, f.format, f.type, pixels);
+            const std::uint8_t* pixels =
+                desc.format != PixelFormat::Rgba16F && level < static_cast<int>(levels.size())
+                    ? levels[static_cast<std::size_t>(level)]
+                    : nullptr;
+            glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(f.internal), w, h, 0, f.format, f.type,
+                         pixels);
             bytes += static_cast<std::size_t>(w) * h * BytesPerPixel(desc.format);
         }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, count - 1);
@@ -179,8 +192,9 @@ public:
         const TextureDesc& d = it->second.desc;
         const FormatTriple f = GlFormat(d.format);
         for (int level = 0; level < std::min(d.levels, static_cast<int>(levels.size())); ++level)
-            glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, std::max(1, d.width >> level), std::max(1, d.height >> level),
-                            f.format, f.type, levels[static_cast<std::size_t>(level)]);
+            glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, std::max(1, d.width >> level),
+                            std::max(1, d.height >> level), f.format, f.type,
+                            levels[static_cast<std::size_t>(level)]);
     }
 
     void SetAnisotropy(GpuTexture texture, float level) override {
@@ -199,22 +213,26 @@ public:
             if (desc.samples > 1) {
                 glGenRenderbuffers(1, &t.colorBuffer);
                 glBindRenderbuffer(GL_RENDERBUFFER, t.colorBuffer);
-                glRenderbufferStorageMultisample(GL_RENDERBUFFER, desc.samples, f.internal, desc.width, desc.height);
-                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.colorBuffer);
+                glRenderbufferStorageMultisample(GL_RENDERBUFFER, desc.samples, f.internal, desc.width,
+                                                 desc.height);
+                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                          t.colorBuffer);
             } else {
                 glGenTextures(1, &t.colorTexture);
                 BindForEdit(t.colorTexture);
-                glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(f.internal), desc.width, desc.height, 0, f.format,
-                             f.type, nullptr);
+                glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(f.internal), desc.width, desc.height, 0,
+                             f.format, f.type, nullptr);
                 TextureDesc sampling;
                 sampling.repeat = false;
                 SetSampling(sampling);
-                glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.colorTexture, 0);
+                glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.colorTexture,
+                                       0);
             }
             t.bytes += static_cast<std::size_t>(pixels) * BytesPerPixel(desc.colorFormat) * desc.samples;
         }
         if (desc.depth != DepthFormat::None) {
-            const GLenum internal = desc.depth == DepthFormat::Depth16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24;
+            const GLenum internal =
+                desc.depth == DepthFormat::Depth16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24;
             if (desc.depthTexture) {
                 glGenTextures(1, &t.depthTexture);
                 BindForEdit(t.depthTexture);
@@ -231,10 +249,12 @@ public:
                 glGenRenderbuffers(1, &t.depthBuffer);
                 glBindRenderbuffer(GL_RENDERBUFFER, t.depthBuffer);
                 if (desc.samples > 1)
-                    glRenderbufferStorageMultisample(GL_RENDERBUFFER, desc.samples, internal, desc.width, desc.height);
+                    glRenderbufferStorageMultisample(GL_RENDERBUFFER, desc.samples, internal, desc.width,
+                                                     desc.height);
                 else
                     glRenderbufferStorage(GL_RENDERBUFFER, internal, desc.width, desc.height);
-                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depthBuffer);
+                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                          t.depthBuffer);
             }
             t.bytes += static_cast<std::size_t>(pixels) * 4 * desc.samples;
         }
@@ -300,22 +320,26 @@ public:
         boundTarget_ = 0;
     }
 
-    GpuMesh CreateMesh(const std::vector<MeshVertex>& vertices, const std::vector<std::uint32_t>& indices) override {
+    GpuMesh CreateMesh(const std::vector<MeshVertex>& vertices,
+                       const std::vector<std::uint32_t>& indices) override {
         MeshInfo m;
         glGenVertexArrays(1, &m.vao);
         glGenBuffers(1, &m.vbo);
         glGenBuffers(1, &m.ibo);
         glBindVertexArray(m.vao);
         glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data(),
-                     GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)),
+                     vertices.data(), GL_STATIC_DRAW);
         const GLsizei stride = sizeof(MeshVertex);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
                      indices.data(), GL_STATIC_DRAW);
@@ -361,12 +385,24 @@ public:
         if (id != program_) glUseProgram(id);
         program_ = id;
     }
-    void SetUniform(int loc, int value) override { if (loc >= 0) glUniform1i(loc, value); }
-    void SetUniform(int loc, float value) override { if (loc >= 0) glUniform1f(loc, value); }
-    void SetUniform(int loc, const Vec2& v) override { if (loc >= 0) glUniform2f(loc, v.x, v.y); }
-    void SetUniform(int loc, const Vec3& v) override { if (loc >= 0) glUniform3f(loc, v.x, v.y, v.z); }
-    void SetUniform(int loc, const Vec4& v) override { if (loc >= 0) glUniform4f(loc, v.x, v.y, v.z, v.w); }
-    void SetUniform(int loc, const Mat4& m) override { if (loc >= 0) glUniformMatrix4fv(loc, 1, GL_FALSE, m.m); }
+    void SetUniform(int loc, int value) override {
+        if (loc >= 0) glUniform1i(loc, value);
+    }
+    void SetUniform(int loc, float value) override {
+        if (loc >= 0) glUniform1f(loc, value);
+    }
+    void SetUniform(int loc, const Vec2& v) override {
+        if (loc >= 0) glUniform2f(loc, v.x, v.y);
+    }
+    void SetUniform(int loc, const Vec3& v) override {
+        if (loc >= 0) glUniform3f(loc, v.x, v.y, v.z);
+    }
+    void SetUniform(int loc, const Vec4& v) override {
+        if (loc >= 0) glUniform4f(loc, v.x, v.y, v.z, v.w);
+    }
+    void SetUniform(int loc, const Mat4& m) override {
+        if (loc >= 0) glUniformMatrix4fv(loc, 1, GL_FALSE, m.m);
+    }
     void SetUniformArray(int loc, const Vec4* v, int count) override {
         if (loc >= 0 && count > 0) glUniform4fv(loc, count, &v->x);
     }
@@ -396,22 +432,25 @@ public:
         if (depth && !state_.depthWrite) glDepthMask(GL_FALSE);
     }
 
-    void DrawMesh(GpuMesh mesh, std::uint32_t firstIndex, std::uint32_t indexCount, const InstanceData* instances,
-                  int instanceCount) override {
+    void DrawMesh(GpuMesh mesh, std::uint32_t firstIndex, std::uint32_t indexCount,
+                  const InstanceData* instances, int instanceCount) override {
         if (!Owns(mesh) || instanceCount <= 0 || indexCount == 0) return;
         glBindVertexArray(mesh.id);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-        const auto bytes = static_cast<GLsizeiptr>(sizeof(InstanceData) * static_cast<std::size_t>(instanceCount));
+        const auto bytes =
+            static_cast<GLsizeiptr>(sizeof(InstanceData) * static_cast<std::size_t>(instanceCount));
         // Orphaning keeps the driver from waiting on the previous draw's copy.
         glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
         glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances);
         const GLsizei stride = sizeof(InstanceData);
         for (int i = 0; i < 4; ++i)
-            glVertexAttribPointer(kInstanceLocation + i, 4, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(offsetof(InstanceData, model) + sizeof(float) * 4 * i));
+            glVertexAttribPointer(
+                kInstanceLocation + i, 4, GL_FLOAT, GL_FALSE, stride,
+                reinterpret_cast<void*>(offsetof(InstanceData, model) + sizeof(float) * 4 * i));
         for (int i = 0; i < 2; ++i)
-            glVertexAttribPointer(kInstanceLocation + 4 + i, 4, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(offsetof(InstanceData, lights) + sizeof(float) * 4 * i));
+            glVertexAttribPointer(
+                kInstanceLocation + 4 + i, 4, GL_FLOAT, GL_FALSE, stride,
+                reinterpret_cast<void*>(offsetof(InstanceData, lights) + sizeof(float) * 4 * i));
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT,
                                 reinterpret_cast<void*>(sizeof(std::uint32_t) * firstIndex), instanceCount);
         glBindVertexArray(0);
@@ -431,8 +470,9 @@ public:
         if (count <= 0) return;
         glBindVertexArray(vao2D_);
         glBindBuffer(GL_ARRAY_BUFFER, buffer2D_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(Vertex2D) * static_cast<std::size_t>(count)),
-                     vertices, GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(sizeof(Vertex2D) * static_cast<std::size_t>(count)), vertices,
+                     GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, count);
         glBindVertexArray(0);
         ++counters_.drawCalls;
@@ -481,7 +521,8 @@ private:
     static void SetSampling(const TextureDesc& d) {
         const GLint wrap = d.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         const GLint mag = d.linearFilter ? GL_LINEAR : GL_NEAREST;
-        const GLint min = d.levels > 1 ? (d.linearFilter ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST) : mag;
+        const GLint min =
+            d.levels > 1 ? (d.linearFilter ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST) : mag;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
@@ -489,7 +530,8 @@ private:
     }
 
     void ApplyState(const RasterState& s, bool force) {
-        if (force || s.depthTest != state_.depthTest) s.depthTest ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
+        if (force || s.depthTest != state_.depthTest)
+            s.depthTest ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
         if (force || s.depthWrite != state_.depthWrite) glDepthMask(s.depthWrite ? GL_TRUE : GL_FALSE);
         if (force || s.cull != state_.cull) {
             if (s.cull == CullMode::None) {
@@ -534,7 +576,8 @@ private:
         GLint ok = 0;
         glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
         if (!ok) {
-            error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") + " stage: " + InfoLog(s, false);
+            error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+                    " stage: " + InfoLog(s, false);
             glDeleteShader(s);
             return 0;
         }
@@ -543,7 +586,8 @@ private:
 
     static std::string InfoLog(GLuint object, bool program) {
         GLint length = 0;
-        program ? glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length) : glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+        program ? glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length)
+                : glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
         std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
         program ? glGetProgramInfoLog(object, length, nullptr, log.data())
                 : glGetShaderInfoLog(object, length, nullptr, log.data());

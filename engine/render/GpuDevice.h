@@ -42,11 +42,11 @@ struct TextureDesc {
 struct TargetDesc {
     int width = 1;
     int height = 1;
-    bool color = true;                   // false: depth only (shadow maps)
+    bool color = true;  // false: depth only (shadow maps)
     PixelFormat colorFormat = PixelFormat::Rgba8;
     DepthFormat depth = DepthFormat::Depth24;
-    int samples = 1;                     // above 1: multisampled renderbuffers, read through Resolve
-    bool depthTexture = false;           // depth as a comparison texture (shadow maps)
+    int samples = 1;            // above 1: multisampled renderbuffers, read through Resolve
+    bool depthTexture = false;  // depth as a comparison texture (shadow maps)
 };
 
 struct MeshVertex {
@@ -104,7 +104,8 @@ public:
     virtual float MaxAnisotropy() const = 0;
 
     // Textures. Each level is RGBA8 rows from the bottom up; no levels leaves the texture undefined.
-    virtual GpuTexture CreateTexture(const TextureDesc& desc, const std::vector<const std::uint8_t*>& levels) = 0;
+    virtual GpuTexture CreateTexture(const TextureDesc& desc,
+                                     const std::vector<const std::uint8_t*>& levels) = 0;
     // New pixels of the same size and level count.
     virtual void UpdateTexture(GpuTexture texture, const std::vector<const std::uint8_t*>& levels) = 0;
     virtual void SetAnisotropy(GpuTexture texture, float level) = 0;
@@ -120,7 +121,8 @@ public:
     virtual bool ReadPixels(GpuTarget target, int width, int height, std::vector<std::uint8_t>& rgba) = 0;
     virtual void Present(GpuTarget final, int width, int height, int windowWidth, int windowHeight) = 0;
 
-    virtual GpuMesh CreateMesh(const std::vector<MeshVertex>& vertices, const std::vector<std::uint32_t>& indices) = 0;
+    virtual GpuMesh CreateMesh(const std::vector<MeshVertex>& vertices,
+                               const std::vector<std::uint32_t>& indices) = 0;
 
     virtual GpuProgram CreateProgram(const std::string& vertexSource, const std::string& fragmentSource,
                                      std::string& error) = 0;

@@ -14,7 +14,9 @@ struct Image {
     int height = 0;
     std::vector<std::uint8_t> rgba;  // width * height * 4, the top row first
 
-    const std::uint8_t* Pixel(int x, int y) const { return &rgba[(static_cast<std::size_t>(y) * width + x) * 4]; }
+    const std::uint8_t* Pixel(int x, int y) const {
+        return &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+    }
     void FlipRows();  // top-to-bottom <-> bottom-to-top, as GL wants
 };
 

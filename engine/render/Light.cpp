@@ -3,11 +3,17 @@
 
 namespace nc {
 
-NC_COMPONENT(Light, NC_FIELD(lightType), NC_FIELD(color), NC_FIELD(intensity), NC_FIELD(range), NC_FIELD(spotAngle),
-             NC_FIELD(innerSpotAngle), NC_FIELD(shadows), NC_FIELD(cullingMask))
+NC_COMPONENT(Light, NC_FIELD(lightType), NC_FIELD(color), NC_FIELD(intensity), NC_FIELD(range),
+             NC_FIELD(spotAngle), NC_FIELD(innerSpotAngle), NC_FIELD(shadows), NC_FIELD(cullingMask))
 
-void Light::OnEnable() { Roster<Light>::Join(this); }
-void Light::OnDisable() { Roster<Light>::Leave(this); }
-Light::~Light() { Roster<Light>::Leave(this); }
+void Light::OnEnable() {
+    Roster<Light>::Join(this);
+}
+void Light::OnDisable() {
+    Roster<Light>::Leave(this);
+}
+Light::~Light() {
+    Roster<Light>::Leave(this);
+}
 
 }  // namespace nc

@@ -22,7 +22,9 @@ std::shared_ptr<Material> Material::Create(std::string_view shader, std::string&
     return std::make_shared<Material>(shader);
 }
 
-std::shared_ptr<Material> Material::Clone() const { return std::make_shared<Material>(*this); }
+std::shared_ptr<Material> Material::Clone() const {
+    return std::make_shared<Material>(*this);
+}
 
 Material::Value& Material::Slot(std::string_view name, PropertyType type) {
     for (Value& v : values_)
@@ -48,10 +50,18 @@ Vec4 Material::Default(std::string_view name) const {
     return p ? p->defaultValue : Vec4{};
 }
 
-void Material::SetFloat(std::string_view name, float value) { Slot(name, PropertyType::Float).vector = {value, 0, 0, 0}; }
-void Material::SetColor(std::string_view name, Color c) { Slot(name, PropertyType::Color).vector = {c.r, c.g, c.b, c.a}; }
-void Material::SetVector(std::string_view name, Vec4 value) { Slot(name, PropertyType::Vector).vector = value; }
-void Material::SetMatrix(std::string_view name, const Mat4& value) { Slot(name, PropertyType::Matrix).matrix = value; }
+void Material::SetFloat(std::string_view name, float value) {
+    Slot(name, PropertyType::Float).vector = {value, 0, 0, 0};
+}
+void Material::SetColor(std::string_view name, Color c) {
+    Slot(name, PropertyType::Color).vector = {c.r, c.g, c.b, c.a};
+}
+void Material::SetVector(std::string_view name, Vec4 value) {
+    Slot(name, PropertyType::Vector).vector = value;
+}
+void Material::SetMatrix(std::string_view name, const Mat4& value) {
+    Slot(name, PropertyType::Matrix).matrix = value;
+}
 void Material::SetTexture(std::string_view name, std::shared_ptr<Texture> texture) {
     Slot(name, PropertyType::Texture).texture = std::move(texture);
 }
@@ -79,7 +89,8 @@ std::shared_ptr<Texture> Material::GetTexture(std::string_view name) const {
 
 namespace {
 
-bool ReadEnum(const Json& j, const char* key, std::initializer_list<const char*> names, int& out, std::string& error) {
+bool ReadEnum(const Json& j, const char* key, std::initializer_list<const char*> names, int& out,
+              std::string& error) {
     if (!j.contains(key)) return true;
     int i = 0;
     for (const char* n : names) {
@@ -95,7 +106,8 @@ bool ReadEnum(const Json& j, const char* key, std::initializer_list<const char*>
     return false;
 }
 
-bool ReadProperty(Material& m, const std::string& key, const Json& value, const ParseContext& ctx, std::string& error) {
+bool ReadProperty(Material& m, const std::string& key, const Json& value, const ParseContext& ctx,
+                  std::string& error) {
     const ShaderProperty* p = m.Shader().Find(key);
     if (!p) {
         error = "field " + key + ": shader '" + m.Shader().name + "' has no such property";
@@ -127,8 +139,10 @@ bool ReadProperty(Material& m, const std::string& key, const Json& value, const 
                 ok = value[i].is_number();
                 if (ok) mat(static_cast<int>(i / 4), static_cast<int>(i % 4)) = value[i].get<float>();
             }
-            if (ok) m.SetMatrix(key, mat);
-            else why = "expected 16 numbers, row by row";
+            if (ok)
+                m.SetMatrix(key, mat);
+            else
+                why = "expected 16 numbers, row by row";
             break;
         }
         case PropertyType::Texture: {
@@ -195,7 +209,7 @@ std::shared_ptr<Material> Material::FromJson(const Json& j, const ParseContext& 
 }
 
 bool Codec<std::shared_ptr<Material>>::Parse(const Json& j, Apply<std::shared_ptr<Material>>& out,
-                                              const ParseContext& ctx, std::string& error) {
+                                             const ParseContext& ctx, std::string& error) {
     std::shared_ptr<Material> material;
     if (!j.is_null()) material = Material::FromJson(j, ctx, error);
     if (!material && !j.is_null()) return false;
@@ -210,9 +224,12 @@ Json Codec<std::shared_ptr<Material>>::Write(const std::shared_ptr<Material>& v)
     if (!v) return Json();
     Json j = {{"shader", v->Shader().name}};
     for (const Material::Value& value : v->Values()) {
-        if (value.type == PropertyType::Texture) j[value.name] = value.texture ? Json(value.texture->Path()) : Json();
-        else if (value.type == PropertyType::Float) j[value.name] = value.vector.x;
-        else if (value.type != PropertyType::Matrix) j[value.name] = {value.vector.x, value.vector.y, value.vector.z, value.vector.w};
+        if (value.type == PropertyType::Texture)
+            j[value.name] = value.texture ? Json(value.texture->Path()) : Json();
+        else if (value.type == PropertyType::Float)
+            j[value.name] = value.vector.x;
+        else if (value.type != PropertyType::Matrix)
+            j[value.name] = {value.vector.x, value.vector.y, value.vector.z, value.vector.w};
     }
     return j;
 }

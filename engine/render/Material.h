@@ -19,8 +19,8 @@ public:
     // An unknown shader name falls back to "lit"; Create reports it instead.
     explicit Material(std::string_view shader = "lit");
     static std::shared_ptr<Material> Create(std::string_view shader, std::string& error);
-    // {"shader": "lit", "blend": "opaque|alpha|additive", "cull": "back|front|off", "_Color": [1, 1, 1], ...}.
-    // Equal descriptions give the same shared material, so that their objects draw together.
+    // {"shader": "lit", "blend": "opaque|alpha|additive", "cull": "back|front|off", "_Color": [1, 1, 1],
+    // ...}. Equal descriptions give the same shared material, so that their objects draw together.
     static std::shared_ptr<Material> FromJson(const Json& j, const ParseContext& ctx, std::string& error);
     std::shared_ptr<Material> Clone() const;
 
@@ -68,7 +68,8 @@ private:
 // A material value in a scene; repeated pieces share theirs through a prefab.
 template <>
 struct Codec<std::shared_ptr<Material>> {
-    static bool Parse(const Json& j, Apply<std::shared_ptr<Material>>& out, const ParseContext& ctx, std::string& error);
+    static bool Parse(const Json& j, Apply<std::shared_ptr<Material>>& out, const ParseContext& ctx,
+                      std::string& error);
     static Json Write(const std::shared_ptr<Material>& v);
 };
 

@@ -29,7 +29,8 @@ float Bounds::SquaredDistance(Vec3 p) const {
     return (p - q).LengthSquared();
 }
 
-Mesh::Mesh(std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indices, std::vector<SubMesh> subMeshes) {
+Mesh::Mesh(std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indices,
+           std::vector<SubMesh> subMeshes) {
     SetGeometry(std::move(vertices), std::move(indices), std::move(subMeshes));
 }
 
@@ -49,7 +50,8 @@ void Mesh::SetGeometry(std::vector<MeshVertex> vertices, std::vector<std::uint32
     if (subMeshes_.empty()) subMeshes_.push_back({0, static_cast<std::uint32_t>(indices_.size())});
     for (SubMesh& s : subMeshes_) {
         s.firstIndex = std::min<std::uint32_t>(s.firstIndex, static_cast<std::uint32_t>(indices_.size()));
-        s.indexCount = std::min<std::uint32_t>(s.indexCount, static_cast<std::uint32_t>(indices_.size()) - s.firstIndex);
+        s.indexCount =
+            std::min<std::uint32_t>(s.indexCount, static_cast<std::uint32_t>(indices_.size()) - s.firstIndex);
     }
     bounds_ = {};
     if (!vertices_.empty()) {
@@ -101,7 +103,8 @@ public:
 
 // A flat grid through `center`, `cells` squares a side, spanning right and up (half sizes given).
 void Grid(Builder& b, Vec3 center, Vec3 halfRight, Vec3 halfUp, int cells) {
-    const Vec3 normal = Cross(halfRight, halfUp).Normalized() * -1.0f;  // toward the viewer who sees right and up
+    const Vec3 normal =
+        Cross(halfRight, halfUp).Normalized() * -1.0f;  // toward the viewer who sees right and up
     const auto first = static_cast<std::uint32_t>(b.vertices.size());
     for (int y = 0; y <= cells; ++y)
         for (int x = 0; x <= cells; ++x) {
@@ -111,7 +114,8 @@ void Grid(Builder& b, Vec3 center, Vec3 halfRight, Vec3 halfUp, int cells) {
     const auto row = static_cast<std::uint32_t>(cells + 1);
     for (int y = 0; y < cells; ++y)
         for (int x = 0; x < cells; ++x) {
-            const std::uint32_t i = first + static_cast<std::uint32_t>(y) * row + static_cast<std::uint32_t>(x);
+            const std::uint32_t i =
+                first + static_cast<std::uint32_t>(y) * row + static_cast<std::uint32_t>(x);
             b.Quad(i, i + 1, i + row + 1, i + row);
         }
 }
@@ -119,8 +123,9 @@ void Grid(Builder& b, Vec3 center, Vec3 halfRight, Vec3 halfUp, int cells) {
 std::shared_ptr<Mesh> MakeBox() {
     Builder b;
     // For each face: outward normal and the up of a viewer facing it; right = Cross(up, view direction).
-    const std::pair<Vec3, Vec3> faces[] = {{{0, 0, -1}, {0, 1, 0}}, {{0, 0, 1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 1, 0}},
-                                           {{1, 0, 0}, {0, 1, 0}},  {{0, 1, 0}, {0, 0, 1}}, {{0, -1, 0}, {0, 0, 1}}};
+    const std::pair<Vec3, Vec3> faces[] = {{{0, 0, -1}, {0, 1, 0}}, {{0, 0, 1}, {0, 1, 0}},
+                                           {{-1, 0, 0}, {0, 1, 0}}, {{1, 0, 0}, {0, 1, 0}},
+                                           {{0, 1, 0}, {0, 0, 1}},  {{0, -1, 0}, {0, 0, 1}}};
     for (auto [n, up] : faces) Grid(b, n * 0.5f, Cross(up, -n) * 0.5f, up * 0.5f, 1);
     return b.Build();
 }
@@ -157,18 +162,22 @@ void Revolve(Builder& b, const std::vector<ProfilePoint>& profile, int segments)
     const auto row = static_cast<std::uint32_t>(segments + 1);
     for (std::size_t r = 0; r + 1 < profile.size(); ++r)
         for (int s = 0; s < segments; ++s) {
-            const std::uint32_t i = first + static_cast<std::uint32_t>(r) * row + static_cast<std::uint32_t>(s);
-            if (profile[r].radius > 0.0f || profile[r + 1].radius > 0.0f) b.Quad(i, i + 1, i + row + 1, i + row);
+            const std::uint32_t i =
+                first + static_cast<std::uint32_t>(r) * row + static_cast<std::uint32_t>(s);
+            if (profile[r].radius > 0.0f || profile[r + 1].radius > 0.0f)
+                b.Quad(i, i + 1, i + row + 1, i + row);
         }
 }
 
-void Hemisphere(std::vector<ProfilePoint>& profile, float radius, float centerY, bool top, int rings, float v0,
-                float v1) {
+void Hemisphere(std::vector<ProfilePoint>& profile, float radius, float centerY, bool top, int rings,
+                float v0, float v1) {
     for (int r = 0; r <= rings; ++r) {
         const float t = static_cast<float>(r) / rings;
         const float angle = top ? t * kPi * 0.5f : -kPi * 0.5f + t * kPi * 0.5f;
-        profile.push_back({std::cos(angle) * radius, centerY + std::sin(angle) * radius,
-                           {std::cos(angle), std::sin(angle)}, v0 + (v1 - v0) * t});
+        profile.push_back({std::cos(angle) * radius,
+                           centerY + std::sin(angle) * radius,
+                           {std::cos(angle), std::sin(angle)},
+                           v0 + (v1 - v0) * t});
     }
 }
 
@@ -209,8 +218,8 @@ std::shared_ptr<Mesh> MakeCylinder() {
 
 const std::vector<std::pair<std::string, std::function<std::shared_ptr<Mesh>()>>>& Makers() {
     static const std::vector<std::pair<std::string, std::function<std::shared_ptr<Mesh>()>>> makers = {
-        {"box", MakeBox},         {"plane", MakePlane},     {"quad", MakeQuad},
-        {"sphere", MakeSphere},   {"capsule", MakeCapsule}, {"cylinder", MakeCylinder},
+        {"box", MakeBox},       {"plane", MakePlane},     {"quad", MakeQuad},
+        {"sphere", MakeSphere}, {"capsule", MakeCapsule}, {"cylinder", MakeCylinder},
     };
     return makers;
 }
@@ -248,7 +257,8 @@ std::shared_ptr<Mesh> Mesh::Primitive(std::string_view name) {
 std::shared_ptr<Mesh> Mesh::Decode(const std::filesystem::path& file, std::string& error) {
     GltfMesh data;
     if (!LoadGltf(file, data, error)) return nullptr;
-    auto mesh = std::make_shared<Mesh>(std::move(data.vertices), std::move(data.indices), std::move(data.subMeshes));
+    auto mesh =
+        std::make_shared<Mesh>(std::move(data.vertices), std::move(data.indices), std::move(data.subMeshes));
     for (const GltfMaterial& m : data.materials) {
         auto material = std::make_shared<Material>("lit");
         material->SetColor("_Color", m.baseColor);
@@ -262,8 +272,8 @@ std::shared_ptr<Mesh> Mesh::Decode(const std::filesystem::path& file, std::strin
     return mesh;
 }
 
-bool Codec<std::shared_ptr<Mesh>>::Parse(const Json& j, Apply<std::shared_ptr<Mesh>>& out, const ParseContext& ctx,
-                                          std::string& error) {
+bool Codec<std::shared_ptr<Mesh>>::Parse(const Json& j, Apply<std::shared_ptr<Mesh>>& out,
+                                         const ParseContext& ctx, std::string& error) {
     std::shared_ptr<Mesh> mesh;
     if (!j.is_null()) {
         if (!j.is_string()) {
@@ -273,7 +283,8 @@ bool Codec<std::shared_ptr<Mesh>>::Parse(const Json& j, Apply<std::shared_ptr<Me
         const std::string name = j.get<std::string>();
         mesh = Mesh::Primitive(name);
         if (!mesh && name.find('/') == std::string::npos && name.find('.') == std::string::npos) {
-            error = "'" + name + "' is neither a primitive (box, plane, quad, sphere, capsule, cylinder) nor a file";
+            error = "'" + name +
+                    "' is neither a primitive (box, plane, quad, sphere, capsule, cylinder) nor a file";
             return false;
         }
         if (!mesh) mesh = LoadAsset<Mesh>(name, ctx, error);

@@ -35,7 +35,8 @@ public:
     Mesh() = default;
     // Triangles are front-facing when their vertices run clockwise seen from outside; the GPU
     // sees them counter-clockwise once the view matrix turns the world right-handed.
-    Mesh(std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indices, std::vector<SubMesh> subMeshes = {});
+    Mesh(std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indices,
+         std::vector<SubMesh> subMeshes = {});
     ~Mesh() override;
 
     // A glTF 2.0 file (.gltf or .glb): every mesh node flattened, one sub-mesh per primitive.
@@ -73,7 +74,8 @@ private:
 // A mesh field: a primitive name ("box") or a glTF path relative to the content folder.
 template <>
 struct Codec<std::shared_ptr<Mesh>> {
-    static bool Parse(const Json& j, Apply<std::shared_ptr<Mesh>>& out, const ParseContext& ctx, std::string& error);
+    static bool Parse(const Json& j, Apply<std::shared_ptr<Mesh>>& out, const ParseContext& ctx,
+                      std::string& error);
     static Json Write(const std::shared_ptr<Mesh>& v);
 };
 

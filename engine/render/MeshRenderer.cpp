@@ -3,12 +3,18 @@
 
 namespace nc {
 
-NC_COMPONENT(MeshRenderer, NC_FIELD(mesh), NC_FIELD(materials), NC_FIELD(castShadows), NC_FIELD(lightmapIndex),
-             NC_FIELD(lightmapScaleOffset))
+NC_COMPONENT(MeshRenderer, NC_FIELD(mesh), NC_FIELD(materials), NC_FIELD(castShadows),
+             NC_FIELD(lightmapIndex), NC_FIELD(lightmapScaleOffset))
 
-void MeshRenderer::OnEnable() { Roster<MeshRenderer>::Join(this); }
-void MeshRenderer::OnDisable() { Roster<MeshRenderer>::Leave(this); }
-MeshRenderer::~MeshRenderer() { Roster<MeshRenderer>::Leave(this); }
+void MeshRenderer::OnEnable() {
+    Roster<MeshRenderer>::Join(this);
+}
+void MeshRenderer::OnDisable() {
+    Roster<MeshRenderer>::Leave(this);
+}
+MeshRenderer::~MeshRenderer() {
+    Roster<MeshRenderer>::Leave(this);
+}
 
 const std::vector<std::shared_ptr<Material>>& MeshRenderer::SharedMaterials() const {
     static const std::vector<std::shared_ptr<Material>> fallback = {std::make_shared<Material>("lit")};

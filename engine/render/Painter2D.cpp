@@ -29,7 +29,8 @@ void Painter2D::Use(const std::shared_ptr<Texture>& texture) {
     }
 }
 
-void Painter2D::DrawQuad(float x, float y, float w, float h, const std::shared_ptr<Texture>& texture, Color color, Vec4 uv) {
+void Painter2D::DrawQuad(float x, float y, float w, float h, const std::shared_ptr<Texture>& texture,
+                         Color color, Vec4 uv) {
     if (!active_) return;
     Use(texture);
     const Vertex2D tl{{x, y}, {uv.x, uv.w}, color}, tr{{x + w, y}, {uv.z, uv.w}, color};
@@ -37,10 +38,12 @@ void Painter2D::DrawQuad(float x, float y, float w, float h, const std::shared_p
     vertices_.insert(vertices_.end(), {tl, bl, br, tl, br, tr});
 }
 
-void Painter2D::DrawTriangles(const std::vector<Vertex2D>& vertices, const std::shared_ptr<Texture>& texture) {
+void Painter2D::DrawTriangles(const std::vector<Vertex2D>& vertices,
+                              const std::shared_ptr<Texture>& texture) {
     if (!active_) return;
     Use(texture);
-    vertices_.insert(vertices_.end(), vertices.begin(), vertices.end() - static_cast<std::ptrdiff_t>(vertices.size() % 3));
+    vertices_.insert(vertices_.end(), vertices.begin(),
+                     vertices.end() - static_cast<std::ptrdiff_t>(vertices.size() % 3));
 }
 
 void Painter2D::Flush() {
@@ -55,7 +58,8 @@ void Painter2D::Flush() {
         device_.SetRasterState(state);
         device_.BindTarget(target_, 0, 0, width_, height_);
         device_.UseProgram(program->gpu);
-        device_.SetUniform(program->Location("uScreenSize"), Vec2{static_cast<float>(width_), static_cast<float>(height_)});
+        device_.SetUniform(program->Location("uScreenSize"),
+                           Vec2{static_cast<float>(width_), static_cast<float>(height_)});
         device_.BindTexture(0, texture_->Gpu(device_));
         device_.SetUniform(program->Location("uTexture"), 0);
         device_.Draw2D(vertices_.data(), static_cast<int>(vertices_.size()));

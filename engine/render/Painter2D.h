@@ -20,8 +20,8 @@ public:
 
     // A rectangle in pixels. `uv` is (uMin, vMin, uMax, vMax) of the texture, v up, so the default
     // shows the picture upright. A null texture paints the flat colour. Colours are linear.
-    void DrawQuad(float x, float y, float width, float height, const std::shared_ptr<Texture>& texture, Color color,
-                  Vec4 uv = {0.0f, 0.0f, 1.0f, 1.0f});
+    void DrawQuad(float x, float y, float width, float height, const std::shared_ptr<Texture>& texture,
+                  Color color, Vec4 uv = {0.0f, 0.0f, 1.0f, 1.0f});
     void DrawTriangles(const std::vector<Vertex2D>& vertices, const std::shared_ptr<Texture>& texture);
 
     // Used by the renderer around the overlay drawer.

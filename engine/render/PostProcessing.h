@@ -17,10 +17,10 @@ public:
     bool toneMapping = true;
     float exposure = 1.0f;
     float bloomIntensity = 0.6f;
-    float bloomThreshold = 1.0f;   // linear brightness above which surfaces glow
-    float vignette = 0.35f;        // 0..1
+    float bloomThreshold = 1.0f;  // linear brightness above which surfaces glow
+    float vignette = 0.35f;       // 0..1
     float vignetteSmoothness = 0.45f;
-    float grain = 0.12f;           // 0..1
+    float grain = 0.12f;                      // 0..1
     std::shared_ptr<Texture2D> grainTexture;  // tiling noise; no grain without it
 
     void OnEnable() override;

@@ -114,7 +114,8 @@ GpuTexture PostStack::Bloom(GpuTexture source, int width, int height, float thre
     device_.SetUniform(down->Location("uSource"), 0);
     for (std::size_t i = 1; i < bloom_.size(); ++i) {
         device_.BindTexture(0, device_.TargetTexture(bloom_[i - 1].target));
-        device_.SetUniform(down->Location("uTexel"), Vec2{1.0f / bloom_[i - 1].width, 1.0f / bloom_[i - 1].height});
+        device_.SetUniform(down->Location("uTexel"),
+                           Vec2{1.0f / bloom_[i - 1].width, 1.0f / bloom_[i - 1].height});
         Pass(bloom_[i].target, bloom_[i].width, bloom_[i].height, BlendMode::Opaque);
     }
     device_.UseProgram(up->gpu);
@@ -127,8 +128,8 @@ GpuTexture PostStack::Bloom(GpuTexture source, int width, int height, float thre
     return device_.TargetTexture(bloom_[0].target);
 }
 
-void PostStack::Apply(GpuTexture source, int sourceWidth, int sourceHeight, const EffectSettings& e, GpuTarget dest,
-                      int width, int height, bool final, int detail, std::int64_t frame) {
+void PostStack::Apply(GpuTexture source, int sourceWidth, int sourceHeight, const EffectSettings& e,
+                      GpuTarget dest, int width, int height, bool final, int detail, std::int64_t frame) {
     unsigned features = e.Features() | (final ? kFeatureFinal : 0u);
     GpuTexture bloom;
     if (features & kFeatureBloom) {
@@ -142,7 +143,8 @@ void PostStack::Apply(GpuTexture source, int sourceWidth, int sourceHeight, cons
     device_.SetUniform(p->Location("uSource"), 0);
     device_.BindTexture(1, bloom);
     device_.SetUniform(p->Location("uBloom"), 1);
-    device_.SetUniform(p->Location("uResolution"), Vec2{static_cast<float>(width), static_cast<float>(height)});
+    device_.SetUniform(p->Location("uResolution"),
+                       Vec2{static_cast<float>(width), static_cast<float>(height)});
     device_.SetUniform(p->Location("uExposure"), e.exposure);
     device_.SetUniform(p->Location("uBloomIntensity"), e.bloomIntensity);
     device_.SetUniform(p->Location("uVignette"), Vec4{e.vignette, e.vignetteSmoothness, 0, 0});
@@ -157,8 +159,9 @@ void PostStack::Apply(GpuTexture source, int sourceWidth, int sourceHeight, cons
                                 static_cast<float>(height) / e.grainTexture->Height()});
         device_.SetUniform(p->Location("uGrainIntensity"), e.grain);
     }
-    device_.SetUniform(p->Location("uBcg"), Vec4{(100.0f + e.brightness) / 100.0f, (100.0f + e.contrast) / 100.0f,
-                                                 1.0f / std::max(e.gamma, 0.01f), 0});
+    device_.SetUniform(p->Location("uBcg"),
+                       Vec4{(100.0f + e.brightness) / 100.0f, (100.0f + e.contrast) / 100.0f,
+                            1.0f / std::max(e.gamma, 0.01f), 0});
     device_.SetUniform(p->Location("uTechnicolor"), e.technicolor);
     device_.SetUniform(p->Location("uFrost"), e.frost);
     Pass(dest, width, height, BlendMode::Opaque);

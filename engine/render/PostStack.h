@@ -44,8 +44,8 @@ public:
 
     // Draws `source` (sourceWidth x sourceHeight) into `dest` with the effects. The final image is
     // sRGB-encoded; otherwise the result stays linear for later cameras to draw over.
-    void Apply(GpuTexture source, int sourceWidth, int sourceHeight, const EffectSettings& effects, GpuTarget dest,
-               int width, int height, bool final, int detail, std::int64_t frame);
+    void Apply(GpuTexture source, int sourceWidth, int sourceHeight, const EffectSettings& effects,
+               GpuTarget dest, int width, int height, bool final, int detail, std::int64_t frame);
     void Copy(GpuTexture source, GpuTarget dest, int width, int height);
 
 private:

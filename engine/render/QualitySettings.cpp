@@ -47,8 +47,8 @@ bool ReadNumber(const nlohmann::json& preset, const char* key, T lo, T hi, T& ou
     if (!ok || v.get<double>() < static_cast<double>(lo) || v.get<double>() > static_cast<double>(hi)) {
         std::ostringstream range;
         range << lo << ".." << hi;
-        error = std::string("field ") + key + ": expected " + (std::is_integral_v<T> ? "a whole number" : "a number") +
-                " in " + range.str();
+        error = std::string("field ") + key + ": expected " +
+                (std::is_integral_v<T> ? "a whole number" : "a number") + " in " + range.str();
         return false;
     }
     out = v.get<T>();
@@ -56,8 +56,9 @@ bool ReadNumber(const nlohmann::json& preset, const char* key, T lo, T hi, T& ou
 }
 
 bool ParsePreset(const nlohmann::json& j, QualityPreset& p, std::string& error) {
-    static const char* const keys[] = {"name", "renderScale", "pixelLightCount", "msaa", "anisotropicFiltering",
-                                       "shadows", "shadowMapSize", "shadowDistance", "effectDetail"};
+    static const char* const keys[] = {"name",          "renderScale",          "pixelLightCount",
+                                       "msaa",          "anisotropicFiltering", "shadows",
+                                       "shadowMapSize", "shadowDistance",       "effectDetail"};
     if (!j.is_object()) {
         error = "expected an object";
         return false;
@@ -100,8 +101,8 @@ bool ParsePreset(const nlohmann::json& j, QualityPreset& p, std::string& error) 
 
 }  // namespace
 
-bool QualitySettings::Parse(const std::string& text, const std::string& file, std::vector<QualityPreset>& presets,
-                            int& defaultLevel, std::string& error) {
+bool QualitySettings::Parse(const std::string& text, const std::string& file,
+                            std::vector<QualityPreset>& presets, int& defaultLevel, std::string& error) {
     const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     auto fail = [&](const std::string& why) {
         error = "quality presets " + file + ": " + why;
@@ -116,9 +117,11 @@ bool QualitySettings::Parse(const std::string& text, const std::string& file, st
     for (std::size_t i = 0; i < doc["presets"].size(); ++i) {
         QualityPreset p;
         std::string why;
-        if (!ParsePreset(doc["presets"][i], p, why)) return fail("presets[" + std::to_string(i) + "]: " + why);
+        if (!ParsePreset(doc["presets"][i], p, why))
+            return fail("presets[" + std::to_string(i) + "]: " + why);
         for (const QualityPreset& other : presets)
-            if (other.name == p.name) return fail("presets[" + std::to_string(i) + "]: name '" + p.name + "' repeats");
+            if (other.name == p.name)
+                return fail("presets[" + std::to_string(i) + "]: name '" + p.name + "' repeats");
         presets.push_back(p);
     }
     defaultLevel = static_cast<int>(presets.size()) - 1;
@@ -153,8 +156,8 @@ void QualitySettings::EnsureLoaded() {
     State& s = S();
     if (s.loaded) return;
     s.loaded = true;
-    const std::filesystem::path root = Engine::Current() ? Engine::Current()->ContentRoot()
-                                                         : std::filesystem::path(NC_CONTENT_DIR);
+    const std::filesystem::path root =
+        Engine::Current() ? Engine::Current()->ContentRoot() : std::filesystem::path(NC_CONTENT_DIR);
     std::string error;
     if (!Load(root / "quality.json", error)) {
         Log::Error(error + "; using built-in presets");
@@ -198,6 +201,8 @@ void QualitySettings::SetPixelLightCount(int count) {
     S().pixelLightOverride = std::clamp(count, 0, kObjectLightSlots);
 }
 
-std::uint64_t QualitySettings::TargetsVersion() { return S().targetsVersion; }
+std::uint64_t QualitySettings::TargetsVersion() {
+    return S().targetsVersion;
+}
 
 }  // namespace nc

@@ -7,8 +7,14 @@ NC_COMPONENT(RenderSettings, NC_FIELD(ambientLight), NC_FIELD(fog), NC_FIELD(fog
              NC_FIELD(skybox))
 NC_COMPONENT(Skybox, NC_FIELD(material))
 
-void RenderSettings::OnEnable() { Roster<RenderSettings>::Join(this); }
-void RenderSettings::OnDisable() { Roster<RenderSettings>::Leave(this); }
-RenderSettings::~RenderSettings() { Roster<RenderSettings>::Leave(this); }
+void RenderSettings::OnEnable() {
+    Roster<RenderSettings>::Join(this);
+}
+void RenderSettings::OnDisable() {
+    Roster<RenderSettings>::Leave(this);
+}
+RenderSettings::~RenderSettings() {
+    Roster<RenderSettings>::Leave(this);
+}
 
 }  // namespace nc

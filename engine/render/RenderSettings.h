@@ -16,7 +16,7 @@ public:
     Color ambientLight{0.2f, 0.2f, 0.2f, 1.0f};
     bool fog = false;
     Color fogColor{0.5f, 0.5f, 0.5f, 1.0f};
-    float fogDensity = 0.01f;  // the share of light kept after d metres is exp(-density * d)
+    float fogDensity = 0.01f;          // the share of light kept after d metres is exp(-density * d)
     std::shared_ptr<Material> skybox;  // a "skybox" material, for cameras that clear to the sky
 
     void OnEnable() override;

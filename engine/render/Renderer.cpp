@@ -53,9 +53,15 @@ Renderer::~Renderer() {
     window_.reset();
 }
 
-Renderer* Renderer::Current() { return gRenderer; }
-void Renderer::SetInvertCulling(bool invert) { gInvertCulling = invert; }
-bool Renderer::InvertCulling() { return gInvertCulling; }
+Renderer* Renderer::Current() {
+    return gRenderer;
+}
+void Renderer::SetInvertCulling(bool invert) {
+    gInvertCulling = invert;
+}
+bool Renderer::InvertCulling() {
+    return gInvertCulling;
+}
 
 std::unique_ptr<Renderer> Renderer::Create(const RenderConfig& config, std::string& error) {
     if (gRenderer) {
@@ -92,9 +98,15 @@ bool Renderer::Init(const RenderConfig& config, std::string& error) {
     return true;
 }
 
-GraphicsApi Renderer::Api() const { return device_->Api(); }
-std::string Renderer::DeviceDescription() const { return device_->Description(); }
-Painter2D& Renderer::Painter() { return *painter_; }
+GraphicsApi Renderer::Api() const {
+    return device_->Api();
+}
+std::string Renderer::DeviceDescription() const {
+    return device_->Description();
+}
+Painter2D& Renderer::Painter() {
+    return *painter_;
+}
 
 void Renderer::SceneTargetSize(int& width, int& height) const {
     width = sceneWidth_;
@@ -128,7 +140,8 @@ void Renderer::EnsureTargets() {
     scene.samples = std::clamp(q.msaa, 1, device_->MaxSamples(scene.colorFormat));
     sceneTarget_ = device_->CreateTarget(scene);
     if (!sceneTarget_ && scene.samples > 1) {
-        Log::Warning("render: " + std::to_string(scene.samples) + "x multisampling is not available; drawing without");
+        Log::Warning("render: " + std::to_string(scene.samples) +
+                     "x multisampling is not available; drawing without");
         scene.samples = 1;
         sceneTarget_ = device_->CreateTarget(scene);
     }
@@ -161,7 +174,9 @@ void Renderer::DrawCamera(Camera& camera, Scene& scene) {
     }
 }
 
-void Renderer::RenderCamera(Camera& camera) { DrawCamera(camera, camera.GetScene()); }
+void Renderer::RenderCamera(Camera& camera) {
+    DrawCamera(camera, camera.GetScene());
+}
 
 void Renderer::Render() {
     Engine* engine = Engine::Current();
@@ -188,7 +203,8 @@ void Renderer::RenderFrame(Scene* scene) {
     if (scene)
         for (Camera* c : Roster<Camera>::All())
             if (&c->GetScene() == scene && c->IsActiveAndEnabled()) cameras.push_back(c);
-    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     Camera* lastScreen = nullptr;
     for (Camera* c : cameras)
         if (!c->targetTexture) lastScreen = c;
@@ -200,8 +216,8 @@ void Renderer::RenderFrame(Scene* scene) {
         if (c->targetTexture) continue;
         const EffectSettings effects = EffectSettings::Gather(c->Owner(), *scene);
         if (c == lastScreen) {
-            post_->Apply(SceneColor(), sceneWidth_, sceneHeight_, effects, finalTarget_, screenWidth_, screenHeight_,
-                         true, detail, frames_);
+            post_->Apply(SceneColor(), sceneWidth_, sceneHeight_, effects, finalTarget_, screenWidth_,
+                         screenHeight_, true, detail, frames_);
             composed = true;
         } else if (effects.Any()) {
             // A camera that others draw over gets its effects now, in place.
@@ -213,8 +229,8 @@ void Renderer::RenderFrame(Scene* scene) {
                 desc.depth = DepthFormat::None;
                 scratchTarget_ = device_->CreateTarget(desc);
             }
-            post_->Apply(SceneColor(), sceneWidth_, sceneHeight_, effects, scratchTarget_, sceneWidth_, sceneHeight_,
-                         false, detail, frames_);
+            post_->Apply(SceneColor(), sceneWidth_, sceneHeight_, effects, scratchTarget_, sceneWidth_,
+                         sceneHeight_, false, detail, frames_);
             post_->Copy(device_->TargetTexture(scratchTarget_), sceneTarget_, sceneWidth_, sceneHeight_);
         }
     }
@@ -226,7 +242,8 @@ void Renderer::RenderFrame(Scene* scene) {
     painter_->Begin(finalTarget_, screenWidth_, screenHeight_);
     if (overlay_) overlay_();
     painter_->End();
-    if (!window_->Offscreen()) device_->Present(finalTarget_, screenWidth_, screenHeight_, screenWidth_, screenHeight_);
+    if (!window_->Offscreen())
+        device_->Present(finalTarget_, screenWidth_, screenHeight_, screenWidth_, screenHeight_);
     window_->Swap();
     haveImage_ = true;
 
@@ -255,7 +272,9 @@ bool Renderer::SetFullscreen(bool on) {
     return true;
 }
 
-bool Renderer::Fullscreen() const { return window_->Fullscreen(); }
+bool Renderer::Fullscreen() const {
+    return window_->Fullscreen();
+}
 
 bool Renderer::ReadScreen(Image& out) {
     if (!haveImage_) return false;
@@ -283,7 +302,8 @@ RenderStats Renderer::Stats() const {
         std::vector<float> sorted = frameMs_;
         std::sort(sorted.begin(), sorted.end());
         s.frameTimeMedianMs = sorted[sorted.size() / 2];
-        s.frameTimeP99Ms = sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(std::ceil(sorted.size() * 0.99)) - 1)];
+        s.frameTimeP99Ms = sorted[std::min(sorted.size() - 1,
+                                           static_cast<std::size_t>(std::ceil(sorted.size() * 0.99)) - 1)];
     }
     if (frames_ > 0) {
         s.drawCallsMean = static_cast<double>(drawSum_) / frames_;
@@ -306,6 +326,8 @@ void Renderer::ResetStats() {
     texturePeak_ = device_->TextureBytes();
 }
 
-void Renderer::Finish() { device_->Finish(); }
+void Renderer::Finish() {
+    device_->Finish();
+}
 
 }  // namespace nc

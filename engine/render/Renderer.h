@@ -33,7 +33,7 @@ struct RenderStats {
     std::int64_t trianglesMax = 0;
     std::int64_t lastDrawCalls = 0;  // of the latest frame
     std::int64_t lastTriangles = 0;
-    std::size_t textureBytes = 0;    // textures and render targets on the GPU now
+    std::size_t textureBytes = 0;  // textures and render targets on the GPU now
     std::size_t textureBytesPeak = 0;
     std::string api;
     std::string Format() const;  // the lines --stats prints
@@ -67,7 +67,7 @@ public:
     void SetOverlayDrawer(std::function<void()> drawer) { overlay_ = std::move(drawer); }
     Painter2D& Painter();
 
-    int ScreenWidth() const { return screenWidth_; }   // the final image, in pixels
+    int ScreenWidth() const { return screenWidth_; }  // the final image, in pixels
     int ScreenHeight() const { return screenHeight_; }
     void SceneTargetSize(int& width, int& height) const;  // the scene at the quality's render scale
     GraphicsApi Api() const;

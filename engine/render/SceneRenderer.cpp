@@ -19,7 +19,9 @@ namespace nc {
 
 namespace {
 
-bool LayerIn(int mask, int layer) { return ((static_cast<unsigned>(mask) >> (layer & 31)) & 1u) != 0; }
+bool LayerIn(int mask, int layer) {
+    return ((static_cast<unsigned>(mask) >> (layer & 31)) & 1u) != 0;
+}
 
 Mat4 ViewMatrix(Vec3 position, Quat rotation) {
     return Mat4::Scaling({1.0f, 1.0f, -1.0f}) * Mat4::TRS(position, rotation, Vec3::One()).Inverse();
@@ -60,7 +62,8 @@ bool Frustum::Intersects(Vec3 c, float radius) const {
     return true;
 }
 
-int SelectLights(const std::vector<SceneLight>& lights, const Bounds& box, int layer, float out[kObjectLightSlots]) {
+int SelectLights(const std::vector<SceneLight>& lights, const Bounds& box, int layer,
+                 float out[kObjectLightSlots]) {
     std::vector<std::pair<float, int>> candidates;
     for (std::size_t i = 0; i < lights.size(); ++i) {
         const SceneLight& l = lights[i];
@@ -78,8 +81,10 @@ int SelectLights(const std::vector<SceneLight>& lights, const Bounds& box, int l
         candidates.emplace_back(score, static_cast<int>(i));
     }
     const std::size_t n = std::min<std::size_t>(candidates.size(), kObjectLightSlots);
-    std::partial_sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(n), candidates.end(),
-                      [](const auto& a, const auto& b) { return a.first > b.first || (a.first == b.first && a.second < b.second); });
+    std::partial_sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(n),
+                      candidates.end(), [](const auto& a, const auto& b) {
+                          return a.first > b.first || (a.first == b.first && a.second < b.second);
+                      });
     for (std::size_t i = 0; i < kObjectLightSlots; ++i)
         out[i] = i < n ? static_cast<float>(candidates[i].second) : -1.0f;
     return static_cast<int>(n);
@@ -112,7 +117,9 @@ struct SceneRenderer::ShadowSetup {
     float texel = 0.0f;
 };
 
-SceneRenderer::~SceneRenderer() { device_.ReleaseLater(shadowAtlas_); }
+SceneRenderer::~SceneRenderer() {
+    device_.ReleaseLater(shadowAtlas_);
+}
 
 void SceneRenderer::GatherLights(const Scene& scene, const View& view, std::vector<SceneLight>& out) const {
     for (Light* l : Roster<Light>::All()) {
@@ -156,7 +163,8 @@ void SceneRenderer::Render(Camera& camera, Scene& scene, GpuTarget target, int w
     std::vector<MeshRenderer*> visible;
     for (MeshRenderer* r : Roster<MeshRenderer>::All()) {
         if (&r->GetScene() != &scene || !r->IsActiveAndEnabled() || !r->mesh) continue;
-        if (!LayerIn(camera.cullingMask, r->Owner().Layer()) || !view.frustum.Intersects(r->WorldBounds())) continue;
+        if (!LayerIn(camera.cullingMask, r->Owner().Layer()) || !view.frustum.Intersects(r->WorldBounds()))
+            continue;
         visible.push_back(r);
     }
     std::vector<const SceneObject*> drawn;
@@ -176,10 +184,13 @@ void SceneRenderer::Render(Camera& camera, Scene& scene, GpuTarget target, int w
         const Light& l = *lights[i].light;
         const bool spot = l.lightType == LightType::Spot;
         const Vec3 toLight = lights[i].forward * -1.0f;
-        view.lightPosition.push_back(lights[i].directional ? Vec4(toLight, 0.0f) : Vec4(lights[i].position, spot ? 2.0f : 1.0f));
-        view.lightColor.push_back({l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity, lights[i].range});
+        view.lightPosition.push_back(lights[i].directional ? Vec4(toLight, 0.0f)
+                                                           : Vec4(lights[i].position, spot ? 2.0f : 1.0f));
+        view.lightColor.push_back(
+            {l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity, lights[i].range});
         const float outer = std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * kDegToRad;
-        const float inner = std::clamp(std::min(l.innerSpotAngle, l.spotAngle - 0.5f), 0.0f, 179.0f) * 0.5f * kDegToRad;
+        const float inner =
+            std::clamp(std::min(l.innerSpotAngle, l.spotAngle - 0.5f), 0.0f, 179.0f) * 0.5f * kDegToRad;
         view.lightSpot.push_back(Vec4(lights[i].forward, std::cos(outer)));
         extra[i] = {std::cos(inner), -1.0f, 0.0f, 0.0f};
     }
@@ -194,9 +205,14 @@ void SceneRenderer::Render(Camera& camera, Scene& scene, GpuTarget target, int w
             device_.Clear(&background, true);
             DrawSky(camera, scene, view);
             break;
-        case CameraClear::Color: device_.Clear(&background, true); break;
-        case CameraClear::Depth: device_.Clear(nullptr, true); break;
-        case CameraClear::Nothing: break;
+        case CameraClear::Color:
+            device_.Clear(&background, true);
+            break;
+        case CameraClear::Depth:
+            device_.Clear(nullptr, true);
+            break;
+        case CameraClear::Nothing:
+            break;
     }
 
     std::vector<Item> items;
@@ -240,7 +256,8 @@ bool SceneRenderer::DrawSky(Camera& camera, const Scene& scene, const View& view
 }
 
 SceneRenderer::ShadowSetup SceneRenderer::RenderShadows(const Scene& scene, const View& view,
-                                                        const std::vector<SceneLight>& lights, std::vector<Vec4>& extra) {
+                                                        const std::vector<SceneLight>& lights,
+                                                        std::vector<Vec4>& extra) {
     ShadowSetup setup;
     const QualityPreset& quality = QualitySettings::Current();
     if (!quality.shadows || view.pixelLights == 0) return setup;
@@ -290,7 +307,8 @@ SceneRenderer::ShadowSetup SceneRenderer::RenderShadows(const Scene& scene, cons
             const Vec3 snapped = lightView.Inverse().MultiplyPoint(c);
             const float back = radius + 40.0f;
             lightView = ViewMatrix(snapped - l.forward * back, rotation);
-            lightViewProjection = Mat4::Orthographic(-radius, radius, -radius, radius, 0.1f, back + radius) * lightView;
+            lightViewProjection =
+                Mat4::Orthographic(-radius, radius, -radius, radius, 0.1f, back + radius) * lightView;
         } else {
             const float angle = std::clamp(l.light->spotAngle + 4.0f, 2.0f, 170.0f);
             lightViewProjection = Mat4::Perspective(angle, 1.0f, 0.05f, l.range) *
@@ -304,7 +322,9 @@ SceneRenderer::ShadowSetup SceneRenderer::RenderShadows(const Scene& scene, cons
         std::vector<std::tuple<Mesh*, std::uint32_t, Mat4>> casters;
         for (MeshRenderer* r : Roster<MeshRenderer>::All()) {
             if (&r->GetScene() != &scene || !r->IsActiveAndEnabled() || !r->mesh || !r->castShadows) continue;
-            if (!lightFrustum.Intersects(r->WorldBounds()) || !LayerIn(l.light->cullingMask, r->Owner().Layer())) continue;
+            if (!lightFrustum.Intersects(r->WorldBounds()) ||
+                !LayerIn(l.light->cullingMask, r->Owner().Layer()))
+                continue;
             const auto& materials = r->SharedMaterials();
             for (std::uint32_t s = 0; s < r->mesh->SubMeshes().size(); ++s) {
                 const Material* m = materials[std::min<std::size_t>(s, materials.size() - 1)].get();
@@ -333,7 +353,8 @@ SceneRenderer::ShadowSetup SceneRenderer::RenderShadows(const Scene& scene, cons
         }
         // From clip space to this light's tile of the atlas, depth into 0..1.
         const float x0 = 0.5f * static_cast<float>(tx), y0 = 0.5f * static_cast<float>(ty);
-        const Mat4 toTile = Mat4::Translation({x0 + 0.25f, y0 + 0.25f, 0.5f}) * Mat4::Scaling({0.25f, 0.25f, 0.5f});
+        const Mat4 toTile =
+            Mat4::Translation({x0 + 0.25f, y0 + 0.25f, 0.5f}) * Mat4::Scaling({0.25f, 0.25f, 0.5f});
         setup.matrices[t] = toTile * lightViewProjection;
         setup.tiles[t] = {x0 + texel, y0 + texel, x0 + 0.5f - texel, y0 + 0.5f - texel};
         extra[casting[t]].y = static_cast<float>(t);
@@ -351,7 +372,8 @@ void SceneRenderer::PrepareProgram(ShaderProgram& p, const View& view, const std
     const Color ambient = s ? s->ambientLight : Color{0.2f, 0.2f, 0.2f, 1.0f};
     device_.SetUniform(p.Location("uAmbient"), Vec3{ambient.r, ambient.g, ambient.b});
     const bool fog = s && s->fog;
-    device_.SetUniform(p.Location("uFogColor"), fog ? Vec4{s->fogColor.r, s->fogColor.g, s->fogColor.b, 1.0f} : Vec4{});
+    device_.SetUniform(p.Location("uFogColor"),
+                       fog ? Vec4{s->fogColor.r, s->fogColor.g, s->fogColor.b, 1.0f} : Vec4{});
     device_.SetUniform(p.Location("uFogDensity"), fog ? std::max(s->fogDensity, 0.0f) : 0.0f);
     const int count = static_cast<int>(lights.size());
     device_.SetUniformArray(p.Location("uLightPosition"), view.lightPosition.data(), count);
@@ -373,14 +395,22 @@ void SceneRenderer::BindMaterial(ShaderProgram& program, const Material& materia
         const int location = program.Location(prop.name);
         if (location < 0) continue;
         switch (prop.type) {
-            case PropertyType::Float: device_.SetUniform(location, material.GetFloat(prop.name)); break;
+            case PropertyType::Float:
+                device_.SetUniform(location, material.GetFloat(prop.name));
+                break;
             case PropertyType::Color:
-            case PropertyType::Vector: device_.SetUniform(location, material.GetVector(prop.name)); break;
-            case PropertyType::Matrix: device_.SetUniform(location, material.GetMatrix(prop.name)); break;
+            case PropertyType::Vector:
+                device_.SetUniform(location, material.GetVector(prop.name));
+                break;
+            case PropertyType::Matrix:
+                device_.SetUniform(location, material.GetMatrix(prop.name));
+                break;
             case PropertyType::Texture: {
                 std::shared_ptr<Texture> texture = material.GetTexture(prop.name);
                 GpuTexture gpu = texture ? texture->Gpu(device_) : GpuTexture{};
-                if (!gpu) gpu = (prop.defaultValue.x > 0.5f ? Texture2D::White() : Texture2D::Black())->Gpu(device_);
+                if (!gpu)
+                    gpu =
+                        (prop.defaultValue.x > 0.5f ? Texture2D::White() : Texture2D::Black())->Gpu(device_);
                 device_.BindTexture(unit, gpu);
                 device_.SetUniform(location, unit);
                 ++unit;
@@ -390,12 +420,14 @@ void SceneRenderer::BindMaterial(ShaderProgram& program, const Material& materia
     }
 }
 
-void SceneRenderer::DrawItems(std::vector<Item>& items, const View& view, const std::vector<SceneLight>& lights,
-                              const std::vector<Vec4>& extra, const ShadowSetup& shadows) {
+void SceneRenderer::DrawItems(std::vector<Item>& items, const View& view,
+                              const std::vector<SceneLight>& lights, const std::vector<Vec4>& extra,
+                              const ShadowSetup& shadows) {
     // Opaque first, grouped so that equal mesh and material draw as one instanced call; then
     // blended ones from the back to the front.
     auto blended = [](const Item& i) { return i.material->Blend() != BlendMode::Opaque; };
-    const auto split = std::stable_partition(items.begin(), items.end(), [&](const Item& i) { return !blended(i); });
+    const auto split =
+        std::stable_partition(items.begin(), items.end(), [&](const Item& i) { return !blended(i); });
     std::sort(items.begin(), split, [](const Item& a, const Item& b) {
         return std::make_tuple(&a.material->Shader(), a.material, a.mesh, a.subMesh) <
                std::make_tuple(&b.material->Shader(), b.material, b.mesh, b.subMesh);
@@ -409,10 +441,12 @@ void SceneRenderer::DrawItems(std::vector<Item>& items, const View& view, const 
     for (auto i = items.begin(); i != items.end();) {
         auto j = i + 1;
         if (!blended(*i))
-            while (j != split && j->material == i->material && j->mesh == i->mesh && j->subMesh == i->subMesh) ++j;
+            while (j != split && j->material == i->material && j->mesh == i->mesh && j->subMesh == i->subMesh)
+                ++j;
         const Material& material = *i->material;
-        const unsigned features =
-            material.Shader().lit ? (shadows.enabled ? kFeatureShadows : 0u) | PixelLightFeature(view.pixelLights) : 0u;
+        const unsigned features = material.Shader().lit ? (shadows.enabled ? kFeatureShadows : 0u) |
+                                                              PixelLightFeature(view.pixelLights)
+                                                        : 0u;
         ShaderProgram* program = shaders_.Get(material.Shader().name, features);
         if (program && material.Shader().name != "skybox") {
             if (program != current) {
@@ -432,7 +466,8 @@ void SceneRenderer::DrawItems(std::vector<Item>& items, const View& view, const 
             state.blend = material.Blend();
             state.depthWrite = material.Blend() == BlendMode::Opaque;
             state.cull = material.Cull();
-            if (invert && state.cull != CullMode::None) state.cull = state.cull == CullMode::Back ? CullMode::Front : CullMode::Back;
+            if (invert && state.cull != CullMode::None)
+                state.cull = state.cull == CullMode::Back ? CullMode::Front : CullMode::Back;
             device_.SetRasterState(state);
             instances_.clear();
             for (auto k = i; k != j; ++k) instances_.push_back(k->instance);

@@ -34,7 +34,8 @@ struct SceneLight {
     float range = 0.0f;
     bool directional = false;
 };
-int SelectLights(const std::vector<SceneLight>& lights, const Bounds& box, int layer, float out[kObjectLightSlots]);
+int SelectLights(const std::vector<SceneLight>& lights, const Bounds& box, int layer,
+                 float out[kObjectLightSlots]);
 
 inline constexpr int kMaxCameraLights = 32;
 inline constexpr int kMaxShadowTiles = 4;

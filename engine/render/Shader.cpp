@@ -14,17 +14,32 @@ const std::vector<ShaderInfo>& Infos() {
     const ShaderProperty tiling{"_MainTex_ST", P::Vector, {1, 1, 0, 0}};
     const ShaderProperty worldUv{"_WorldUvScale", P::Float, {0, 0, 0, 0}};
     static const std::vector<ShaderInfo> infos = {
-        {"lit", true,
-         {color, mainTex, tiling, worldUv, {"_EmissionColor", P::Color, {0, 0, 0, 1}},
-          {"_EmissionMap", P::Texture, {1, 0, 0, 0}}, {"_Glossiness", P::Float, {0.3f, 0, 0, 0}},
+        {"lit",
+         true,
+         {color,
+          mainTex,
+          tiling,
+          worldUv,
+          {"_EmissionColor", P::Color, {0, 0, 0, 1}},
+          {"_EmissionMap", P::Texture, {1, 0, 0, 0}},
+          {"_Glossiness", P::Float, {0.3f, 0, 0, 0}},
           {"_SpecColor", P::Color, {0.2f, 0.2f, 0.2f, 1}}}},
         {"unlit", false, {color, mainTex, tiling, worldUv}},
-        {"mirror", false,
-         {color, mainTex, tiling, worldUv, {"_ReflectionTex", P::Texture, {0, 0, 0, 0}},
-          {"_ProjMatrix", P::Matrix, {}}, {"_ReflectionStrength", P::Float, {1, 0, 0, 0}}}},
-        {"skybox", false,
-         {{"_SkyColor", P::Color, {0.25f, 0.35f, 0.6f, 1}}, {"_HorizonColor", P::Color, {0.6f, 0.6f, 0.65f, 1}},
-          {"_GroundColor", P::Color, {0.2f, 0.18f, 0.16f, 1}}, {"_Exposure", P::Float, {1, 0, 0, 0}}}},
+        {"mirror",
+         false,
+         {color,
+          mainTex,
+          tiling,
+          worldUv,
+          {"_ReflectionTex", P::Texture, {0, 0, 0, 0}},
+          {"_ProjMatrix", P::Matrix, {}},
+          {"_ReflectionStrength", P::Float, {1, 0, 0, 0}}}},
+        {"skybox",
+         false,
+         {{"_SkyColor", P::Color, {0.25f, 0.35f, 0.6f, 1}},
+          {"_HorizonColor", P::Color, {0.6f, 0.6f, 0.65f, 1}},
+          {"_GroundColor", P::Color, {0.2f, 0.18f, 0.16f, 1}},
+          {"_Exposure", P::Float, {1, 0, 0, 0}}}},
     };
     return infos;
 }
@@ -82,17 +97,28 @@ ShaderProgram* ShaderCache::Get(std::string_view shader, unsigned features) {
 }
 
 bool ShaderCache::CompileAll(std::string& error) {
-    const unsigned post = kFeatureBloom | kFeatureToneMap | kFeatureVignette | kFeatureGrain | kFeatureBrightness |
-                          kFeatureTechnicolor | kFeatureFrost;
+    const unsigned post = kFeatureBloom | kFeatureToneMap | kFeatureVignette | kFeatureGrain |
+                          kFeatureBrightness | kFeatureTechnicolor | kFeatureFrost;
     const std::pair<const char*, unsigned> needed[] = {
-        {"lit", 0},           {"lit", kFeatureShadows | PixelLightFeature(kObjectLightSlots)}, {"unlit", 0},   {"mirror", 0},    {"shadow", 0},
-        {"skybox", 0},        {"copy", 0},              {"bloomPrefilter", 0}, {"bloomDown", 0}, {"bloomUp", 0},
-        {"composite", kFeatureFinal}, {"composite", post | kFeatureFinal}, {"composite", post}, {"sprite", 0},
+        {"lit", 0},
+        {"lit", kFeatureShadows | PixelLightFeature(kObjectLightSlots)},
+        {"unlit", 0},
+        {"mirror", 0},
+        {"shadow", 0},
+        {"skybox", 0},
+        {"copy", 0},
+        {"bloomPrefilter", 0},
+        {"bloomDown", 0},
+        {"bloomUp", 0},
+        {"composite", kFeatureFinal},
+        {"composite", post | kFeatureFinal},
+        {"composite", post},
+        {"sprite", 0},
     };
     for (auto [name, features] : needed) {
         if (!Get(name, features)) {
-            error = std::string("shader '") + name + "' does not compile on " + GraphicsApiName(device_.Api()) +
-                    " (see the log)";
+            error = std::string("shader '") + name + "' does not compile on " +
+                    GraphicsApiName(device_.Api()) + " (see the log)";
             return false;
         }
     }

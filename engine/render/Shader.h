@@ -44,7 +44,9 @@ enum ShaderFeature : unsigned {
 };
 // Lit shaders are compiled for a fixed number of per-pixel lights, kept in the bits from here up.
 inline constexpr unsigned kPixelLightShift = 12;
-inline constexpr unsigned PixelLightFeature(int count) { return static_cast<unsigned>(count) << kPixelLightShift; }
+inline constexpr unsigned PixelLightFeature(int count) {
+    return static_cast<unsigned>(count) << kPixelLightShift;
+}
 
 class ShaderProgram {
 public:
@@ -62,7 +64,8 @@ public:
     explicit ShaderCache(GpuDevice& device) : device_(device) {}
     // Null when the variant does not compile; the error is logged once.
     ShaderProgram* Get(std::string_view shader, unsigned features);
-    // Compiles every variant a frame can need, so that the first frames do not stall (and tests catch errors).
+    // Compiles every variant a frame can need, so that the first frames do not stall (and tests catch
+    // errors).
     bool CompileAll(std::string& error);
 
 private:

@@ -460,8 +460,8 @@ const std::vector<Source>& Sources() {
     return sources;
 }
 
-const char* const kFeatureNames[] = {"SHADOWS", "BLOOM", "TONEMAP", "VIGNETTE", "GRAIN",
-                                     "BRIGHTNESS", "TECHNICOLOR", "FROST", "FINAL"};
+const char* const kFeatureNames[] = {"SHADOWS",    "BLOOM",       "TONEMAP", "VIGNETTE", "GRAIN",
+                                     "BRIGHTNESS", "TECHNICOLOR", "FROST",   "FINAL"};
 
 }  // namespace
 

@@ -45,11 +45,13 @@ bool DecodeImageFile(const std::filesystem::path& file, Image& out, std::string&
     int w = 0, h = 0, channels = 0;
     // Checked before decoding so that a huge header never allocates.
     if (!stbi_info(file.string().c_str(), &w, &h, &channels)) {
-        error = "image " + file.string() + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "cannot read");
+        error =
+            "image " + file.string() + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "cannot read");
         return false;
     }
     if (w > kMaxImageSide || h > kMaxImageSide) {
-        error = "image " + file.string() + ": " + std::to_string(w) + "x" + std::to_string(h) + " is too large";
+        error =
+            "image " + file.string() + ": " + std::to_string(w) + "x" + std::to_string(h) + " is too large";
         return false;
     }
     std::string why;

@@ -26,13 +26,15 @@ Image HalfSize(const Image& src, bool srgb) {
         std::array<float, 256> t{};
         for (int i = 0; i < 256; ++i) {
             const float c = static_cast<float>(i) / 255.0f;
-            t[static_cast<std::size_t>(i)] = c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+            t[static_cast<std::size_t>(i)] =
+                c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
         }
         return t;
     }();
     auto toByte = [&](float v) {
         v = std::clamp(v, 0.0f, 1.0f);
-        const float e = srgb ? (v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f) : v;
+        const float e =
+            srgb ? (v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f) : v;
         return static_cast<std::uint8_t>(std::lround(e * 255.0f));
     };
     Image dst;
@@ -43,11 +45,13 @@ Image HalfSize(const Image& src, bool srgb) {
         for (int x = 0; x < dst.width; ++x) {
             const int x0 = std::min(x * 2, src.width - 1), x1 = std::min(x * 2 + 1, src.width - 1);
             const int y0 = std::min(y * 2, src.height - 1), y1 = std::min(y * 2 + 1, src.height - 1);
-            const std::uint8_t* p[4] = {src.Pixel(x0, y0), src.Pixel(x1, y0), src.Pixel(x0, y1), src.Pixel(x1, y1)};
+            const std::uint8_t* p[4] = {src.Pixel(x0, y0), src.Pixel(x1, y0), src.Pixel(x0, y1),
+                                        src.Pixel(x1, y1)};
             std::uint8_t* out = &dst.rgba[(static_cast<std::size_t>(y) * dst.width + x) * 4];
             for (int c = 0; c < 3; ++c) {
                 float sum = 0.0f;
-                for (const std::uint8_t* q : p) sum += srgb ? toLinear[q[c]] : static_cast<float>(q[c]) / 255.0f;
+                for (const std::uint8_t* q : p)
+                    sum += srgb ? toLinear[q[c]] : static_cast<float>(q[c]) / 255.0f;
                 out[c] = toByte(sum * 0.25f);
             }
             out[3] = static_cast<std::uint8_t>((p[0][3] + p[1][3] + p[2][3] + p[3][3] + 2) / 4);
@@ -57,10 +61,13 @@ Image HalfSize(const Image& src, bool srgb) {
 
 }  // namespace
 
-Texture2D::Texture2D(Image image, bool srgb, bool mipmaps) : srgb_(srgb), mipmaps_(mipmaps) { Build(std::move(image)); }
+Texture2D::Texture2D(Image image, bool srgb, bool mipmaps) : srgb_(srgb), mipmaps_(mipmaps) {
+    Build(std::move(image));
+}
 
 void Texture2D::Build(Image image) {
-    if (image.width <= 0 || image.height <= 0 || image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4)
+    if (image.width <= 0 || image.height <= 0 ||
+        image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4)
         image = OneColor(255, 0, 255);  // a loud colour for a picture made wrongly in code
     image.FlipRows();
     levels_.clear();
@@ -125,7 +132,8 @@ GpuTexture Texture2D::Gpu(GpuDevice& device) {
     uploaded_ = version_;
     uploadedWidth_ = Width();
     uploadedHeight_ = Height();
-    const float wanted = mipmaps_ ? static_cast<float>(QualitySettings::Current().anisotropicFiltering) : 1.0f;
+    const float wanted =
+        mipmaps_ ? static_cast<float>(QualitySettings::Current().anisotropicFiltering) : 1.0f;
     if (mipmaps_ && wanted != anisotropy_) {
         device.SetAnisotropy(gpu_, std::max(1.0f, wanted));
         anisotropy_ = wanted;
@@ -136,7 +144,9 @@ GpuTexture Texture2D::Gpu(GpuDevice& device) {
 RenderTexture::RenderTexture(int width, int height, int depthBits)
     : width_(std::max(1, width)), height_(std::max(1, height)), depthBits_(depthBits) {}
 
-RenderTexture::~RenderTexture() { Release(); }
+RenderTexture::~RenderTexture() {
+    Release();
+}
 
 bool RenderTexture::Create() {
     GpuDevice* device = GpuDevice::Current();
@@ -155,15 +165,19 @@ GpuTarget RenderTexture::Target(GpuDevice& device) {
     desc.width = width_;
     desc.height = height_;
     desc.colorFormat = device.SupportsHdrTargets() ? PixelFormat::Rgba16F : PixelFormat::Rgba8;
-    desc.depth = depthBits_ <= 0 ? DepthFormat::None : depthBits_ <= 16 ? DepthFormat::Depth16 : DepthFormat::Depth24;
+    desc.depth = depthBits_ <= 0    ? DepthFormat::None
+                 : depthBits_ <= 16 ? DepthFormat::Depth16
+                                    : DepthFormat::Depth24;
     target_ = device.CreateTarget(desc);
     created_ = static_cast<bool>(target_);
     if (!created_)
-        Log::Error("render texture '" + name + "' (" + std::to_string(width_) + "x" + std::to_string(height_) +
-                   "): the GPU cannot make this target");
+        Log::Error("render texture '" + name + "' (" + std::to_string(width_) + "x" +
+                   std::to_string(height_) + "): the GPU cannot make this target");
     return target_;
 }
 
-GpuTexture RenderTexture::Gpu(GpuDevice& device) { return device.TargetTexture(Target(device)); }
+GpuTexture RenderTexture::Gpu(GpuDevice& device) {
+    return device.TargetTexture(Target(device));
+}
 
 }  // namespace nc

@@ -38,7 +38,9 @@ bool SandboxExists(const std::string& file, void* user) {
     return Inside(file, *static_cast<Sandbox*>(user)) && fs::is_regular_file(file, ec);
 }
 
-std::string SandboxExpand(const std::string& path, void*) { return path; }
+std::string SandboxExpand(const std::string& path, void*) {
+    return path;
+}
 
 bool SandboxRead(std::vector<unsigned char>* out, std::string* err, const std::string& file, void* user) {
     if (!Inside(file, *static_cast<Sandbox*>(user))) {
@@ -54,7 +56,9 @@ bool SandboxRead(std::vector<unsigned char>* out, std::string* err, const std::s
     return true;
 }
 
-bool NoWrite(std::string*, const std::string&, const std::vector<unsigned char>&, void*) { return false; }
+bool NoWrite(std::string*, const std::string&, const std::vector<unsigned char>&, void*) {
+    return false;
+}
 
 // Reads element i of an accessor as up to 4 floats, honouring stride and normalisation, within bounds.
 class AccessorReader {
@@ -107,22 +111,33 @@ public:
     float Get(std::size_t i, int c) const {
         const unsigned char* p = base_ + stride_ * i + static_cast<std::size_t>(c * componentSize_);
         switch (componentType_) {
-            case TINYGLTF_COMPONENT_TYPE_FLOAT: return Load<float>(p);
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return Scale(Load<std::uint8_t>(p), 255.0f);
-            case TINYGLTF_COMPONENT_TYPE_BYTE: return Scale(Load<std::int8_t>(p), 127.0f);
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return Scale(Load<std::uint16_t>(p), 65535.0f);
-            case TINYGLTF_COMPONENT_TYPE_SHORT: return Scale(Load<std::int16_t>(p), 32767.0f);
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: return static_cast<float>(Load<std::uint32_t>(p));
-            default: return 0.0f;
+            case TINYGLTF_COMPONENT_TYPE_FLOAT:
+                return Load<float>(p);
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+                return Scale(Load<std::uint8_t>(p), 255.0f);
+            case TINYGLTF_COMPONENT_TYPE_BYTE:
+                return Scale(Load<std::int8_t>(p), 127.0f);
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+                return Scale(Load<std::uint16_t>(p), 65535.0f);
+            case TINYGLTF_COMPONENT_TYPE_SHORT:
+                return Scale(Load<std::int16_t>(p), 32767.0f);
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
+                return static_cast<float>(Load<std::uint32_t>(p));
+            default:
+                return 0.0f;
         }
     }
     std::uint32_t Index(std::size_t i) const {
         const unsigned char* p = base_ + stride_ * i;
         switch (componentType_) {
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return Load<std::uint8_t>(p);
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return Load<std::uint16_t>(p);
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: return Load<std::uint32_t>(p);
-            default: return 0;
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+                return Load<std::uint8_t>(p);
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+                return Load<std::uint16_t>(p);
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
+                return Load<std::uint32_t>(p);
+            default:
+                return 0;
         }
     }
 
@@ -160,7 +175,8 @@ Mat4 NodeMatrix(const tinygltf::Node& node) {
         t = {static_cast<float>(node.translation[0]), static_cast<float>(node.translation[1]),
              static_cast<float>(node.translation[2])};
     if (node.scale.size() == 3)
-        s = {static_cast<float>(node.scale[0]), static_cast<float>(node.scale[1]), static_cast<float>(node.scale[2])};
+        s = {static_cast<float>(node.scale[0]), static_cast<float>(node.scale[1]),
+             static_cast<float>(node.scale[2])};
     if (node.rotation.size() == 4)
         r = {static_cast<float>(node.rotation[0]), static_cast<float>(node.rotation[1]),
              static_cast<float>(node.rotation[2]), static_cast<float>(node.rotation[3])};
@@ -169,7 +185,8 @@ Mat4 NodeMatrix(const tinygltf::Node& node) {
 }
 
 float Determinant3(const Mat4& m) {
-    return m(0, 0) * (m(1, 1) * m(2, 2) - m(1, 2) * m(2, 1)) - m(0, 1) * (m(1, 0) * m(2, 2) - m(1, 2) * m(2, 0)) +
+    return m(0, 0) * (m(1, 1) * m(2, 2) - m(1, 2) * m(2, 1)) -
+           m(0, 1) * (m(1, 0) * m(2, 2) - m(1, 2) * m(2, 0)) +
            m(0, 2) * (m(1, 0) * m(2, 1) - m(1, 1) * m(2, 0));
 }
 
@@ -222,7 +239,8 @@ public:
         const Mat4 world = parent * NodeMatrix(node);
         if (node.mesh >= 0) {
             if (node.mesh >= static_cast<int>(model_.meshes.size())) {
-                error = "node " + std::to_string(index) + " names mesh " + std::to_string(node.mesh) + ", which does not exist";
+                error = "node " + std::to_string(index) + " names mesh " + std::to_string(node.mesh) +
+                        ", which does not exist";
                 return false;
             }
             for (const tinygltf::Primitive& p : model_.meshes[static_cast<std::size_t>(node.mesh)].primitives)
@@ -264,7 +282,9 @@ private:
             Vec3 pos = world.MultiplyPoint({positions.Get(i, 0), positions.Get(i, 1), positions.Get(i, 2)});
             v.position = {-pos.x, pos.y, pos.z};
             if (normals) {
-                Vec3 n = normalMatrix.MultiplyVector({normals->Get(i, 0), normals->Get(i, 1), normals->Get(i, 2)}).Normalized();
+                Vec3 n =
+                    normalMatrix.MultiplyVector({normals->Get(i, 0), normals->Get(i, 1), normals->Get(i, 2)})
+                        .Normalized();
                 v.normal = {-n.x, n.y, n.z};
             }
             if (uvs) v.uv = {uvs->Get(i, 0), 1.0f - uvs->Get(i, 1)};
@@ -289,7 +309,8 @@ private:
         if (Determinant3(world) < 0.0f)
             for (std::size_t i = 0; i < indices.size(); i += 3) std::swap(indices[i + 1], indices[i + 2]);
         if (!normals) FlatNormals(indices);
-        out_.subMeshes.push_back({static_cast<std::uint32_t>(out_.indices.size()), static_cast<std::uint32_t>(indices.size())});
+        out_.subMeshes.push_back(
+            {static_cast<std::uint32_t>(out_.indices.size()), static_cast<std::uint32_t>(indices.size())});
         out_.indices.insert(out_.indices.end(), indices.begin(), indices.end());
         out_.materials.push_back(MaterialOf(model_, p.material));
         return true;

@@ -14,8 +14,10 @@ NC_COMPONENT(LightFlicker, NC_FIELD(light), NC_FIELD(panel), NC_FIELD(burstsPerM
 
 void LightFlicker::OnStart() {
     if (!light) light = GetComponent<Light>();
-    if (!light) Log::Warning("LightFlicker on " + Owner().Path() + ": no light to flicker");
-    else baseIntensity_ = light->intensity;
+    if (!light)
+        Log::Warning("LightFlicker on " + Owner().Path() + ": no light to flicker");
+    else
+        baseIntensity_ = light->intensity;
     state_ = static_cast<std::uint32_t>(Random::Range(1, INT_MAX));
     if (panel && !panel->SharedMaterials().empty()) {
         // Panels share one glowing material (and so draw together); a dark copy stands in while off.

@@ -24,13 +24,15 @@ struct RunResult {
 inline std::string Slurp(int fd) {
     std::string text;
     char buffer[4096];
-    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
     return text;
 }
 
 // Standard error goes to a file so that neither pipe can fill while the other is drained.
 inline RunResult RunGame(const std::vector<std::string>& args) {
-    const std::filesystem::path errFile = std::filesystem::path(NC_TEST_TMP) / ("stderr-" + std::to_string(getpid()));
+    const std::filesystem::path errFile =
+        std::filesystem::path(NC_TEST_TMP) / ("stderr-" + std::to_string(getpid()));
     std::filesystem::create_directories(errFile.parent_path());
     int outPipe[2];
     if (pipe(outPipe) != 0) return {};

@@ -24,7 +24,8 @@ TEST(HeadlessRunTest, LoadingSceneForOneSecondTracesItsSceneAndQuit) {
 TEST(HeadlessRunTest, EveryBuildIndexLoads) {
     const char* names[] = {"boot", "mainmenu", "bedroom", "backroom", "end", "loading"};
     for (int index = 0; index < 6; ++index) {
-        const RunResult run = RunGame({"--headless", "--scene", std::to_string(index), "--frames", "3", "--trace", "-"});
+        const RunResult run =
+            RunGame({"--headless", "--scene", std::to_string(index), "--frames", "3", "--trace", "-"});
         ASSERT_EQ(run.exitCode, 0) << "scene " << index << ": " << run.err;
         const auto scenes = Events(TraceLines(run.out), "scene");
         ASSERT_FALSE(scenes.empty()) << "scene " << index;
@@ -40,7 +41,8 @@ TEST(HeadlessRunTest, ScriptedInputFiresInOrderAndNamesWhatIsMissing) {
                                          "{\"t\": 0.3, \"goto\": \"tag:phone\"}\n"
                                          "{\"t\": 0.4, \"click\": \"Canvas/Main/PlayButton\"}\n"
                                          "{\"t\": 0.5, \"quit\": true}\n");
-    const RunResult run = RunGame({"--headless", "--scene", "1", "--seconds", "5", "--input", script, "--trace", "-"});
+    const RunResult run =
+        RunGame({"--headless", "--scene", "1", "--seconds", "5", "--input", script, "--trace", "-"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto trace = TraceLines(run.out);
     const auto errors = Events(trace, "input-error");
@@ -55,9 +57,11 @@ TEST(HeadlessRunTest, ScriptedInputFiresInOrderAndNamesWhatIsMissing) {
 
 TEST(HeadlessRunTest, SameSeedAndInputGiveTheSameTrace) {
     TempDir dir("determinism");
-    const std::string script = dir.Write("play.jsonl", "{\"t\": 0.1, \"key\": \"w\", \"hold\": 0.5}\n{\"t\": 0.2, \"teleport\": [1, 0, 1]}\n");
-    const std::vector<std::string> args = {"--headless", "--scene", "3", "--seconds", "2", "--seed", "9",
-                                           "--input", script, "--prefs", dir / "prefs", "--trace", "-"};
+    const std::string script = dir.Write(
+        "play.jsonl", "{\"t\": 0.1, \"key\": \"w\", \"hold\": 0.5}\n{\"t\": 0.2, \"teleport\": [1, 0, 1]}\n");
+    const std::vector<std::string> args = {"--headless",  "--scene", "3",       "--seconds", "2",
+                                           "--seed",      "9",       "--input", script,      "--prefs",
+                                           dir / "prefs", "--trace", "-"};
     const RunResult first = RunGame(args);
     const RunResult second = RunGame(args);
     ASSERT_EQ(first.exitCode, 0) << first.err;
@@ -71,7 +75,8 @@ TEST(HeadlessRunTest, DamagedPrefsGiveOneWarningABadCopyAndDefaults) {
     const RunResult run = RunGame({"--headless", "--scene", "5", "--frames", "2", "--prefs", dir / "prefs"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::size_t warnings = 0;
-    for (std::size_t at = run.err.find("[warning]"); at != std::string::npos; at = run.err.find("[warning]", at + 1))
+    for (std::size_t at = run.err.find("[warning]"); at != std::string::npos;
+         at = run.err.find("[warning]", at + 1))
         ++warnings;
     EXPECT_EQ(warnings, 1u) << run.err;
     EXPECT_NE(run.err.find("prefs.json.bad"), std::string::npos) << run.err;
@@ -96,16 +101,17 @@ TEST(HeadlessRunTest, BadOptionsAreRefusedWithAReason) {
     for (const auto& c : cases) {
         const RunResult run = RunGame(c.args);
         EXPECT_NE(run.exitCode, 0) << c.args[0];
-        EXPECT_NE(run.err.find(c.message), std::string::npos) << "got: " << run.err << "\nwanted: " << c.message;
+        EXPECT_NE(run.err.find(c.message), std::string::npos)
+            << "got: " << run.err << "\nwanted: " << c.message;
     }
 }
 
 TEST(HeadlessRunTest, HelpListsEveryOption) {
     const RunResult run = RunGame({"--help"});
     ASSERT_EQ(run.exitCode, 0);
-    for (const char* option : {"--headless", "--offscreen", "--gles", "--size", "--scene", "--dt", "--seconds", "--frames",
-                               "--seed", "--prefs", "--lang", "--ads", "--input", "--trace", "--watch", "--screenshot",
-                               "--stats"})
+    for (const char* option :
+         {"--headless", "--offscreen", "--gles", "--size", "--scene", "--dt", "--seconds", "--frames",
+          "--seed", "--prefs", "--lang", "--ads", "--input", "--trace", "--watch", "--screenshot", "--stats"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 

@@ -47,7 +47,10 @@ public:
     void PhysicsTick() override { Note("physics"); }
 
     void Ping() { Note("ping"); }
-    void Pick(int value) { lastArg = value; Note("pick " + std::to_string(value)); }
+    void Pick(int value) {
+        lastArg = value;
+        Note("pick " + std::to_string(value));
+    }
     void Note(const std::string& what) const {
         if (journal) journal->push_back(label + ":" + what);
     }
@@ -64,7 +67,8 @@ public:
 class ContentDir {
 public:
     explicit ContentDir(const std::string& name) {
-        root_ = std::filesystem::temp_directory_path() / ("nc-test-" + name + "-" + std::to_string(::getpid()));
+        root_ =
+            std::filesystem::temp_directory_path() / ("nc-test-" + name + "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_ / "scenes");
     }
@@ -77,7 +81,8 @@ public:
     void Catalogue(const std::vector<std::string>& names) const {
         Json doc = {{"scenes", Json::array()}};
         for (std::size_t i = 0; i < names.size(); ++i)
-            doc["scenes"].push_back({{"index", i}, {"name", names[i]}, {"file", "scenes/" + names[i] + ".json"}});
+            doc["scenes"].push_back(
+                {{"index", i}, {"name", names[i]}, {"file", "scenes/" + names[i] + ".json"}});
         Write("scenes/catalogue.json", doc.dump());
     }
     const std::filesystem::path& Root() const { return root_; }

@@ -65,10 +65,11 @@ TEST_F(FrameLoopTest, HooksRunInFrameOrder) {
     journal.clear();
     engine.Frame(0.02f);  // exactly one physics step
     engine.Frame(0.02f);
-    const std::vector<std::string> first = {"poll", "a:start", "a:physics", "step", "after-step", "a:tick",
-                                            "a:late", "late-frame", "render", "end-frame"};
-    const std::vector<std::string> second = {"poll", "a:physics", "step", "after-step", "a:tick", "a:seq", "a:late",
-                                             "late-frame", "render", "a:eof", "end-frame"};
+    const std::vector<std::string> first = {"poll",   "a:start", "a:physics",  "step",   "after-step",
+                                            "a:tick", "a:late",  "late-frame", "render", "end-frame"};
+    const std::vector<std::string> second = {"poll",   "a:physics", "step",     "after-step",
+                                             "a:tick", "a:seq",     "a:late",   "late-frame",
+                                             "render", "a:eof",     "end-frame"};
     std::vector<std::string> expected = first;
     expected.insert(expected.end(), second.begin(), second.end());
     EXPECT_EQ(journal, expected);
@@ -129,8 +130,9 @@ TEST_F(FrameLoopTest, DestructionWaitsForTheEndOfThePhase) {
 TEST_F(FrameLoopTest, SceneSwitchEndsTheOldSceneAndKeepsStatics) {
     ContentDir content("switch");
     content.Catalogue({"first", "second"});
-    content.Write("scenes/first.json",
-                  R"({"objects": [{"name": "Holder", "components": [{"type": "SequenceProbe", "label": "old"}]}]})");
+    content.Write(
+        "scenes/first.json",
+        R"({"objects": [{"name": "Holder", "components": [{"type": "SequenceProbe", "label": "old"}]}]})");
     content.Write("scenes/second.json",
                   R"({"objects": [{"name": "Holder", "components": [{"type": "Probe", "label": "new"}]}]})");
     Engine engine(content.Root());
@@ -157,7 +159,8 @@ TEST_F(FrameLoopTest, SceneSwitchEndsTheOldSceneAndKeepsStatics) {
     journal.clear();
     engine.Frame(0.01f);
     engine.Frame(0.01f);
-    EXPECT_EQ(std::count(journal.begin(), journal.end(), "old:seq"), 0) << "old sequences ended with their scene";
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "old:seq"), 0)
+        << "old sequences ended with their scene";
     EXPECT_EQ(Probe::liveCount, 1);
 }
 
@@ -201,7 +204,8 @@ TEST_F(FrameLoopTest, SceneSwitchIsTracedAndABadTargetKeepsTheScene) {
     engine.Frame(0.01f);
     Trace::Close();
     EXPECT_EQ(engine.ActiveSceneIndex(), 0);
-    EXPECT_NE(trace.str().find(R"("f":0,"ev":"scene","index":0,"name":"first")"), std::string::npos) << trace.str();
+    EXPECT_NE(trace.str().find(R"("f":0,"ev":"scene","index":0,"name":"first")"), std::string::npos)
+        << trace.str();
     EXPECT_NE(trace.str().find("unknown component type 'Nope'"), std::string::npos) << trace.str();
 }
 

@@ -82,7 +82,9 @@ protected:
         return warnings;
     }
 
-    nlohmann::json FileJson() const { return nlohmann::json::parse(ReadText(file)); }
+    nlohmann::json FileJson() const {
+        return nlohmann::json::parse(ReadText(file));
+    }
 
     fs::path folder;
     fs::path file;
@@ -139,8 +141,8 @@ TEST_F(PrefsTest, TypeIsKeptInTheFileAndConvertedOnRead) {
         float stored;
         int read;
     };
-    for (const Case& c : {Case{2.6f, 3}, Case{-2.5f, -3}, Case{0.49f, 0}, Case{1e20f, INT_MAX},
-                          Case{-1e20f, INT_MIN}}) {
+    for (const Case& c :
+         {Case{2.6f, 3}, Case{-2.5f, -3}, Case{0.49f, 0}, Case{1e20f, INT_MAX}, Case{-1e20f, INT_MIN}}) {
         prefs.SetFloat("f", c.stored);
         EXPECT_EQ(prefs.GetInt("f"), c.read) << c.stored;
     }
@@ -165,8 +167,7 @@ TEST_F(PrefsTest, FloatsSurviveTheFileBitForBit) {
         const float read = reopened.GetFloat(std::to_string(i), 99.0f);
         EXPECT_EQ(std::memcmp(&read, &values[i], sizeof read), 0) << values[i] << " read as " << read;
     }
-    EXPECT_NE(ReadText(file).find("0.1,"), std::string::npos) << "short form expected:\n"
-                                                                << ReadText(file);
+    EXPECT_NE(ReadText(file).find("0.1,"), std::string::npos) << "short form expected:\n" << ReadText(file);
 }
 
 TEST_F(PrefsTest, MissingFileIsAnEmptyStoreWithoutWarning) {
@@ -191,7 +192,9 @@ struct DamageCase {
     std::string reason;  // part of the warning
 };
 
-void PrintTo(const DamageCase& damage, std::ostream* out) { *out << damage.name; }
+void PrintTo(const DamageCase& damage, std::ostream* out) {
+    *out << damage.name;
+}
 
 class PrefsDamageTest : public PrefsTest, public ::testing::WithParamInterface<DamageCase> {};
 
@@ -222,8 +225,7 @@ std::string LongKeyStore() {
 }
 
 std::string OversizedStore() {
-    return R"({"ints": {"lang": 1}, "floats": {"pad": 0)" + std::string(Prefs::kMaxFileBytes, ' ') +
-           "}}";
+    return R"({"ints": {"lang": 1}, "floats": {"pad": 0)" + std::string(Prefs::kMaxFileBytes, ' ') + "}}";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -358,7 +360,9 @@ struct SaveFailure {
     bool oldFileRemains = true;
 };
 
-void PrintTo(const SaveFailure& failure, std::ostream* out) { *out << failure.name; }
+void PrintTo(const SaveFailure& failure, std::ostream* out) {
+    *out << failure.name;
+}
 
 class PrefsSaveFailureTest : public PrefsTest, public ::testing::WithParamInterface<SaveFailure> {};
 
@@ -417,8 +421,7 @@ INSTANTIATE_TEST_SUITE_P(
                         fs::create_directory(folder / "prefs.json.tmp");
                         return std::string();
                     },
-                    [](const fs::path& folder) { fs::remove(folder / "prefs.json.tmp"); },
-                    "Is a directory"},
+                    [](const fs::path& folder) { fs::remove(folder / "prefs.json.tmp"); }, "Is a directory"},
         SaveFailure{"FolderRemoved",
                     [](const fs::path& folder) {
                         fs::remove_all(folder);
@@ -455,8 +458,7 @@ TEST_F(PrefsTest, ChangesNeverWaitForASaveAndTheLatestStateWins) {
     {
         // The background writer picks the change up on its own and stops at the gate.
         std::unique_lock lock(held.mutex);
-        ASSERT_TRUE(held.changed.wait_for(lock, std::chrono::seconds(30),
-                                          [&] { return held.entered; }));
+        ASSERT_TRUE(held.changed.wait_for(lock, std::chrono::seconds(30), [&] { return held.entered; }));
     }
     for (int i = 1; i <= 1000; ++i) prefs.SetFloat("vol", static_cast<float>(i) / 1000.0f);
     prefs.SetInt("lang", 4);

@@ -35,7 +35,8 @@ TEST_F(SceneLoaderTest, ValuesLinksAndHierarchy) {
             {"type": "Probe", "label": "box", "number": 7, "amount": 0.25, "flag": true, "offset": [1, 0, -1],
              "tint": "#FF800040", "other": "#Player/CameraRoot", "peer": "#Peer", "numbers": [1, 2, 3],
              "onClick": [{"target": "#Peer:Probe", "op": "Pick", "arg": 2}, {"target": "#Peer:Probe", "op": "Ping"}]}]},
-        {"name": "Peer", "components": [{"type": "Probe", "label": "peer"}, {"type": "Quiet", "enabled": false}]}]})", error);
+        {"name": "Peer", "components": [{"type": "Probe", "label": "peer"}, {"type": "Quiet", "enabled": false}]}]})",
+                      error);
     ASSERT_TRUE(scene) << error;
     SceneObject* box = scene->Find("Box");
     ASSERT_NE(box, nullptr);
@@ -83,9 +84,10 @@ TEST_F(SceneLoaderTest, OnCreateRunsAfterLinksAndStartAfterAllCreates) {
     std::vector<std::string> journal;
     Probe::journal = &journal;
     std::string error;
-    auto scene = Load(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "label": "a", "peer": "#B"}]},
+    auto scene =
+        Load(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "label": "a", "peer": "#B"}]},
                                       {"name": "B", "components": [{"type": "Probe", "label": "b"}]}]})",
-                      error);
+             error);
     Probe::journal = nullptr;
     ASSERT_TRUE(scene) << error;
     EXPECT_EQ(journal, (std::vector<std::string>{"a:create", "a:enable", "b:create", "b:enable"}));
@@ -96,13 +98,17 @@ TEST_F(SceneLoaderTest, BadFilesNameFilePlaceAndField) {
         const char* text;
         const char* message;
     } cases[] = {
-        {"{\"objects\": [\n  {\"name\": \"A\",}\n]}", "scene scenes/test.json: line 2, column 16: syntax error"},
+        {"{\"objects\": [\n  {\"name\": \"A\",}\n]}",
+         "scene scenes/test.json: line 2, column 16: syntax error"},
         {R"([1, 2])", "scene scenes/test.json: top level: expected an object"},
         {R"({"objects": [{"name": "A"}], "extra": 1})", "top level: unknown key 'extra'"},
         {R"({"objects": [{"tag": "x"}]})", "object at top level: field name: expected a non-empty string"},
-        {R"({"objects": [{"name": "A", "children": [{"name": "B", "colour": 1}]}]})", "object A/B: unknown key 'colour'"},
-        {R"({"objects": [{"name": "A", "position": [1, 2]}]})", "object A: field position: expected [x, y, z]"},
-        {R"({"objects": [{"name": "A", "components": [{"type": "Missing"}]}]})", "object A: unknown component type 'Missing'"},
+        {R"({"objects": [{"name": "A", "children": [{"name": "B", "colour": 1}]}]})",
+         "object A/B: unknown key 'colour'"},
+        {R"({"objects": [{"name": "A", "position": [1, 2]}]})",
+         "object A: field position: expected [x, y, z]"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Missing"}]}]})",
+         "object A: unknown component type 'Missing'"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "speed": 1}]}]})",
          "object A: component Probe: field speed: Probe has no such field"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "number": 1.5}]}]})",
@@ -148,7 +154,8 @@ TEST_F(SceneLoaderTest, InputSizeAndDepthAreBounded) {
     EXPECT_NE(error.find("nesting is deeper than 64 levels"), std::string::npos) << error;
     LoadLimits small;
     small.maxFileBytes = 64;
-    EXPECT_FALSE(ParseSceneText(content.Root(), "big.json", std::string(100, ' '), data, error, nullptr, small));
+    EXPECT_FALSE(
+        ParseSceneText(content.Root(), "big.json", std::string(100, ' '), data, error, nullptr, small));
     EXPECT_NE(error.find("over the limit of 64 bytes"), std::string::npos) << error;
 }
 
@@ -156,9 +163,18 @@ TEST(AssetPathTest, StaysInsideContent) {
     const struct {
         const char* path;
         bool ok;
-    } cases[] = {{"sounds/thunder1.ogg", true}, {"a/b/c.png", true},   {"", false},        {"../x", false},
-                 {"a/../../x", false},          {"/abs", false},       {"a\\b", false},    {"a//b", false},
-                 {"./a", false},                {"C:/x", false},       {"a/\n", false},    {"a/..", false}};
+    } cases[] = {{"sounds/thunder1.ogg", true},
+                 {"a/b/c.png", true},
+                 {"", false},
+                 {"../x", false},
+                 {"a/../../x", false},
+                 {"/abs", false},
+                 {"a\\b", false},
+                 {"a//b", false},
+                 {"./a", false},
+                 {"C:/x", false},
+                 {"a/\n", false},
+                 {"a/..", false}};
     for (const auto& c : cases) {
         std::string error;
         EXPECT_EQ(IsSafeAssetPath(c.path, error), c.ok) << "'" << c.path << "' " << error;

@@ -112,8 +112,11 @@ TEST_F(SequenceTest, FramesUntilAndEndOfFrame) {
     Frames(2);
     seq->gate = true;
     Frames(2);
-    std::vector<std::pair<std::string, double>> expected = {
-        {"frame", first + 1.0}, {"eof", first + 1.0}, {"frame", first + 2.0}, {"frame", first + 3.0}, {"gate", first + 3.0}};
+    std::vector<std::pair<std::string, double>> expected = {{"frame", first + 1.0},
+                                                            {"eof", first + 1.0},
+                                                            {"frame", first + 2.0},
+                                                            {"frame", first + 3.0},
+                                                            {"gate", first + 3.0}};
     EXPECT_EQ(seq->log, expected);
 }
 

@@ -20,8 +20,8 @@ TEST(TransformTest, EulerRoundTripAndDirections) {
         const Quat q = Quat::Euler(e);
         EXPECT_LT(Angle(Quat::Euler(q.EulerAngles()), q), 0.01f) << e.x << "," << e.y << "," << e.z;
     }
-    ExpectNear(Quat::Euler(0, 90, 0) * Vec3::Forward(), Vec3::Right());   // positive yaw turns right
-    ExpectNear(Quat::Euler(90, 0, 0) * Vec3::Forward(), -Vec3::Up());     // positive pitch looks down
+    ExpectNear(Quat::Euler(0, 90, 0) * Vec3::Forward(), Vec3::Right());  // positive yaw turns right
+    ExpectNear(Quat::Euler(90, 0, 0) * Vec3::Forward(), -Vec3::Up());    // positive pitch looks down
 }
 
 TEST(TransformTest, ChildFollowsParentAndReparentKeepsWorld) {
@@ -45,7 +45,8 @@ TEST(TransformTest, ChildFollowsParentAndReparentKeepsWorld) {
     ExpectNear(child->GetTransform().LossyScale(), {2, 2, 2});
     ExpectNear(child->GetTransform().LocalPosition(), world - Vec3(0, 5, 0));
     child->GetTransform().SetParent(&parent->GetTransform(), false);
-    ExpectNear(child->GetTransform().Position(), parent->GetTransform().TransformPoint(world - Vec3(0, 5, 0)));
+    ExpectNear(child->GetTransform().Position(),
+               parent->GetTransform().TransformPoint(world - Vec3(0, 5, 0)));
     child->GetTransform().SetPosition({1, 2, 3});
     ExpectNear(child->GetTransform().Position(), {1, 2, 3});
     parent->GetTransform().SetParent(&child->GetTransform());  // would make a cycle: refused

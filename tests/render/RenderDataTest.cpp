@@ -37,9 +37,12 @@ TEST(RenderMeshTest, PrimitivesHaveTheirSizeAndFaceOutward) {
         Vec3 min, max;
     };
     const Case cases[] = {
-        {"box", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},   {"plane", {-5, 0, -5}, {5, 0, 5}},
-        {"quad", {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}},          {"sphere", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
-        {"capsule", {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},     {"cylinder", {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
+        {"box", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+        {"plane", {-5, 0, -5}, {5, 0, 5}},
+        {"quad", {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}},
+        {"sphere", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+        {"capsule", {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
+        {"cylinder", {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
     };
     EXPECT_EQ(Mesh::PrimitiveNames().size(), std::size(cases));
     for (const Case& c : cases) {
@@ -61,7 +64,8 @@ TEST(RenderMeshTest, CodeMadeGeometryDropsIndicesPastTheVertices) {
     EXPECT_EQ(mesh.Indices().size(), 3u);
     EXPECT_EQ(mesh.SubMeshes().at(0).indexCount, 3u);
     ExpectNear(mesh.LocalBounds().max, {1, 1, 0});
-    const Bounds moved = mesh.LocalBounds().Transformed(Mat4::TRS({10, 0, 0}, Quat::Euler(0, 90, 0), {2, 2, 2}));
+    const Bounds moved =
+        mesh.LocalBounds().Transformed(Mat4::TRS({10, 0, 0}, Quat::Euler(0, 90, 0), {2, 2, 2}));
     ExpectNear(moved.Center(), {10, 1, -1});
 }
 
@@ -75,23 +79,35 @@ protected:
     // One triangle, counter-clockwise seen from +Z as glTF has it, with the buffer at `uri`.
     std::filesystem::path Write(const std::string& uri) {
         const float data[] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
-        std::ofstream(dir_ / "models" / "tri.bin", std::ios::binary).write(reinterpret_cast<const char*>(data), sizeof data);
-        std::ofstream(dir_ / "outside.bin", std::ios::binary).write(reinterpret_cast<const char*>(data), sizeof data);
+        std::ofstream(dir_ / "models" / "tri.bin", std::ios::binary)
+            .write(reinterpret_cast<const char*>(data), sizeof data);
+        std::ofstream(dir_ / "outside.bin", std::ios::binary)
+            .write(reinterpret_cast<const char*>(data), sizeof data);
         const Json doc = {
             {"asset", {{"version", "2.0"}}},
             {"scene", 0},
             {"scenes", {{{"nodes", {0}}}}},
             {"nodes", {{{"mesh", 0}, {"translation", {0, 0, 2}}}}},
-            {"meshes", {{{"primitives", {{{"attributes", {{"POSITION", 0}, {"NORMAL", 1}, {"TEXCOORD_0", 2}}}, {"material", 0}}}}}}},
-            {"materials", {{{"pbrMetallicRoughness", {{"baseColorFactor", {1, 0.5, 0.25, 1}}}}, {"emissiveFactor", {0, 1, 0}}}}},
+            {"meshes",
+             {{{"primitives",
+                {{{"attributes", {{"POSITION", 0}, {"NORMAL", 1}, {"TEXCOORD_0", 2}}}, {"material", 0}}}}}}},
+            {"materials",
+             {{{"pbrMetallicRoughness", {{"baseColorFactor", {1, 0.5, 0.25, 1}}}},
+               {"emissiveFactor", {0, 1, 0}}}}},
             {"buffers", {{{"uri", uri}, {"byteLength", sizeof data}}}},
-            {"bufferViews", {{{"buffer", 0}, {"byteOffset", 0}, {"byteLength", 36}},
-                             {{"buffer", 0}, {"byteOffset", 36}, {"byteLength", 36}},
-                             {{"buffer", 0}, {"byteOffset", 72}, {"byteLength", 24}}}},
-            {"accessors", {{{"bufferView", 0}, {"componentType", 5126}, {"count", 3}, {"type", "VEC3"},
-                            {"min", {0, 0, 0}}, {"max", {1, 1, 0}}},
-                           {{"bufferView", 1}, {"componentType", 5126}, {"count", 3}, {"type", "VEC3"}},
-                           {{"bufferView", 2}, {"componentType", 5126}, {"count", 3}, {"type", "VEC2"}}}},
+            {"bufferViews",
+             {{{"buffer", 0}, {"byteOffset", 0}, {"byteLength", 36}},
+              {{"buffer", 0}, {"byteOffset", 36}, {"byteLength", 36}},
+              {{"buffer", 0}, {"byteOffset", 72}, {"byteLength", 24}}}},
+            {"accessors",
+             {{{"bufferView", 0},
+               {"componentType", 5126},
+               {"count", 3},
+               {"type", "VEC3"},
+               {"min", {0, 0, 0}},
+               {"max", {1, 1, 0}}},
+              {{"bufferView", 1}, {"componentType", 5126}, {"count", 3}, {"type", "VEC3"}},
+              {{"bufferView", 2}, {"componentType", 5126}, {"count", 3}, {"type", "VEC2"}}}},
         };
         const auto file = dir_ / "models" / "tri.gltf";
         std::ofstream(file) << doc.dump();
@@ -147,7 +163,9 @@ TEST(RenderMaterialTest, PropertiesFollowTheShaderAndDefaults) {
 TEST(RenderMaterialTest, JsonDescriptionsAreCheckedAndShared) {
     const ParseContext ctx{NC_CONTENT_DIR};
     std::string error;
-    const Json wall = {{"shader", "lit"}, {"_Color", {0.8, 0.7, 0.3}}, {"_MainTex", "textures/maze_wallpaper.png"},
+    const Json wall = {{"shader", "lit"},
+                       {"_Color", {0.8, 0.7, 0.3}},
+                       {"_MainTex", "textures/maze_wallpaper.png"},
                        {"_WorldUvScale", 1.5}};
     auto a = Material::FromJson(wall, ctx, error);
     ASSERT_TRUE(a) << error;
@@ -246,7 +264,7 @@ TEST(RenderCameraTest, MatricesFollowTheTransformUntilSet) {
     camera->orthographic = false;
 
     o->GetTransform().SetPosition({1, 2, 3});
-    o->GetTransform().SetEulerAngles({0, 90, 0});  // looking along +X
+    o->GetTransform().SetEulerAngles({0, 90, 0});                                    // looking along +X
     ExpectNear(camera->WorldToCameraMatrix().MultiplyPoint({5, 2, 3}), {0, 0, -4});  // GL looks down -Z
     ExpectNear(camera->WorldToCameraMatrix().MultiplyPoint({1, 2, 2}), {1, 0, 0});   // right stays right
     ExpectNear(camera->WorldToViewportPoint({5, 2, 3}), {0.5f, 0.5f, 4});
@@ -279,7 +297,7 @@ TEST(RenderLightTest, ObjectsTakeDirectionalThenTheStrongestReachingLights) {
     Light* outOfRange = light(LightType::Point, -1);
     Light* otherLayer = light(LightType::Point, 1 << 3);
     std::vector<SceneLight> lights = {
-        {far, {0, 0, 6}, {}, 1.0f, 10.0f, false},        {near, {0, 0, 2}, {}, 1.0f, 10.0f, false},
+        {far, {0, 0, 6}, {}, 1.0f, 10.0f, false},         {near, {0, 0, 2}, {}, 1.0f, 10.0f, false},
         {outOfRange, {0, 0, 30}, {}, 9.0f, 10.0f, false}, {otherLayer, {0, 0, 1}, {}, 9.0f, 10.0f, false},
         {sun, {}, {0, -1, 0}, 0.1f, 1.0f, true},
     };

@@ -66,7 +66,8 @@ struct TestScene {
         r->materials = {std::move(material)};
         return r;
     }
-    Light* AddLight(LightType type, Vec3 position, Vec3 euler, Color color, float intensity, float range = 10.0f) {
+    Light* AddLight(LightType type, Vec3 position, Vec3 euler, Color color, float intensity,
+                    float range = 10.0f) {
         SceneObject* o = scene.CreateObject("Light" + std::to_string(++count_));
         o->GetTransform().SetPosition(position);
         o->GetTransform().SetEulerAngles(euler);
@@ -103,7 +104,8 @@ protected:
         std::string error;
         renderer = Renderer::Create(config, error);
         // No context is a failure, never a skip: CI has the same Mesa as this machine.
-        ASSERT_TRUE(renderer) << "cannot create the " << GraphicsApiName(GetParam()) << " renderer: " << error;
+        ASSERT_TRUE(renderer) << "cannot create the " << GraphicsApiName(GetParam())
+                              << " renderer: " << error;
         QualitySettings::SetLevel(3);
     }
     void TearDown() override {

@@ -72,8 +72,10 @@ TEST_P(RenderTest, LitBoxFollowsItsLights) {
         Light* l = s.AddLight(c.type, c.position, c.euler, Color::White(), 2.0f);
         l->spotAngle = 60.0f;
         const Rgb px = Center(s);
-        if (c.lit) EXPECT_GT(px.r, 200) << c.name;
-        else EXPECT_LT(px.r, 8) << c.name;
+        if (c.lit)
+            EXPECT_GT(px.r, 200) << c.name;
+        else
+            EXPECT_LT(px.r, 8) << c.name;
     }
 }
 
@@ -136,7 +138,8 @@ TEST_P(RenderTest, InvertedCullingSwapsVisibleFaces) {
         bool invert;
         bool visible;
     };
-    for (const Case c : {Case{0, false, true}, Case{180, false, false}, Case{0, true, false}, Case{180, true, true}}) {
+    for (const Case c :
+         {Case{0, false, true}, Case{180, false, false}, Case{0, true, false}, Case{180, true, true}}) {
         TestScene s;
         s.AddCamera({0, 0, -3});
         s.AddMesh("quad", {0, 0, 0}, MakeMaterial("unlit", Color::White()), Vec3::One(), {0, c.yaw, 0});
@@ -161,7 +164,8 @@ TEST_P(EffectsTest, BrightnessScalesTheImage) {
         bool enabled;
         float factor;
     };
-    for (const Case c : {Case{50, true, 1.5f}, Case{-50, true, 0.5f}, Case{0, true, 1.0f}, Case{50, false, 1.0f}}) {
+    for (const Case c :
+         {Case{50, true, 1.5f}, Case{-50, true, 0.5f}, Case{0, true, 1.0f}, Case{50, false, 1.0f}}) {
         TestScene s;
         Camera* camera = Picture(s, {0.2f, 0.2f, 0.2f, 1});
         auto* effect = camera->Owner().AddComponent<BrightnessContrastGamma>();
@@ -204,8 +208,10 @@ TEST_P(EffectsTest, PostProcessingWorksWhileItsObjectIsActive) {
     post->vignette = 0.6f;
     post->grain = 0.0f;
     const Image processed = Draw(s);
-    EXPECT_LT(At(processed, 0, 0).Sum(), At(processed, kTestWidth / 2, kTestHeight / 2).Sum() - 30);  // vignette
-    EXPECT_NE(At(processed, kTestWidth / 2, kTestHeight / 2).g, At(plain, kTestWidth / 2, kTestHeight / 2).g);  // tone map
+    EXPECT_LT(At(processed, 0, 0).Sum(),
+              At(processed, kTestWidth / 2, kTestHeight / 2).Sum() - 30);  // vignette
+    EXPECT_NE(At(processed, kTestWidth / 2, kTestHeight / 2).g,
+              At(plain, kTestWidth / 2, kTestHeight / 2).g);  // tone map
     volume->SetActive(false);
     EXPECT_LE(MaxDifference(plain, Draw(s)), 1);
 }
@@ -308,7 +314,8 @@ TEST_P(RenderTest, KeyLightsCastShadowsWhenThePresetHasThem) {
             s.Settings();
             s.AddMesh("plane", {0, 0, 0}, MakeMaterial("lit", Color::White()));
             s.AddMesh("box", {0, 2, 0}, MakeMaterial("lit", Color::White()), {1, 0.2f, 1});
-            Light* light = s.AddLight(type, {0, 4, 0}, {90, 0, 0}, Color::White(), type == LightType::Spot ? 12.0f : 0.8f);
+            Light* light = s.AddLight(type, {0, 4, 0}, {90, 0, 0}, Color::White(),
+                                      type == LightType::Spot ? 12.0f : 0.8f);
             light->spotAngle = 100.0f;
             light->innerSpotAngle = 90.0f;
             light->shadows = shadows;
@@ -318,8 +325,10 @@ TEST_P(RenderTest, KeyLightsCastShadowsWhenThePresetHasThem) {
             const auto [sx, sy] = PixelOf(*camera, {0, 0, 0});
             const auto [lx, ly] = PixelOf(*camera, {2.5f, 0, 0});
             const int shaded = At(image, sx, sy).Sum(), lit = At(image, lx, ly).Sum();
-            if (shadows) EXPECT_LT(shaded * 2, lit) << "shadowed " << shaded << " lit " << lit;
-            else EXPECT_GT(shaded, lit / 2) << "no shadows " << shaded << " lit " << lit;
+            if (shadows)
+                EXPECT_LT(shaded * 2, lit) << "shadowed " << shaded << " lit " << lit;
+            else
+                EXPECT_GT(shaded, lit / 2) << "no shadows " << shaded << " lit " << lit;
         }
     }
 }
@@ -346,7 +355,9 @@ TEST_P(RenderTest, RepeatedMeshesDrawTogetherAndHiddenOnesAreCulled) {
     s.AddCamera({0, 5, -30}, {10, 0, 0});
     auto wall = MakeMaterial("lit", Color::White());
     auto trim = MakeMaterial("lit", {0.5f, 0.5f, 0.5f, 1});
-    for (int i = 0; i < 300; ++i) s.AddMesh("box", {static_cast<float>(i % 20) - 10, 0, static_cast<float>(i / 20)}, i % 2 ? wall : trim);
+    for (int i = 0; i < 300; ++i)
+        s.AddMesh("box", {static_cast<float>(i % 20) - 10, 0, static_cast<float>(i / 20)},
+                  i % 2 ? wall : trim);
     Draw(s);
     RenderStats stats = renderer->Stats();
     EXPECT_LE(stats.lastDrawCalls, 4);  // two batches and the composite
@@ -399,13 +410,15 @@ TEST_P(RenderTest, ScreenshotHoldsTheFinalImageWithTheOverlay) {
     std::filesystem::remove(file);
     EXPECT_EQ(shot.width, kTestWidth);
     EXPECT_EQ(shot.height, kTestHeight);
-    EXPECT_EQ(At(shot, 2, 2).Sum(), 255 * 3);                 // the interface, top left
+    EXPECT_EQ(At(shot, 2, 2).Sum(), 255 * 3);                     // the interface, top left
     EXPECT_EQ(At(shot, kTestWidth - 2, kTestHeight - 2).b, 255);  // the scene
     EXPECT_FALSE(renderer->SaveScreenshot("/nonexistent-dir/x.png", error));
 }
 
-INSTANTIATE_TEST_SUITE_P(Apis, RenderTest, ::testing::Values(GraphicsApi::OpenGl33, GraphicsApi::OpenGles30), ApiTestName);
-INSTANTIATE_TEST_SUITE_P(Apis, EffectsTest, ::testing::Values(GraphicsApi::OpenGl33, GraphicsApi::OpenGles30), ApiTestName);
+INSTANTIATE_TEST_SUITE_P(Apis, RenderTest, ::testing::Values(GraphicsApi::OpenGl33, GraphicsApi::OpenGles30),
+                         ApiTestName);
+INSTANTIATE_TEST_SUITE_P(Apis, EffectsTest, ::testing::Values(GraphicsApi::OpenGl33, GraphicsApi::OpenGles30),
+                         ApiTestName);
 
 }  // namespace
 }  // namespace nc::test

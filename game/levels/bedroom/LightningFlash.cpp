@@ -9,20 +9,24 @@
 
 namespace nc {
 
-NC_COMPONENT(LightningFlash, NC_FIELD(light), NC_FIELD(fill), NC_FIELD(sky), NC_FIELD(minInterval), NC_FIELD(maxInterval),
-             NC_FIELD(flashIntensity), NC_FIELD(fillIntensity),
+NC_COMPONENT(LightningFlash, NC_FIELD(light), NC_FIELD(fill), NC_FIELD(sky), NC_FIELD(minInterval),
+             NC_FIELD(maxInterval), NC_FIELD(flashIntensity), NC_FIELD(fillIntensity),
              NC_FIELD(skyBrightness), NC_OP(Strike))
 
 void LightningFlash::OnStart() {
     if (!light) light = GetComponent<Light>();
-    if (!light) Log::Warning("LightningFlash on " + Owner().Path() + ": no light to flash");
-    else baseIntensity_ = light->intensity;
+    if (!light)
+        Log::Warning("LightningFlash on " + Owner().Path() + ": no light to flash");
+    else
+        baseIntensity_ = light->intensity;
     if (fill) baseFill_ = fill->intensity;
     if (sky) baseSky_ = sky->GetMaterial().GetColor("_Color");
     StartSequence(Storm());
 }
 
-void LightningFlash::Strike() { StartSequence(Flash()); }
+void LightningFlash::Strike() {
+    StartSequence(Flash());
+}
 
 Sequence LightningFlash::Storm() {
     for (;;) {
