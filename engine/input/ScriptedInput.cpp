@@ -134,37 +134,37 @@ public:
 
     bool Parse() {
         if (!j_.is_object()) return Fail("expected a JSON object");
-        const FormSpec* spec = nullptr;
+        const FormKind* form = nullptr;
         for (const auto& [name, value] : j_.items()) {
-            const FormSpec* named = FindSpec(name);
+            const FormKind* named = FindForm(name);
             if (!named) continue;
-            if (spec)
-                return Fail(std::string("more than one action: '") + spec->name + "' and '" + name + "'");
-            spec = named;
+            if (form)
+                return Fail(std::string("more than one action: '") + form->name + "' and '" + name + "'");
+            form = named;
         }
-        if (!spec) return Fail("no action; expected one of " + FormNames());
+        if (!form) return Fail("no action; expected one of " + FormNames());
         for (const auto& [name, value] : j_.items()) {
             const bool known =
-                name == "t" || name == "scene" || name == "when" || name == spec->name ||
-                std::find(spec->options.begin(), spec->options.end(), name) != spec->options.end();
-            if (!known) return Fail("unknown key '" + name + "' for '" + spec->name + "'");
+                name == "t" || name == "scene" || name == "when" || name == form->name ||
+                std::find(form->options.begin(), form->options.end(), name) != form->options.end();
+            if (!known) return Fail("unknown key '" + name + "' for '" + form->name + "'");
         }
-        line_.form = spec->form;
-        name_ = spec->name;
-        return ParseTiming() && ParseHold() && (this->*spec->parse)(j_[spec->name]);
+        line_.form = form->form;
+        name_ = form->name;
+        return ParseTiming() && ParseHold() && (this->*form->parse)(j_[form->name]);
     }
 
 private:
     // Each form's key in a line, the options it takes besides "t", "scene" and "when", and its
     // parser. click and teleport refine their form from the value.
-    struct FormSpec {
+    struct FormKind {
         const char* name;
         Form form;
         std::vector<std::string> options;
         bool (LineParser::*parse)(const Json&);
     };
-    static const std::vector<FormSpec>& Specs() {
-        static const std::vector<FormSpec> specs = {
+    static const std::vector<FormKind>& Forms() {
+        static const std::vector<FormKind> forms = {
             {"key", Form::Key, {"hold"}, &LineParser::ParseKey},
             {"mouse", Form::Mouse, {"hold"}, &LineParser::ParseMouse},
             {"touch", Form::Touch, {"hold"}, &LineParser::ParseTouch},
@@ -181,16 +181,16 @@ private:
             {"set", Form::Set, {"value"}, &LineParser::ParseSet},
             {"quit", Form::Quit, {}, &LineParser::ParseTrue},
         };
-        return specs;
+        return forms;
     }
-    static const FormSpec* FindSpec(const std::string& name) {
-        for (const FormSpec& s : Specs())
+    static const FormKind* FindForm(const std::string& name) {
+        for (const FormKind& s : Forms())
             if (name == s.name) return &s;
         return nullptr;
     }
     static std::string FormNames() {
         std::string names;
-        for (const FormSpec& s : Specs()) names += (names.empty() ? "" : ", ") + std::string(s.name);
+        for (const FormKind& s : Forms()) names += (names.empty() ? "" : ", ") + std::string(s.name);
         return names;
     }
 

@@ -3,16 +3,12 @@
 
 #include "engine/core/Random.h"
 
+#include "../VecExpect.h"
+
 #include <gtest/gtest.h>
 
 namespace nc::test {
 namespace {
-
-void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
 
 TEST(TransformTest, EulerRoundTripAndDirections) {
     const Vec3 cases[] = {{0, 0, 0}, {10, 20, 30}, {350, 90.5f, 0}, {45, 180, 270}, {0, 359, 1}};

@@ -1,5 +1,6 @@
 // Renderer data without a GPU: primitives, glTF import, materials, presets, camera matrices, light choice.
 #include "RenderFixture.h"
+#include "../VecExpect.h"
 
 #include "engine/render/GltfLoader.h"
 #include "engine/render/SceneRenderer.h"
@@ -11,12 +12,6 @@
 
 namespace nc::test {
 namespace {
-
-void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
 
 // Every triangle runs clockwise seen from the side its normals point to.
 int BackwardTriangles(const Mesh& mesh) {
