@@ -82,9 +82,9 @@ bool ParseCommandLine(int argc, char** argv, Options& o, std::string& error) {
         } else if (opt == "--scene") {
             if (!value(v) || !ParseNumber(v, o.scene)) return error.empty() ? bad(v, "a build index") : false;
         } else if (opt == "--dt") {
-            float dt = 0.0f;
+            double dt = 0.0;
             if (!value(v)) return false;
-            if (!ParseNumber(v, dt) || !(dt > 0.0f) || dt > 1.0f)
+            if (!ParseNumber(v, dt) || !(dt > 0.0) || dt > 1.0)
                 return bad(v, "a frame time in (0, 1] seconds");
             o.dt = dt;
         } else if (opt == "--seconds") {

@@ -19,7 +19,7 @@ struct Options {
     int width = 1280;
     int height = 720;
     int scene = 0;
-    std::optional<float> dt;
+    std::optional<double> dt;
     std::optional<double> seconds;
     std::optional<long long> frames;
     unsigned long long seed = 1;

@@ -117,7 +117,7 @@ int Run(const Options& o) {
                                                               : std::filesystem::path(o.prefsDir)));
 
     const bool fixedStep = o.headless || o.offscreen || o.dt.has_value();
-    const float fixedDt = o.dt.value_or(1.0f / 60.0f);
+    const double fixedDt = o.dt.value_or(1.0 / 60.0);
 
     Engine engine(ContentRoot(o));
     engine.SetDeterministicLoads(fixedStep);

@@ -189,9 +189,9 @@ void Engine::EachModule(void (EngineModule::*hook)()) {
     for (EngineModule* m : modules_) (m->*hook)();
 }
 
-void Engine::Frame(float dt) {
+void Engine::Frame(double dt) {
     ++Time::frameCount;
-    Time::deltaTime = dt;
+    Time::deltaTime = static_cast<float>(dt);
     Time::time += dt;
     Trace::SetClock(Time::time, Time::frameCount);
 

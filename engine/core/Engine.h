@@ -84,7 +84,8 @@ public:
     int Activations() const { return activations_; }
     double ActivatedAt() const { return activatedAt_; }
 
-    void Frame(float dt);
+    // Game time sums frame lengths in double precision, so fixed steps stay exact over long runs.
+    void Frame(double dt);
     void SetFocus(bool focused);
     // Headless runs finish a background load at the end of the frame that asked for it, so that the
     // same input always gives the same trace.

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 
 #include <atomic>
+#include <cmath>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -91,7 +92,9 @@ void Emit(nlohmann::json event) {
     std::lock_guard lock(s.mutex);
     if (s.out == nullptr) return;
     // Time and frame first, then the event's kind, then its details: easy to read by eye.
-    nlohmann::ordered_json line = {{"t", s.time.load()}, {"f", s.frame.load()}};
+    // Microseconds are plenty for a record, and keep sums of frame lengths from printing as 0.9999999999.
+    const double t = std::round(s.time.load() * 1e6) / 1e6;
+    nlohmann::ordered_json line = {{"t", t}, {"f", s.frame.load()}};
     if (event.contains("ev")) line["ev"] = event["ev"];
     for (auto& [key, value] : event.items())
         if (key != "ev") line[key] = value;
