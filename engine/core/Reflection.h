@@ -192,6 +192,17 @@ struct Codec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
 
 template <class T>
 struct Codec<WeakRef<T>> {
+    static bool Parse(const Json& j, Apply<WeakRef<T>>& out, const ParseContext& ctx, std::string& error) {
+        Apply<T*> link;
+        if (!Codec<T*>::Parse(j, link, ctx, error)) return false;
+        out = [link](WeakRef<T>& target, const LinkResolver& links, std::string& err) {
+            T* object = nullptr;
+            if (!link(object, links, err)) return false;
+            target = object;
+            return true;
+        };
+        return true;
+    }
     static Json Write(const WeakRef<T>& v) { return Codec<T*>::Write(v.Get()); }
 };
 

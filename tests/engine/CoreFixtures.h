@@ -31,6 +31,7 @@ public:
     Color tint{};
     SceneObject* other = nullptr;
     Probe* peer = nullptr;
+    WeakRef<Probe> watcher;
     std::vector<int> numbers;
     EventList onClick;
     int lastArg = -1;

@@ -33,7 +33,7 @@ TEST_F(SceneLoaderTest, ValuesLinksAndHierarchy) {
             {"name": "CameraRoot", "position": [0, 1.5, 0]}]},
         {"name": "Box", "active": false, "layer": 3, "components": [
             {"type": "Probe", "label": "box", "number": 7, "amount": 0.25, "flag": true, "offset": [1, 0, -1],
-             "tint": "#FF800040", "other": "#Player/CameraRoot", "peer": "#Peer", "numbers": [1, 2, 3],
+             "tint": "#FF800040", "other": "#Player/CameraRoot", "peer": "#Peer", "watcher": "#Peer", "numbers": [1, 2, 3],
              "onClick": [{"target": "#Peer:Probe", "op": "Pick", "arg": 2}, {"target": "#Peer:Probe", "op": "Ping"}]}]},
         {"name": "Peer", "components": [{"type": "Probe", "label": "peer"}, {"type": "Quiet", "enabled": false}]}]})",
                       error);
@@ -52,6 +52,7 @@ TEST_F(SceneLoaderTest, ValuesLinksAndHierarchy) {
     EXPECT_EQ(probe->other, scene->Find("Player/CameraRoot"));
     EXPECT_EQ(probe->peer, scene->Find("Peer")->GetComponent<Probe>());
     EXPECT_EQ(probe->numbers, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(probe->watcher.Get(), probe->peer);
     EXPECT_FALSE(scene->Find("Peer")->GetComponent<Quiet>()->Enabled());
     EXPECT_TRUE(probe->Enabled());
     probe->onClick.Invoke();

@@ -92,3 +92,25 @@ TEST(RandomTest, SeededRangesRepeatAndStayInBounds) {
 
 }  // namespace
 }  // namespace nc::test
+
+namespace nc::test {
+namespace {
+
+TEST(WeakRefTest, ReadsNullOnceItsObjectIsGone) {
+    WeakRef<Probe> kept;
+    {
+        Scene scene("w", 0);
+        Probe* p = scene.CreateObject("P")->AddComponent<Probe>();
+        kept = p;
+        EXPECT_EQ(kept.Get(), p);
+        scene.Destroy(&p->Owner());
+        EXPECT_EQ(kept.Get(), p) << "destruction waits for the end of the phase";
+        scene.FlushDestroyed();
+        EXPECT_EQ(kept.Get(), nullptr);
+        kept = scene.CreateObject("Q")->AddComponent<Probe>();
+    }
+    EXPECT_FALSE(kept) << "the scene ended, and its objects with it";
+}
+
+}  // namespace
+}  // namespace nc::test
