@@ -1,0 +1,87 @@
+// The look-development lights: a flickering fluorescent panel and lightning through a window.
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/render/Light.h"
+#include "game/levels/bedroom/LightningFlash.h"
+#include "game/rendering/LightFlicker.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace nc::test {
+namespace {
+
+class LightingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Time::time = 0.0;
+        Time::frameCount = 0;
+        Random::Seed(5);
+        auto scene = std::make_unique<Scene>("lights", 0);
+        SceneObject* o = scene->CreateObject("Lamp");
+        light = o->AddComponent<Light>();
+        light->intensity = 2.0f;
+        owner = o;
+        engine.SetScene(std::move(scene));
+    }
+    // Runs `seconds` of frames and returns the light's intensity in each.
+    std::vector<float> Run(double seconds) {
+        std::vector<float> seen;
+        for (int i = 0; i < static_cast<int>(seconds * 60.0); ++i) {
+            engine.Frame(1.0 / 60.0);
+            seen.push_back(light->intensity);
+        }
+        return seen;
+    }
+    Engine engine{NC_TEST_TMP};
+    SceneObject* owner = nullptr;
+    Light* light = nullptr;
+};
+
+TEST_F(LightingTest, FlickerStuttersWithinItsRangeAndLeavesTheGameRandomAlone) {
+    LightFlicker* flicker = owner->AddComponent<LightFlicker>();
+    flicker->burstsPerMinute = 20.0f;
+    const std::vector<float> seen = Run(60.0);
+    const auto dark = std::count_if(seen.begin(), seen.end(), [](float i) { return i < 2.0f * 0.1f; });
+    const auto lit = std::count_if(seen.begin(), seen.end(), [](float i) { return i > 2.0f * 0.9f; });
+    EXPECT_GT(dark, 0) << "a minute at 20 bursts a minute must go dark at times";
+    EXPECT_GT(lit, static_cast<long>(seen.size()) * 3 / 4) << "mostly the tube is on";
+    EXPECT_GE(*std::min_element(seen.begin(), seen.end()), 2.0f * flicker->dimLevel - 1e-6f);
+    EXPECT_LE(*std::max_element(seen.begin(), seen.end()), 2.0f + 1e-6f);
+    // One draw at start, then its own generator: the game's draws are where they would be without it.
+    const int afterFlicker = Random::Range(0, 1000000);
+    Random::Seed(5);
+    Random::Range(1, 2147483647);
+    EXPECT_EQ(afterFlicker, Random::Range(0, 1000000));
+}
+
+TEST_F(LightingTest, StrikeFlaresThenSettlesBackToTheMoonlight) {
+    LightningFlash* lightning = owner->AddComponent<LightningFlash>();
+    lightning->minInterval = lightning->maxInterval = 1000.0f;  // no storm: only the strike we call
+    engine.Frame(1.0 / 60.0);
+    lightning->Strike();
+    const std::vector<float> during = Run(0.2);
+    EXPECT_GT(*std::max_element(during.begin(), during.end()),
+              2.0f + 0.5f * (lightning->flashIntensity - 2.0f));
+    Run(2.0);
+    EXPECT_FLOAT_EQ(light->intensity, 2.0f);
+}
+
+TEST_F(LightingTest, StormStrikesWithinItsIntervals) {
+    LightningFlash* lightning = owner->AddComponent<LightningFlash>();
+    lightning->minInterval = 2.0f;
+    lightning->maxInterval = 3.0f;
+    const std::vector<float> seen = Run(20.0);
+    int strikes = 0;
+    for (std::size_t i = 1; i < seen.size(); ++i)
+        if (seen[i] > 3.0f && seen[i - 1] <= 3.0f &&
+            (i < 30 || *std::max_element(seen.begin() + i - 30, seen.begin() + i) <= 3.0f))
+            ++strikes;  // a rise after half a second of calm starts a strike
+    EXPECT_GE(strikes, 6);
+    EXPECT_LE(strikes, 10);
+}
+
+}  // namespace
+}  // namespace nc::test
