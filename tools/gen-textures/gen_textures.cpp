@@ -905,7 +905,7 @@ void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
     std::filesystem::rename(temporary, path);
 }
 
-struct TextureSpec {
+struct TextureRecipe {
     const char* file;
     int width;
     int height;
@@ -924,7 +924,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path outputDir = argv[1];
-    const std::vector<TextureSpec> textures = {
+    const std::vector<TextureRecipe> textures = {
         {"maze_wallpaper.png", 512, 512, 3, 3, MazeWallpaper},
         {"maze_carpet.png", 512, 512, 3, 1, MazeCarpet},
         {"maze_ceiling.png", 512, 512, 3, 2, MazeCeiling},
@@ -941,12 +941,12 @@ int main(int argc, char** argv) {
     try {
         std::filesystem::create_directories(outputDir);
         size_t total = 0;
-        for (const TextureSpec& spec : textures) {
+        for (const TextureRecipe& texture : textures) {
             const std::vector<uint8_t> png =
-                EncodePng(Render(spec.width, spec.height, spec.channels, spec.samples, spec.shader));
-            WriteFile(outputDir / spec.file, png);
+                EncodePng(Render(texture.width, texture.height, texture.channels, texture.samples, texture.shader));
+            WriteFile(outputDir / texture.file, png);
             total += png.size();
-            std::printf("%-24s %4dx%-4d %7zu bytes\n", spec.file, spec.width, spec.height, png.size());
+            std::printf("%-24s %4dx%-4d %7zu bytes\n", texture.file, texture.width, texture.height, png.size());
         }
         std::printf("%-24s %17zu bytes\n", "total", total);
     } catch (const std::exception& e) {
