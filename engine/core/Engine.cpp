@@ -10,6 +10,19 @@
 
 namespace nc {
 
+namespace {
+
+// A catalogue entry's file, named and numbered as the catalogue says unless the file names itself.
+bool ParseEntry(const std::filesystem::path& root, const SceneEntry& entry, SceneData& data,
+                std::string& error, std::atomic<float>* progress = nullptr) {
+    if (!ParseSceneFile(root, entry.file, data, error, progress)) return false;
+    if (data.name.empty()) data.name = entry.name;
+    data.buildIndex = entry.index;
+    return true;
+}
+
+}  // namespace
+
 Engine::Engine(std::filesystem::path contentRoot) : contentRoot_(std::move(contentRoot)) {
     assert(!current_ && "one engine at a time");
     current_ = this;
@@ -93,19 +106,13 @@ std::shared_ptr<AsyncLoad> Engine::LoadSceneAsync(int buildIndex) {
         return load;
     }
     AsyncLoad* raw = load.get();
-    const std::filesystem::path root = contentRoot_;
-    const std::string file = entry->file;
-    const std::string name = entry->name;
-    raw->worker = std::jthread([raw, root, file, name, buildIndex] {
+    raw->worker = std::jthread([raw, root = contentRoot_, entry = *entry] {
         SceneData data;
         std::string error;
-        if (ParseSceneFile(root, file, data, error, &raw->progress_)) {
-            if (data.name.empty()) data.name = name;
-            data.buildIndex = buildIndex;
+        if (ParseEntry(root, entry, data, error, &raw->progress_))
             raw->data = std::move(data);
-        } else {
+        else
             raw->error = error;
-        }
         raw->parsed_ = true;
     });
     asyncLoads_.push_back(load);
@@ -119,9 +126,7 @@ bool Engine::LoadSceneNow(int buildIndex, std::string& error) {
         return false;
     }
     SceneData data;
-    if (!ParseSceneFile(contentRoot_, entry->file, data, error)) return false;
-    if (data.name.empty()) data.name = entry->name;
-    data.buildIndex = buildIndex;
+    if (!ParseEntry(contentRoot_, *entry, data, error)) return false;
     std::unique_ptr<Scene> scene = InstantiateScene(data, error);
     if (!scene) return false;
     Activate(std::move(scene));
@@ -159,16 +164,12 @@ void Engine::Replace(const SceneData& data) {
 void Engine::SwitchPending() {
     if (pendingIndex_) {
         const int index = *std::exchange(pendingIndex_, std::nullopt);
-        const SceneEntry* entry = FindEntry(index);
         SceneData data;
         std::string error;
-        if (!ParseSceneFile(contentRoot_, entry->file, data, error)) {
-            Log::Error(error);
-        } else {
-            if (data.name.empty()) data.name = entry->name;
-            data.buildIndex = index;
+        if (ParseEntry(contentRoot_, *FindEntry(index), data, error))
             Replace(data);
-        }
+        else
+            Log::Error(error);
     }
     for (auto& load : asyncLoads_) {
         if (deterministicLoads_ && load->worker.joinable()) load->worker.join();

@@ -2,21 +2,11 @@
 #include "engine/core/Harness.h"
 
 #include "engine/core/Scene.h"
+#include "engine/core/SceneLoader.h"
 
 namespace nc::Harness {
 
 namespace {
-
-class SceneLinks : public LinkResolver {
-public:
-    explicit SceneLinks(const Scene* scene) : scene_(scene) {}
-    SceneObject* FindObject(std::string_view path) const override {
-        return scene_ ? scene_->Find(path) : nullptr;
-    }
-
-private:
-    const Scene* scene_;
-};
 
 // "Type.field" into its type and field; false when either is unknown.
 bool FindField(std::string_view key, const TypeInfo*& type, const FieldInfo*& field, std::string& error) {
@@ -72,7 +62,7 @@ bool Set(Scene* scene, std::string_view key, const Json& value, std::string& err
     Apply<Component> apply;
     if (!field->parse(value, apply, ParseContext{}, error)) return false;
     if (!scene) return true;
-    const SceneLinks links(scene);
+    const SceneLinks links(*scene);
     for (Component* c : scene->ComponentsOfType(*type))
         if (!apply(*c, links, error)) return false;
     return true;

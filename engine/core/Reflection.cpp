@@ -191,6 +191,12 @@ bool ParseLink(const Json& j, std::string& objectPath, std::string& componentTyp
     return true;
 }
 
+SceneObject* FindLinked(const LinkResolver& links, const std::string& path, std::string& error) {
+    SceneObject* object = links.FindObject(path);
+    if (!object) error = "link '#" + path + "' names no object";
+    return object;
+}
+
 Json WriteObjectLink(const SceneObject* object) {
     return object ? Json("#" + object->Path()) : Json();
 }
@@ -205,17 +211,13 @@ Component* FindComponentByTypeName(const SceneObject& object, std::string_view t
 bool Codec<SceneObject*>::Parse(const Json& j, Apply<SceneObject*>& out, const ParseContext&,
                                 std::string& error) {
     if (j.is_null()) {
-        out = [](SceneObject*& target, const LinkResolver&, std::string&) {
-            target = nullptr;
-            return true;
-        };
+        out = detail::NullLink<SceneObject*>();
         return true;
     }
     std::string path, typeName;
     if (!detail::ParseLink(j, path, typeName, error)) return false;
     out = [path](SceneObject*& target, const LinkResolver& links, std::string& err) {
-        target = links.FindObject(path);
-        if (!target) err = "link '#" + path + "' names no object";
+        target = detail::FindLinked(links, path, err);
         return target != nullptr;
     };
     return true;

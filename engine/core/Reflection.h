@@ -145,6 +145,15 @@ struct Codec<Quat> : ValueCodec<Quat> {  // written as Euler degrees
 
 namespace detail {
 bool ParseLink(const Json& j, std::string& objectPath, std::string& componentType, std::string& error);
+// The object a link names, or null with the message.
+SceneObject* FindLinked(const LinkResolver& links, const std::string& path, std::string& error);
+template <class P>
+Apply<P> NullLink() {
+    return [](P& target, const LinkResolver&, std::string&) {
+        target = nullptr;
+        return true;
+    };
+}
 Json WriteObjectLink(const SceneObject* object);
 Component* FindComponentByTypeName(const SceneObject& object, std::string_view typeName);
 }  // namespace detail
@@ -161,20 +170,14 @@ template <class T>
 struct Codec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static bool Parse(const Json& j, Apply<T*>& out, const ParseContext&, std::string& error) {
         if (j.is_null()) {
-            out = [](T*& target, const LinkResolver&, std::string&) {
-                target = nullptr;
-                return true;
-            };
+            out = detail::NullLink<T*>();
             return true;
         }
         std::string path, typeName;
         if (!detail::ParseLink(j, path, typeName, error)) return false;
         out = [path, typeName](T*& target, const LinkResolver& links, std::string& err) {
-            SceneObject* object = links.FindObject(path);
-            if (!object) {
-                err = "link '#" + path + "' names no object";
-                return false;
-            }
+            SceneObject* object = detail::FindLinked(links, path, err);
+            if (!object) return false;
             Component* c = typeName.empty() ? object->GetComponent<T>()
                                             : detail::FindComponentByTypeName(*object, typeName);
             target = dynamic_cast<T*>(c);

@@ -294,16 +294,11 @@ private:
     std::size_t done_ = 0;
 };
 
-class SceneLinks : public LinkResolver {
-public:
-    explicit SceneLinks(const Scene& scene) : scene_(scene) {}
-    SceneObject* FindObject(std::string_view path) const override { return scene_.Find(path); }
-
-private:
-    const Scene& scene_;
-};
-
 }  // namespace
+
+SceneObject* SceneLinks::FindObject(std::string_view path) const {
+    return scene_.Find(path);
+}
 
 bool ParseSceneText(const std::filesystem::path& contentRoot, const std::string& file,
                     const std::string& text, SceneData& out, std::string& error, std::atomic<float>* progress,

@@ -39,6 +39,16 @@ struct SceneData {
     std::vector<ObjectData> objects;
 };
 
+// Links resolve against a scene's objects by path.
+class SceneLinks : public LinkResolver {
+public:
+    explicit SceneLinks(const Scene& scene) : scene_(scene) {}
+    SceneObject* FindObject(std::string_view path) const override;
+
+private:
+    const Scene& scene_;
+};
+
 struct LoadLimits {
     std::size_t maxFileBytes = 16u << 20;
     int maxDepth = 64;

@@ -194,6 +194,16 @@ private:
         return names;
     }
 
+    // A whole number from 0 to the int maximum, into any int-like field (plain or optional).
+    template <class Out>
+    static bool ReadIndex(const Json& j, Out& out) {
+        if (!j.is_number_integer() || j.get<long long>() < 0 ||
+            j.get<long long>() > std::numeric_limits<int>::max())
+            return false;
+        out = j.get<int>();
+        return true;
+    }
+
     bool Fail(std::string message) {
         error_ = std::move(message);
         return false;
@@ -207,11 +217,8 @@ private:
             line_.t = t.get<double>();
         }
         if (j_.contains("scene")) {
-            const Json& s = j_["scene"];
-            if (!s.is_number_integer() || s.get<long long>() < 0 ||
-                s.get<long long>() > std::numeric_limits<int>::max())
+            if (!ReadIndex(j_["scene"], line_.scene))
                 return Fail("'scene' must be a build index (an integer, at least 0)");
-            line_.scene = s.get<int>();
         }
         if (j_.contains("when")) return ParseWhen(j_["when"]);
         return true;
@@ -306,11 +313,7 @@ private:
             s = {Selector::Kind::Path, text, {}};
         if (s.name.empty()) return Fail("'" + name_ + "' selector '" + text + "' names nothing");
         if (j_.contains("index")) {
-            const Json& i = j_["index"];
-            if (!i.is_number_integer() || i.get<long long>() < 0 ||
-                i.get<long long>() > std::numeric_limits<int>::max())
-                return Fail("'index' must be an integer, at least 0");
-            s.index = i.get<int>();
+            if (!ReadIndex(j_["index"], s.index)) return Fail("'index' must be an integer, at least 0");
         }
         return true;
     }
