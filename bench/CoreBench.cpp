@@ -13,9 +13,9 @@ namespace {
 class BenchWaiter : public Component {
     NC_COMPONENT_BODY(BenchWaiter)
 public:
-    float speed = 1.0f;
-    Vec3 offset{};
-    SceneObject* target = nullptr;
+    NC_FIELD(float, speed) = 1.0f;
+    NC_FIELD(Vec3, offset){};
+    NC_FIELD(SceneObject*, target) = nullptr;
     int resumed = 0;
     Sequence WaitForever() {
         for (;;) {
@@ -27,7 +27,7 @@ public:
 
 }  // namespace
 
-NC_COMPONENT(BenchWaiter, NC_FIELD(speed), NC_FIELD(offset), NC_FIELD(target))
+NC_COMPONENT(BenchWaiter)
 
 namespace {
 

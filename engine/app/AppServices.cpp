@@ -3,31 +3,17 @@
 
 #include "engine/app/AppBackend.h"
 #include "engine/app/BuildSettings.h"
+#include "engine/core/Context.h"
 #include "engine/core/Log.h"
-#include "engine/core/Trace.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <atomic>
-#include <mutex>
 #include <optional>
 
 namespace nc {
 namespace {
-
-std::atomic<bool> quitRequested{false};
-std::atomic<bool> urlOpeningEnabled{true};
-
-struct LanguageOverride {
-    std::mutex mutex;
-    std::string code;  // empty: none
-};
-
-LanguageOverride& GetLanguageOverride() {
-    static LanguageOverride state;
-    return state;
-}
 
 bool IsAsciiLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -91,54 +77,54 @@ std::string Quote(std::string_view url) {
 
 }  // namespace
 
-void RequestQuit() {
-    if (!quitRequested.exchange(true)) Trace::Emit({{"ev", "quit"}});
+void AppServices::Attach(Engine& engine) {
+    engine_ = &engine;
+    engine.Context().Provide<AppServices>(this);
 }
 
-bool QuitRequested() {
-    return quitRequested.load();
+void AppServices::FocusChanged(bool focused) {
+    if (Scene* scene = engine_ ? engine_->ActiveScene() : nullptr)
+        for (FocusListener* listener : scene->Active<FocusListener>()) listener->OnFocus(focused);
+}
+
+void AppServices::Trace(const nlohmann::json& event) const {
+    if (engine_) engine_->Context().trace.Emit(event);
+}
+
+void AppServices::RequestQuit() {
+    if (!quitRequested_.exchange(true)) Trace({{"ev", "quit"}});
 }
 
 bool IsAllowedUrl(std::string_view url) {
     return UrlProblem(url).empty();
 }
 
-bool OpenUrl(std::string_view url) {
+bool AppServices::OpenUrl(std::string_view url) {
     const std::string_view problem = UrlProblem(url);
     if (!problem.empty()) {
         Log::Warning("app: refused to open " + Quote(url) + ": " + std::string(problem));
         return false;
     }
-    Trace::Emit({{"ev", "url"}, {"url", std::string(url)}});
-    if (!urlOpeningEnabled.load()) return true;
+    Trace({{"ev", "url"}, {"url", std::string(url)}});
+    if (!urlOpeningEnabled_) return true;
     std::string error;
     if (AppBackend::OpenUrl(std::string(url), error)) return true;
     Log::Warning("app: could not open " + Quote(url) + ": " + error);
     return false;
 }
 
-void SetUrlOpeningEnabled(bool enabled) {
-    urlOpeningEnabled.store(enabled);
-}
-
-std::string SystemLanguage() {
-    {
-        LanguageOverride& state = GetLanguageOverride();
-        std::lock_guard lock(state.mutex);
-        if (!state.code.empty()) return state.code;
-    }
+std::string AppServices::SystemLanguage() const {
+    if (!languageOverride_.empty()) return languageOverride_;
     for (const std::string& language : AppBackend::PreferredLanguages()) {
         if (std::optional<std::string> code = LanguageCode(language)) return *code;
     }
     return "en";
 }
 
-bool OverrideSystemLanguage(std::string code) {
+bool AppServices::OverrideSystemLanguage(std::string code) {
     std::optional<std::string> normalised = code.empty() ? std::string() : LanguageCode(code);
     if (!normalised) return false;
-    LanguageOverride& state = GetLanguageOverride();
-    std::lock_guard lock(state.mutex);
-    state.code = std::move(*normalised);
+    languageOverride_ = std::move(*normalised);
     return true;
 }
 

@@ -2,11 +2,6 @@
 #include "engine/core/Engine.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
-#include "engine/core/Trace.h"
-
-#include <cassert>
-#include <fstream>
 
 namespace nc {
 
@@ -23,15 +18,32 @@ bool ParseEntry(const std::filesystem::path& root, const SceneEntry& entry, Scen
 
 }  // namespace
 
-Engine::Engine(std::filesystem::path contentRoot) : contentRoot_(std::move(contentRoot)) {
-    assert(!current_ && "one engine at a time");
-    current_ = this;
+namespace detail {
+int NextServiceSlot() {
+    static std::atomic<int> next{0};
+    return next++;
 }
+}  // namespace detail
+
+Engine::Engine(std::filesystem::path contentRoot) : context_(*this, std::move(contentRoot)) {}
 
 Engine::~Engine() {
     asyncLoads_.clear();  // joins workers
     scene_.reset();       // modules may already be gone: Shutdown() is where they hear of it
-    current_ = nullptr;
+}
+
+void Engine::AddModule(EngineModule& module) {
+    modules_.push_back(&module);
+    module.Attach(*this);
+}
+
+void Engine::Schedule(Stage stage, std::function<void()> work) {
+    stages_[static_cast<std::size_t>(stage)].push_back(std::move(work));
+}
+
+void Engine::Run(Stage stage) {
+    for (const auto& work : stages_[static_cast<std::size_t>(stage)]) work();
+    Flush();
 }
 
 void Engine::Shutdown() {
@@ -43,38 +55,37 @@ void Engine::Shutdown() {
 
 bool Engine::LoadCatalogue(std::string& error) {
     const std::string file = "scenes/catalogue.json";
-    std::ifstream in(contentRoot_ / file);
-    if (!in) {
-        error = file + ": cannot open file";
+    JsonDocument doc;
+    if (!doc.ReadFile(ContentRoot() / file, file, error)) {
+        error += " (content folder " + ContentRoot().string() + ")";
         return false;
     }
-    Json doc;
-    try {
-        doc = Json::parse(in);
-    } catch (const Json::parse_error& e) {
-        error = file + ": " + e.what();
-        return false;
-    }
-    if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
-        error = file + ": expected {\"scenes\": [...]}";
+    const Json& root = doc.Root();
+    if (!root.is_object() || !root.contains("scenes") || !root["scenes"].is_array()) {
+        error = doc.Error(Json::json_pointer(), "", "expected {\"scenes\": [...]}");
         return false;
     }
     catalogue_.clear();
-    for (std::size_t i = 0; i < doc["scenes"].size(); ++i) {
-        const Json& e = doc["scenes"][i];
-        const std::string where = file + ": scenes[" + std::to_string(i) + "]: ";
-        if (!e.is_object() || !e.contains("index") || !e["index"].is_number_integer() ||
+    for (std::size_t i = 0; i < root["scenes"].size(); ++i) {
+        const Json& e = root["scenes"][i];
+        const Json::json_pointer at("/scenes/" + std::to_string(i));
+        const std::string where = "scenes[" + std::to_string(i) + "]";
+        SceneEntry entry;
+        if (!e.is_object() || !e.contains("index") || !JsonToInt(e["index"], entry.index) ||
             !e.contains("name") || !e["name"].is_string() || !e.contains("file") || !e["file"].is_string()) {
-            error = where + "expected {\"index\": N, \"name\": \"...\", \"file\": \"scenes/...json\"}";
+            error = doc.Error(at, where,
+                              "expected {\"index\": N, \"name\": \"...\", \"file\": \"scenes/...json\"} "
+                              "with N a whole number");
             return false;
         }
-        SceneEntry entry{e["index"].get<int>(), e["name"].get<std::string>(), e["file"].get<std::string>()};
+        entry.name = e["name"].get<std::string>();
+        entry.file = e["file"].get<std::string>();
         if (FindEntry(entry.index)) {
-            error = where + "build index " + std::to_string(entry.index) + " is listed twice";
+            error = doc.Error(at, where, "build index " + std::to_string(entry.index) + " is listed twice");
             return false;
         }
         if (std::string why; !IsSafeAssetPath(entry.file, why)) {
-            error = where + why;
+            error = doc.Error(at / "file", where, why);
             return false;
         }
         catalogue_.push_back(std::move(entry));
@@ -106,7 +117,7 @@ std::shared_ptr<AsyncLoad> Engine::LoadSceneAsync(int buildIndex) {
         return load;
     }
     AsyncLoad* raw = load.get();
-    raw->worker = std::jthread([raw, root = contentRoot_, entry = *entry] {
+    raw->worker = std::jthread([raw, root = ContentRoot(), entry = *entry] {
         SceneData data;
         std::string error;
         if (ParseEntry(root, entry, data, error, &raw->progress_))
@@ -126,8 +137,8 @@ bool Engine::LoadSceneNow(int buildIndex, std::string& error) {
         return false;
     }
     SceneData data;
-    if (!ParseEntry(contentRoot_, *entry, data, error)) return false;
-    std::unique_ptr<Scene> scene = InstantiateScene(data, error);
+    if (!ParseEntry(ContentRoot(), *entry, data, error)) return false;
+    std::unique_ptr<Scene> scene = InstantiateScene(context_, data, error);
     if (!scene) return false;
     Activate(std::move(scene));
     return true;
@@ -144,16 +155,16 @@ void Engine::Activate(std::unique_ptr<Scene> scene) {
     }
     scene_ = std::move(scene);
     ++activations_;
-    activatedAt_ = Time::time;
+    activatedAt_ = context_.time.time;
     physicsAccumulator_ = 0.0;
-    Trace::Emit({{"ev", "scene"}, {"index", scene_->BuildIndex()}, {"name", scene_->Name()}});
+    context_.trace.Emit({{"ev", "scene"}, {"index", scene_->BuildIndex()}, {"name", scene_->Name()}});
     scene_->EndLoad();
     for (EngineModule* m : modules_) m->SceneActivated(*scene_);
 }
 
 void Engine::Replace(const SceneData& data) {
     std::string error;
-    std::unique_ptr<Scene> scene = InstantiateScene(data, error);
+    std::unique_ptr<Scene> scene = InstantiateScene(context_, data, error);
     if (!scene) {
         Log::Error(error);  // the current scene stays
         return;
@@ -166,7 +177,7 @@ void Engine::SwitchPending() {
         const int index = *std::exchange(pendingIndex_, std::nullopt);
         SceneData data;
         std::string error;
-        if (ParseEntry(contentRoot_, *FindEntry(index), data, error))
+        if (ParseEntry(ContentRoot(), *FindEntry(index), data, error))
             Replace(data);
         else
             Log::Error(error);
@@ -186,31 +197,27 @@ void Engine::SwitchPending() {
     std::erase_if(asyncLoads_, [](const auto& load) { return load->done_.load(); });
 }
 
-void Engine::EachModule(void (EngineModule::*hook)()) {
-    for (EngineModule* m : modules_) (m->*hook)();
-}
-
 void Engine::Frame(double dt) {
-    ++Time::frameCount;
-    Time::deltaTime = static_cast<float>(dt);
-    Time::time += dt;
-    Trace::SetClock(Time::time, Time::frameCount);
+    Time& time = context_.time;
+    ++time.frameCount;
+    time.deltaTime = static_cast<float>(dt);
+    time.time += dt;
+    context_.trace.SetClock(time.time, time.frameCount);
 
-    EachModule(&EngineModule::PollInput);
+    Run(Stage::Input);
     if (scene_) {
         scene_->RunStarts();
         Flush();
         physicsAccumulator_ += dt;
-        const double step = Time::fixedDeltaTime;
+        const double step = time.fixedDeltaTime;
         while (physicsAccumulator_ + 1e-9 >= step) {
             physicsAccumulator_ -= step;
-            Time::inPhysicsStep = true;
+            time.inPhysicsStep = true;
             scene_->RunPhysicsTicks();
             Flush();
-            for (EngineModule* m : modules_) m->PhysicsStep(static_cast<float>(step));
-            Flush();
-            Time::inPhysicsStep = false;
-            EachModule(&EngineModule::AfterPhysicsStep);
+            Run(Stage::PhysicsStep);
+            time.inPhysicsStep = false;
+            Run(Stage::PhysicsStepEnd);
         }
         scene_->RunTicks();
         Flush();
@@ -219,31 +226,22 @@ void Engine::Frame(double dt) {
         scene_->RunLateTicks();
         Flush();
     }
-    EachModule(&EngineModule::LateFrame);
-    EachModule(&EngineModule::Render);
+    Run(Stage::Animation);
+    Run(Stage::Audio);
+    Run(Stage::Render);
+    Run(Stage::Interface);
+    Run(Stage::Present);
     if (scene_) {
         scene_->ResumeEndOfFrameSequences();
         Flush();
     }
-    EachModule(&EngineModule::EndFrame);
+    Run(Stage::EndOfFrame);
     SwitchPending();
 }
 
 void Engine::SetFocus(bool focused) {
-    if (scene_) scene_->DispatchFocus(focused);
     for (EngineModule* m : modules_) m->FocusChanged(focused);
 }
 
-namespace SceneManager {
-void LoadScene(int buildIndex) {
-    Engine::Current()->LoadScene(buildIndex);
-}
-std::shared_ptr<AsyncLoad> LoadSceneAsync(int buildIndex) {
-    return Engine::Current()->LoadSceneAsync(buildIndex);
-}
-int ActiveSceneIndex() {
-    return Engine::Current() ? Engine::Current()->ActiveSceneIndex() : -1;
-}
-}  // namespace SceneManager
 
 }  // namespace nc

@@ -1,11 +1,14 @@
 // The frame loop, scene switching by build index and background loading.
 #pragma once
 
+#include "engine/core/Context.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneLoader.h"
 
+#include <array>
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,16 +17,31 @@
 
 namespace nc {
 
-// A platform module (input, physics, audio, rendering) plugs into the frame at fixed points.
+class Engine;
+
+// The named stages of a frame where modules do their work, in the order they run (between them
+// the core runs starts, ticks, sequences and late ticks; see docs/engine.md). A module names the
+// stage its work belongs to, so the order modules are added in never matters across stages.
+enum class Stage {
+    Input,           // devices into the input state
+    PhysicsStep,     // once a physics step, after the PhysicsTicks: collision step, triggers
+    PhysicsStepEnd,  // once a physics step, last: presses seen by this step are spent
+    Animation,       // after the late ticks: animation, rigs, camera noise
+    Audio,           // listener and sources follow what moved
+    Render,          // every camera, then the image effects
+    Interface,       // the interface over the finished image
+    Present,         // the image goes to the window
+    EndOfFrame,      // after end-of-frame waits: watches, flushes
+    Count
+};
+
+// A platform module (input, physics, audio, rendering, interface) plugs its work into stages.
 class EngineModule {
 public:
     virtual ~EngineModule() = default;
-    virtual void PollInput() {}             // 1. devices into the input state
-    virtual void PhysicsStep(float) {}      // 3. after PhysicsTicks: collision step, triggers
-    virtual void AfterPhysicsStep() {}      // 3. presses seen by this step are spent
-    virtual void LateFrame() {}             // 7. animation, rigs, camera noise, audio listener
-    virtual void Render() {}                // 8. cameras, then the interface
-    virtual void EndFrame() {}              // 9. after end-of-frame waits
+    // Called once when the module is added: it schedules its stage work and provides its services.
+    // A module outlives every frame it runs in.
+    virtual void Attach(Engine&) {}
     virtual void SceneActivated(Scene&) {}  // a new scene is in place, before its first frame
     virtual void SceneEnding(Scene&) {}     // the old scene is about to be destroyed
     virtual void FocusChanged(bool) {}
@@ -60,9 +78,12 @@ public:
     // Ends the scene while the modules can still hear of it; the destructor tells them nothing.
     void Shutdown();
 
-    static Engine* Current() { return current_; }
-    const std::filesystem::path& ContentRoot() const { return contentRoot_; }
-    void AddModule(EngineModule* module) { modules_.push_back(module); }
+    EngineContext& Context() { return context_; }
+    const std::filesystem::path& ContentRoot() const { return context_.contentRoot; }
+    void AddModule(EngineModule& module);
+    // Work that runs in `stage` every frame (every physics step for the two step stages), after
+    // the work scheduled there before it.
+    void Schedule(Stage stage, std::function<void()> work);
 
     // Reads content/scenes/catalogue.json.
     bool LoadCatalogue(std::string& error);
@@ -98,11 +119,11 @@ private:
     void Flush() {
         if (scene_) scene_->FlushDestroyed();
     }
-    void EachModule(void (EngineModule::*hook)());
+    void Run(Stage stage);
 
-    static inline Engine* current_ = nullptr;
-    std::filesystem::path contentRoot_;
+    EngineContext context_;
     std::vector<EngineModule*> modules_;
+    std::array<std::vector<std::function<void()>>, static_cast<std::size_t>(Stage::Count)> stages_;
     std::vector<SceneEntry> catalogue_;
     std::unique_ptr<Scene> scene_;
     std::optional<int> pendingIndex_;
@@ -113,11 +134,5 @@ private:
     bool deterministicLoads_ = false;
 };
 
-// The calls the game makes, on the current engine.
-namespace SceneManager {
-void LoadScene(int buildIndex);
-std::shared_ptr<AsyncLoad> LoadSceneAsync(int buildIndex);
-int ActiveSceneIndex();
-}  // namespace SceneManager
 
 }  // namespace nc

@@ -1,6 +1,7 @@
 // Reading and setting registered fields and statics by name, for --watch, "when" and "set".
 #include "engine/core/Harness.h"
 
+#include "engine/core/Context.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneLoader.h"
 
@@ -59,8 +60,10 @@ bool Set(Scene* scene, std::string_view key, const Json& value, std::string& err
     const TypeInfo* type = nullptr;
     const FieldInfo* field = nullptr;
     if (!FindField(key, type, field, error)) return false;
+    // Asset paths resolve against the engine's content folder, as the scene's own did.
+    const ParseContext ctx{scene ? scene->Context().contentRoot : std::filesystem::path()};
     Apply<Component> apply;
-    if (!field->parse(value, apply, ParseContext{}, error)) return false;
+    if (!field->parse(value, apply, ctx, error)) return false;
     if (!scene) return true;
     const SceneLinks links(*scene);
     for (Component* c : scene->ComponentsOfType(*type))

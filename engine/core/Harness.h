@@ -1,7 +1,7 @@
 // What the QA harness reads and sets by name: "Type.field" on every instance, or a static.
 #pragma once
 
-#include "engine/core/Reflection.h"
+#include "engine/core/Json.h"
 
 #include <string>
 #include <string_view>

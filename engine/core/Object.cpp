@@ -1,9 +1,9 @@
 // Objects, transforms and components.
 #include "engine/core/Object.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/Context.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Trace.h"
+#include "engine/core/TypeRegistry.h"
 
 #include <atomic>
 #include <cassert>
@@ -146,7 +146,7 @@ std::string SceneObject::Path() const {
 void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
-    if (!hidden_ && !destroyed_) Trace::Emit({{"ev", "active"}, {"obj", Path()}, {"on", active}});
+    if (!hidden_ && !destroyed_) scene_.Context().trace.Emit({{"ev", "active"}, {"obj", Path()}, {"on", active}});
     RefreshActiveInHierarchy(true);
 }
 
@@ -190,6 +190,10 @@ Component* SceneObject::GetComponent(const TypeInfo& type) const {
 
 // ---- Component ----
 
+EngineContext& Component::Context() const {
+    return owner_->GetScene().Context();
+}
+
 Component::~Component() {
     for (SequenceHandle& s : sequences_)
         if (s.handle) s.handle.destroy();
@@ -211,6 +215,7 @@ void Component::StartSequence(Sequence sequence) {
         h.destroy();
         return;
     }
+    h.promise().clock = &Context().time;
     h.resume();
     if (h.done()) {
         h.destroy();
@@ -236,13 +241,13 @@ void Component::ReapSequences() {
 }
 
 namespace {
-bool IsDue(const SequenceWait& w, bool endOfFrame) {
+bool IsDue(const SequenceWait& w, const Time& clock, bool endOfFrame) {
     if (endOfFrame) return w.kind == WaitKind::EndOfFrame;
-    if (Time::frameCount <= w.afterFrame) return false;
+    if (clock.frameCount <= w.afterFrame) return false;
     switch (w.kind) {
         // Game time sums frame lengths, so allow for rounding in a deadline met exactly.
         case WaitKind::Seconds:
-            return Time::time + 1e-6 >= w.deadline;
+            return clock.time + 1e-6 >= w.deadline;
         case WaitKind::NextFrame:
             return true;
         case WaitKind::Until:
@@ -257,10 +262,11 @@ void Component::ResumeSequences(bool endOfFrame) {
     resuming_ = true;
     // Sequences started while resuming are appended and wait for a later pass.
     const std::size_t count = sequences_.size();
+    const Time& clock = Context().time;
     for (std::size_t i = 0; i < count; ++i) {
         if (sequences_[i].stopped || !IsActiveAndEnabled()) continue;
         Sequence::Handle h = sequences_[i].handle;
-        if (h.done() || !IsDue(h.promise().wait, endOfFrame)) continue;
+        if (h.done() || !IsDue(h.promise().wait, clock, endOfFrame)) continue;
         h.resume();
     }
     resuming_ = false;
@@ -268,12 +274,3 @@ void Component::ResumeSequences(bool endOfFrame) {
 }
 
 }  // namespace nc
-
-namespace nc::detail {
-std::int64_t CurrentFrame() {
-    return Time::frameCount;
-}
-double CurrentTime() {
-    return Time::time;
-}
-}  // namespace nc::detail

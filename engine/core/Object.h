@@ -1,9 +1,9 @@
 // Scene objects, their transforms and components: the object model every module and the game use.
 #pragma once
 
+#include "engine/core/Describe.h"
 #include "engine/core/Math.h"
 #include "engine/core/Sequence.h"
-#include "engine/core/Time.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,8 +16,7 @@ namespace nc {
 class Scene;
 class SceneObject;
 class Component;
-class Camera;
-class Collider;
+class EngineContext;
 struct TypeInfo;
 
 // Every object and component has a unique id and a life token, so that a pointer kept past its
@@ -160,7 +159,7 @@ public:
 private:
     friend class Scene;
     friend class Transform;
-    friend std::unique_ptr<Scene> InstantiateScene(const SceneData&, std::string&);
+    friend std::unique_ptr<Scene> InstantiateScene(EngineContext&, const SceneData&, std::string&);
     Component* Attach(std::unique_ptr<Component> component);
     void RefreshActiveInHierarchy(bool notify);
     void ForEachComponentInChildren(const auto& fn) const;
@@ -177,14 +176,14 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
-// What a component type overrides, found at compile time so that unused hooks cost nothing.
+// The lifecycle hooks a component type overrides, found at compile time so that unused ones cost
+// nothing. Hooks of the modules (before render, pointer, trigger, focus) are the modules' own: a
+// component implements the module's listener interface, and the module finds its listeners through
+// the scene's sets of active components.
 enum HookFlags : unsigned {
     kHookTick = 1u << 0,
     kHookLateTick = 1u << 1,
     kHookPhysicsTick = 1u << 2,
-    kHookTriggerEnter = 1u << 3,
-    kHookBeforeRender = 1u << 4,
-    kHookFocus = 1u << 5,
 };
 
 class Component : public Object {
@@ -194,6 +193,8 @@ public:
     SceneObject& Owner() const { return *owner_; }
     Transform& GetTransform() const { return owner_->GetTransform(); }
     Scene& GetScene() const { return owner_->GetScene(); }
+    // The engine this component runs in: its clock, random source, trace and module services.
+    EngineContext& Context() const;
     virtual const TypeInfo& GetType() const = 0;
 
     bool Enabled() const { return enabled_; }
@@ -212,7 +213,7 @@ public:
         return owner_->GetComponent<T>();
     }
 
-    // The hooks, called by the engine (see docs/engine.md for the order within a frame).
+    // The lifecycle, called by the engine (see docs/engine.md for the order within a frame).
     virtual void OnCreate() {}
     virtual void OnStart() {}
     virtual void OnEnable() {}
@@ -220,9 +221,6 @@ public:
     virtual void Tick() {}
     virtual void LateTick() {}
     virtual void PhysicsTick() {}
-    virtual void OnTriggerEnter(Collider&) {}
-    virtual void OnBeforeRender(Camera&) {}
-    virtual void OnFocus(bool) {}
 
 protected:
     Component() = default;

@@ -1,14 +1,22 @@
 // Scene lifetime and the per-phase hook dispatch.
 #include "engine/core/Scene.h"
 
-#include "engine/core/Reflection.h"
-#include "engine/core/Time.h"
+#include "engine/core/Context.h"
+#include "engine/core/TypeRegistry.h"
 
 #include <algorithm>
 
 namespace nc {
 
-Scene::Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
+namespace detail {
+int NextActiveSetKey() {
+    static int next = 0;  // keys are handed out on the main thread, as sets are first asked for
+    return next++;
+}
+}  // namespace detail
+
+Scene::Scene(EngineContext& context, std::string name, int buildIndex)
+    : context_(context), name_(std::move(name)), buildIndex_(buildIndex) {}
 
 Scene::~Scene() {
     tearingDown_ = true;
@@ -98,12 +106,8 @@ void Scene::EndLoad() {
 
 void Scene::Register(Component& c) {
     const unsigned hooks = c.GetType().hooks;
-    const std::pair<unsigned, List> lists[] = {{kHookTick, kTick},
-                                               {kHookLateTick, kLateTick},
-                                               {kHookPhysicsTick, kPhysicsTick},
-                                               {kHookTriggerEnter, kTrigger},
-                                               {kHookBeforeRender, kBeforeRender},
-                                               {kHookFocus, kFocus}};
+    const std::pair<unsigned, List> lists[] = {
+        {kHookTick, kTick}, {kHookLateTick, kLateTick}, {kHookPhysicsTick, kPhysicsTick}};
     for (auto [flag, list] : lists)
         if (hooks & flag) lists_[list].push_back(&c);
     pendingStart_.push_back(&c);
@@ -127,6 +131,7 @@ void Scene::Activate(Component& c) {
     }
     if (c.enabled_ && !c.live_ && c.owner_->ActiveInHierarchy() && !c.destroyed_) {
         c.live_ = true;
+        JoinSets(c);
         c.OnEnable();
     }
 }
@@ -135,7 +140,40 @@ void Scene::Deactivate(Component& c) {
     c.StopAllSequences();
     if (!c.live_) return;
     c.live_ = false;
+    if (!tearingDown_) LeaveSets(c);
     c.OnDisable();
+}
+
+ActiveSet& Scene::SetFor(int key, ActiveSet* (*make)()) {
+    const auto slot = static_cast<std::size_t>(key);
+    if (slot < sets_.size() && sets_[slot]) return *sets_[slot];
+    if (slot >= sets_.size()) sets_.resize(slot + 1);
+    sets_[slot].reset(make());
+    ActiveSet& set = *sets_[slot];
+    liveSets_.push_back(&set);
+    ForEachObject(
+        [&](SceneObject& o) {
+            for (const auto& c : o.components_)
+                if (c->live_)
+                    if (void* member = set.Match(*c)) set.entries.push_back({c.get(), member});
+        },
+        true);
+    return set;
+}
+
+void Scene::JoinSets(Component& c) {
+    for (ActiveSet* set : liveSets_)
+        if (void* member = set->Match(c)) set->entries.push_back({&c, member});
+}
+
+void Scene::LeaveSets(Component& c) {
+    for (ActiveSet* set : liveSets_)
+        for (ActiveSet::Entry& e : set->entries)
+            if (e.component == &c) {
+                e = {nullptr, nullptr};
+                set->hasHoles = true;
+                break;
+            }
 }
 
 void Scene::ForEachIn(List list, const std::function<void(Component&)>& fn) {
@@ -183,16 +221,6 @@ void Scene::ResumeEndOfFrameSequences() {
         if (owners[i]) owners[i]->ResumeSequences(true);
 }
 
-void Scene::DispatchFocus(bool focused) {
-    ForEachIn(kFocus, [focused](Component& c) { c.OnFocus(focused); });
-}
-
-void Scene::DispatchBeforeRender(Camera& camera, const std::function<bool(SceneObject&)>& drawn) {
-    ForEachIn(kBeforeRender, [&](Component& c) {
-        if (drawn(c.Owner())) c.OnBeforeRender(camera);
-    });
-}
-
 void Scene::DestroyNow(SceneObject& object) {
     for (Transform* child : std::vector<Transform*>(object.transform_.Children())) DestroyNow(child->Owner());
     for (auto& c : object.components_) {
@@ -204,6 +232,9 @@ void Scene::DestroyNow(SceneObject& object) {
 }
 
 void Scene::FlushDestroyed() {
+    for (ActiveSet* set : liveSets_)
+        if (std::exchange(set->hasHoles, false))
+            std::erase_if(set->entries, [](const ActiveSet::Entry& e) { return e.component == nullptr; });
     if (destroyObjects_.empty() && destroyComponents_.empty()) return;
     for (Component* c : std::exchange(destroyComponents_, {})) {
         Unregister(*c);

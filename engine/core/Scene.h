@@ -1,6 +1,7 @@
 // A scene owns its objects and runs their hooks phase by phase for the frame loop.
 #pragma once
 
+#include "engine/core/ActiveSet.h"
 #include "engine/core/Object.h"
 
 #include <functional>
@@ -13,13 +14,16 @@ namespace nc {
 
 struct TypeInfo;
 
+class EngineContext;
+
 class Scene {
 public:
-    Scene(std::string name, int buildIndex);
+    Scene(EngineContext& context, std::string name, int buildIndex);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
+    EngineContext& Context() const { return context_; }
     const std::string& Name() const { return name_; }
     int BuildIndex() const { return buildIndex_; }
 
@@ -44,6 +48,14 @@ public:
         return found;
     }
 
+    // The active and enabled components of a kind: a component type (its subclasses too) or a
+    // listener interface of a module. A kind's set is made on its first query, so kinds nobody asks
+    // for cost nothing.
+    template <class T>
+    ActiveView<T> Active() {
+        return ActiveView<T>(SetFor(detail::ActiveSetKey<T>(), []() -> ActiveSet* { return new TypedActiveSet<T>(); }));
+    }
+
     // While a scene file is instantiated, OnCreate waits until every link is resolved.
     void BeginLoad() { loading_ = true; }
     void EndLoad();
@@ -55,17 +67,12 @@ public:
     void ResumeSequences();
     void RunLateTicks();
     void ResumeEndOfFrameSequences();
-    void DispatchFocus(bool focused);
-    void DispatchBeforeRender(Camera& camera, const std::function<bool(SceneObject&)>& drawn);
     void FlushDestroyed();
-
-    // Components with a hook, in the order they were made; entries may be null between flushes.
-    const std::vector<Component*>& TriggerListeners() const { return lists_[kTrigger]; }
 
 private:
     friend class SceneObject;
     friend class Component;
-    enum List { kTick, kLateTick, kPhysicsTick, kTrigger, kBeforeRender, kFocus, kSequences, kListCount };
+    enum List { kTick, kLateTick, kPhysicsTick, kSequences, kListCount };
 
     void Register(Component& c);
     void Unregister(Component& c);
@@ -75,7 +82,11 @@ private:
     void DestroyNow(SceneObject& object);
     void ForEachIn(List list, const std::function<void(Component&)>& fn);
     void CollectOrder(SceneObject& o, std::vector<SceneObject*>& out, bool includeHidden) const;
+    ActiveSet& SetFor(int key, ActiveSet* (*make)());
+    void JoinSets(Component& c);
+    void LeaveSets(Component& c);
 
+    EngineContext& context_;
     std::string name_;
     int buildIndex_ = -1;
     bool loading_ = false;
@@ -85,6 +96,8 @@ private:
     std::vector<Component*> pendingStart_;
     std::vector<SceneObject*> destroyObjects_;
     std::vector<Component*> destroyComponents_;
+    std::vector<std::unique_ptr<ActiveSet>> sets_;  // by kind key; null for kinds never asked for
+    std::vector<ActiveSet*> liveSets_;              // the sets made so far
 };
 
 }  // namespace nc

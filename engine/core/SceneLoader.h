@@ -1,7 +1,7 @@
 // Scene files: parsed and checked (safe on a worker thread), then made into a Scene on the main thread.
 #pragma once
 
-#include "engine/core/Reflection.h"
+#include "engine/core/TypeRegistry.h"
 
 #include <atomic>
 #include <filesystem>
@@ -11,12 +11,13 @@
 
 namespace nc {
 
+class EngineContext;
 class Scene;
 
 struct ComponentData {
     const TypeInfo* type = nullptr;
     bool enabled = true;
-    std::string place;  // where in the file, for errors at link time
+    std::string place;  // "file:line:column: object ...: component ...", for errors at link time
     std::vector<std::pair<const FieldInfo*, Apply<Component>>> fields;
 };
 
@@ -54,7 +55,8 @@ struct LoadLimits {
     int maxDepth = 64;
 };
 
-// Parses a scene file relative to the content root. Errors name the file, the place and the field.
+// Parses a scene file relative to the content root. Errors are "file:line:column: object: component:
+// field: what"; inside a prefab the place is the prefab instance's.
 // `progress` (0..1) is advanced as objects are read.
 bool ParseSceneFile(const std::filesystem::path& contentRoot, const std::string& file, SceneData& out,
                     std::string& error, std::atomic<float>* progress = nullptr,
@@ -65,6 +67,6 @@ bool ParseSceneText(const std::filesystem::path& contentRoot, const std::string&
                     std::atomic<float>* progress = nullptr, const LoadLimits& limits = {});
 // Makes the scene: objects, then links. OnCreate runs in scene order when the scene's EndLoad() is
 // called, so that a caller can first end the scene it replaces.
-std::unique_ptr<Scene> InstantiateScene(const SceneData& data, std::string& error);
+std::unique_ptr<Scene> InstantiateScene(EngineContext& context, const SceneData& data, std::string& error);
 
 }  // namespace nc

@@ -1,6 +1,8 @@
 // Timed sequences: coroutines owned by a component that wait for game time, frames or conditions.
 #pragma once
 
+#include "engine/core/Time.h"
+
 #include <coroutine>
 #include <cstdint>
 #include <exception>
@@ -22,6 +24,7 @@ class Sequence {
 public:
     struct promise_type {
         SequenceWait wait;
+        const Time* clock = nullptr;  // the owner's engine clock, set before the first resume
         Sequence get_return_object() {
             return Sequence{std::coroutine_handle<promise_type>::from_promise(*this)};
         }
@@ -59,17 +62,13 @@ struct SequenceHandle {
     bool stopped = false;
 };
 
-namespace detail {
-std::int64_t CurrentFrame();
-double CurrentTime();
-}  // namespace detail
 
 struct WaitSeconds {
     float seconds;
     explicit WaitSeconds(float s) : seconds(s) {}
     bool await_ready() const noexcept { return false; }
     void await_suspend(Sequence::Handle h) const {
-        h.promise().wait = {WaitKind::Seconds, detail::CurrentTime() + seconds, detail::CurrentFrame(), {}};
+        h.promise().wait = {WaitKind::Seconds, h.promise().clock->time + seconds, h.promise().clock->frameCount, {}};
     }
     void await_resume() const noexcept {}
 };
@@ -77,7 +76,7 @@ struct WaitSeconds {
 struct WaitFrame {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Sequence::Handle h) const {
-        h.promise().wait = {WaitKind::NextFrame, 0.0, detail::CurrentFrame(), {}};
+        h.promise().wait = {WaitKind::NextFrame, 0.0, h.promise().clock->frameCount, {}};
     }
     void await_resume() const noexcept {}
 };
@@ -85,7 +84,7 @@ struct WaitFrame {
 struct WaitEndOfFrame {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Sequence::Handle h) const {
-        h.promise().wait = {WaitKind::EndOfFrame, 0.0, detail::CurrentFrame(), {}};
+        h.promise().wait = {WaitKind::EndOfFrame, 0.0, h.promise().clock->frameCount, {}};
     }
     void await_resume() const noexcept {}
 };
@@ -95,7 +94,7 @@ struct WaitUntil {
     explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
     bool await_ready() const { return predicate(); }
     void await_suspend(Sequence::Handle h) {
-        h.promise().wait = {WaitKind::Until, 0.0, detail::CurrentFrame(), std::move(predicate)};
+        h.promise().wait = {WaitKind::Until, 0.0, h.promise().clock->frameCount, std::move(predicate)};
     }
     void await_resume() const noexcept {}
 };

@@ -3,103 +3,84 @@
 
 #include "engine/core/Log.h"
 
-#include <atomic>
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <fstream>
 #include <iostream>
-#include <memory>
-#include <mutex>
 
-namespace nc::Trace {
-namespace {
+namespace nc {
 
-struct State {
-    std::mutex mutex;
-    std::unique_ptr<std::ofstream> file;
-    std::ostream* out = nullptr;
-    int logSink = 0;
-    std::atomic<double> time{0.0};
-    std::atomic<std::int64_t> frame{0};
-};
+Trace::Trace() = default;
 
-State& GetState() {
-    static State state;
-    return state;
+Trace::~Trace() {
+    Close();
 }
 
-void MirrorLog() {
-    State& s = GetState();
-    if (s.logSink != 0) return;
-    s.logSink = Log::AddSink([](Log::Level, std::string_view message) {
+void Trace::MirrorLog() {
+    if (logSink_ != 0) return;
+    logSink_ = Log::AddSink([this](Log::Level, std::string_view message) {
         Emit({{"ev", "log"}, {"msg", std::string(message)}});
     });
 }
 
-}  // namespace
-
-bool Open(const std::string& path, std::string& error) {
-    State& s = GetState();
+bool Trace::Open(const std::string& path, std::string& error) {
     {
-        std::lock_guard lock(s.mutex);
+        std::lock_guard lock(mutex_);
         if (path == "-") {
-            s.out = &std::cout;
+            out_ = &std::cout;
         } else {
             auto file = std::make_unique<std::ofstream>(path, std::ios::trunc);
             if (!*file) {
                 error = "cannot open trace file '" + path + "' for writing";
                 return false;
             }
-            s.file = std::move(file);
-            s.out = s.file.get();
+            file_ = std::move(file);
+            out_ = file_.get();
         }
     }
     MirrorLog();
     return true;
 }
 
-void OpenStream(std::ostream* stream) {
-    State& s = GetState();
+void Trace::OpenStream(std::ostream* stream) {
     {
-        std::lock_guard lock(s.mutex);
-        s.out = stream;
+        std::lock_guard lock(mutex_);
+        out_ = stream;
     }
     MirrorLog();
 }
 
-void Close() {
-    State& s = GetState();
-    if (s.logSink != 0) Log::RemoveSink(s.logSink);
-    std::lock_guard lock(s.mutex);
-    s.logSink = 0;
-    s.out = nullptr;
-    s.file.reset();
+void Trace::Close() {
+    if (logSink_ != 0) Log::RemoveSink(logSink_);
+    std::lock_guard lock(mutex_);
+    logSink_ = 0;
+    out_ = nullptr;
+    file_.reset();
 }
 
-bool Enabled() {
-    State& s = GetState();
-    std::lock_guard lock(s.mutex);
-    return s.out != nullptr;
+bool Trace::Enabled() const {
+    std::lock_guard lock(mutex_);
+    return out_ != nullptr;
 }
 
-void SetClock(double time, std::int64_t frame) {
-    State& s = GetState();
-    s.time = time;
-    s.frame = frame;
+void Trace::SetClock(double time, std::int64_t frame) {
+    time_ = time;
+    frame_ = frame;
 }
 
-void Emit(nlohmann::json event) {
-    State& s = GetState();
-    std::lock_guard lock(s.mutex);
-    if (s.out == nullptr) return;
+void Trace::Emit(const nlohmann::json& event) {
+    std::lock_guard lock(mutex_);
+    if (out_ == nullptr) return;
     // Time and frame first, then the event's kind, then its details: easy to read by eye.
     // Microseconds are plenty for a record, and keep sums of frame lengths from printing as 0.9999999999.
-    const double t = std::round(s.time.load() * 1e6) / 1e6;
-    nlohmann::ordered_json line = {{"t", t}, {"f", s.frame.load()}};
+    const double t = std::round(time_.load() * 1e6) / 1e6;
+    nlohmann::ordered_json line = {{"t", t}, {"f", frame_.load()}};
     if (event.contains("ev")) line["ev"] = event["ev"];
     for (auto& [key, value] : event.items())
         if (key != "ev") line[key] = value;
-    *s.out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-    s.out->flush();
+    *out_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    out_->flush();
 }
 
-}  // namespace nc::Trace
+}  // namespace nc

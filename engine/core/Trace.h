@@ -1,24 +1,47 @@
 // The JSON-lines trace that tests and outside checks read; every event carries game time and frame.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
+#include <mutex>
 #include <string>
 
-namespace nc::Trace {
+namespace nc {
 
-// Opens the trace on a file, or standard output for "-". Log lines are mirrored into it.
-bool Open(const std::string& path, std::string& error);
-// Trace into a stream the caller owns (tests).
-void OpenStream(std::ostream* stream);
-void Close();
-bool Enabled();
-// Writes {"t": ..., "f": ..., ...event}; does nothing when no trace is open. Safe from any thread:
-// lines from loader or writer threads carry the time of the main thread's current frame.
-void Emit(nlohmann::json event);
-// The frame loop stamps the clock that events carry.
-void SetClock(double time, std::int64_t frame);
+// Each engine has its own trace. Log lines are mirrored into every open trace: the log is the
+// process's own, as standard error is.
+class Trace {
+public:
+    Trace();
+    ~Trace();
+    Trace(const Trace&) = delete;
+    Trace& operator=(const Trace&) = delete;
 
-}  // namespace nc::Trace
+    // Opens the trace on a file, or standard output for "-".
+    bool Open(const std::string& path, std::string& error);
+    // Traces into a stream the caller owns (tests).
+    void OpenStream(std::ostream* stream);
+    void Close();
+    bool Enabled() const;
+    // Writes {"t": ..., "f": ..., ...event}; does nothing when the trace is closed. Safe from any
+    // thread: lines from loader or writer threads carry the time of the main thread's current frame.
+    void Emit(const nlohmann::json& event);
+    // The frame loop stamps the clock that events carry.
+    void SetClock(double time, std::int64_t frame);
+
+private:
+    void MirrorLog();
+
+    mutable std::mutex mutex_;
+    std::unique_ptr<std::ofstream> file_;
+    std::ostream* out_ = nullptr;
+    int logSink_ = 0;
+    std::atomic<double> time_{0.0};
+    std::atomic<std::int64_t> frame_{0};
+};
+
+}  // namespace nc

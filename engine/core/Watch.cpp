@@ -3,7 +3,6 @@
 
 #include "engine/core/Harness.h"
 #include "engine/core/Log.h"
-#include "engine/core/Trace.h"
 
 namespace nc {
 
@@ -20,8 +19,9 @@ void Watcher::SceneActivated(Scene& scene) {
     Check(&scene);
 }
 
-void Watcher::EndFrame() {
-    if (Engine* engine = Engine::Current()) Check(engine->ActiveScene());
+void Watcher::Attach(Engine& engine) {
+    engine_ = &engine;
+    engine.Schedule(Stage::EndOfFrame, [this] { Check(engine_->ActiveScene()); });
 }
 
 void Watcher::Check(const Scene* scene) {
@@ -35,7 +35,7 @@ void Watcher::Check(const Scene* scene) {
             it->second = value;
             Json ev = {{"ev", "watch"}, {"key", key}, {"value", value}};
             if (!path.empty()) ev["obj"] = path;
-            Trace::Emit(ev);
+            engine_->Context().trace.Emit(ev);
         }
     }
 }

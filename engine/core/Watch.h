@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/core/Engine.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/Json.h"
 
 #include <map>
 #include <string>
@@ -14,11 +14,12 @@ class Watcher : public EngineModule {
 public:
     // False with a message when the key names nothing registered.
     bool Add(const std::string& key, std::string& error);
+    void Attach(Engine& engine) override;
     void SceneActivated(Scene& scene) override;
-    void EndFrame() override;
 
 private:
     void Check(const Scene* scene);
+    Engine* engine_ = nullptr;
     std::vector<std::string> keys_;
     std::map<std::pair<std::string, std::string>, Json> last_;  // (key, object path) -> value
 };

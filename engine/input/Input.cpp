@@ -3,6 +3,8 @@
 
 #include "engine/core/Time.h"
 
+#include <memory>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -50,8 +52,9 @@ struct Latch {
         }
     }
     void AfterStep() { downStep = upStep = false; }
-    bool Down() const { return Time::inPhysicsStep ? downStep : downFrame; }
-    bool Up() const { return Time::inPhysicsStep ? upStep : upFrame; }
+    // Queries from a physics step see the step's edges, others the frame's.
+    bool Down(bool inStep) const { return inStep ? downStep : downFrame; }
+    bool Up(bool inStep) const { return inStep ? upStep : upFrame; }
     // Still of interest to someone: held, or an edge not yet seen.
     bool Live() const { return held || downFrame || upFrame || downStep || upStep; }
 };
@@ -63,7 +66,10 @@ struct TouchRecord {
     Latch latch;
 };
 
-struct State {
+
+}  // namespace
+
+struct Input::State {
     std::array<Latch, static_cast<std::size_t>(Key::Count)> keys{};
     std::array<Latch, static_cast<std::size_t>(MouseButton::Count)> mouse{};
     std::array<Latch, static_cast<std::size_t>(GamepadButton::Count)> pad{};
@@ -89,18 +95,16 @@ struct State {
     }
 };
 
-State& S() {
-    static State state;
-    return state;
-}
+
+namespace {
 
 template <class E>
 constexpr std::size_t At(E e) {
     return static_cast<std::size_t>(e);
 }
 
-TouchRecord* FindTouch(std::int64_t id) {
-    auto& touches = S().touches;
+TouchRecord* FindTouch(Input::State& s, std::int64_t id) {
+    auto& touches = s.touches;
     auto it = std::find_if(touches.begin(), touches.end(), [id](const TouchRecord& t) { return t.id == id; });
     return it == touches.end() ? nullptr : &*it;
 }
@@ -111,20 +115,20 @@ Vec2 ClampLength(Vec2 v) {
 }
 
 // Radial deadzone, rescaled so that movement starts smoothly at its edge.
-Vec2 Stick(GamepadAxis xAxis, GamepadAxis yAxis) {
-    const Vec2 raw{S().axes[At(xAxis)], S().axes[At(yAxis)]};
+Vec2 Stick(const Input::State& s, GamepadAxis xAxis, GamepadAxis yAxis) {
+    const Vec2 raw{s.axes[At(xAxis)], s.axes[At(yAxis)]};
     const float len = raw.Length();
     if (len < kStickDeadzone) return {};
     const float scaled = std::min((len - kStickDeadzone) / (kStickFull - kStickDeadzone), 1.0f);
     return raw * (scaled / len);
 }
 
-float Axis(Key negative, Key positive) {
-    return (S().keys[At(positive)].held ? 1.0f : 0.0f) - (S().keys[At(negative)].held ? 1.0f : 0.0f);
+float Axis(const Input::State& s, Key negative, Key positive) {
+    return (s.keys[At(positive)].held ? 1.0f : 0.0f) - (s.keys[At(negative)].held ? 1.0f : 0.0f);
 }
 
-bool AnyDown(const auto& latches) {
-    return std::any_of(latches.begin(), latches.end(), [](const Latch& l) { return l.Down(); });
+bool AnyDown(const auto& latches, bool inStep) {
+    return std::any_of(latches.begin(), latches.end(), [inStep](const Latch& l) { return l.Down(inStep); });
 }
 
 std::string NormaliseName(std::string_view name) {
@@ -205,41 +209,41 @@ std::string_view KeyName(Key key) {
     return {};
 }
 
-bool Input::GetKey(Key key) {
+bool Input::GetKey(Key key) const {
     return S().keys[At(key)].held;
 }
-bool Input::GetKeyDown(Key key) {
-    return S().keys[At(key)].Down();
+bool Input::GetKeyDown(Key key) const {
+    return S().keys[At(key)].Down(Step());
 }
-bool Input::GetKeyUp(Key key) {
-    return S().keys[At(key)].Up();
+bool Input::GetKeyUp(Key key) const {
+    return S().keys[At(key)].Up(Step());
 }
-bool Input::GetMouseButton(MouseButton button) {
+bool Input::GetMouseButton(MouseButton button) const {
     return S().mouse[At(button)].held;
 }
-bool Input::GetMouseButtonDown(MouseButton button) {
-    return S().mouse[At(button)].Down();
+bool Input::GetMouseButtonDown(MouseButton button) const {
+    return S().mouse[At(button)].Down(Step());
 }
-bool Input::GetMouseButtonUp(MouseButton button) {
-    return S().mouse[At(button)].Up();
+bool Input::GetMouseButtonUp(MouseButton button) const {
+    return S().mouse[At(button)].Up(Step());
 }
-Vec2 Input::MousePosition() {
+Vec2 Input::MousePosition() const {
     return S().mousePosition;
 }
-Vec2 Input::MouseDelta() {
+Vec2 Input::MouseDelta() const {
     return S().mouseDelta;
 }
-Vec2 Input::MouseWheel() {
+Vec2 Input::MouseWheel() const {
     return S().wheel;
 }
 
-std::vector<Touch> Input::Touches() {
+std::vector<Touch> Input::Touches() const {
     std::vector<Touch> out;
     for (const TouchRecord& t : S().touches) {
         const Latch& l = t.latch;
-        if (!l.held && !l.Up()) continue;
+        if (!l.held && !l.Up(Step())) continue;
         TouchPhase phase = TouchPhase::Stationary;
-        if (l.Down())
+        if (l.Down(Step()))
             phase = TouchPhase::Began;
         else if (!l.held)
             phase = TouchPhase::Ended;
@@ -250,79 +254,83 @@ std::vector<Touch> Input::Touches() {
     return out;
 }
 
-bool Input::GetGamepadButton(GamepadButton button) {
+bool Input::GetGamepadButton(GamepadButton button) const {
     return S().pad[At(button)].held;
 }
-bool Input::GetGamepadButtonDown(GamepadButton button) {
-    return S().pad[At(button)].Down();
+bool Input::GetGamepadButtonDown(GamepadButton button) const {
+    return S().pad[At(button)].Down(Step());
 }
-float Input::GetGamepadAxis(GamepadAxis axis) {
+float Input::GetGamepadAxis(GamepadAxis axis) const {
     return S().axes[At(axis)];
 }
 
-bool Input::AnyKeyDown() {
+bool Input::AnyKeyDown() const {
     const State& s = S();
-    return AnyDown(s.keys) || AnyDown(s.mouse) || AnyDown(s.pad) || AnyDown(s.actions) ||
+    const bool step = Step();
+    return AnyDown(s.keys, step) || AnyDown(s.mouse, step) || AnyDown(s.pad, step) || AnyDown(s.actions, step) ||
            std::any_of(s.touches.begin(), s.touches.end(),
-                       [](const TouchRecord& t) { return t.latch.Down(); });
+                       [step](const TouchRecord& t) { return t.latch.Down(step); });
 }
 
-Vec2 Input::Move() {
-    const Vec2 keys{Axis(Key::A, Key::D) + Axis(Key::Left, Key::Right),
-                    Axis(Key::S, Key::W) + Axis(Key::Down, Key::Up)};
-    const Vec2 stick = Stick(GamepadAxis::LeftX, GamepadAxis::LeftY);
+Vec2 Input::Move() const {
+    const Vec2 keys{Axis(S(), Key::A, Key::D) + Axis(S(), Key::Left, Key::Right),
+                    Axis(S(), Key::S, Key::W) + Axis(S(), Key::Down, Key::Up)};
+    const Vec2 stick = Stick(S(), GamepadAxis::LeftX, GamepadAxis::LeftY);
     return ClampLength(ClampLength(keys) + Vec2{stick.x, -stick.y} + S().actionMove);
 }
 
-Vec2 Input::Look() {
+Vec2 Input::Look() const {
     const State& s = S();
     const Vec2 mouse = s.cursorLocked ? s.mouseDelta * kMouseLookDegreesPerPixel : Vec2{};
     const Vec2 stick =
-        Stick(GamepadAxis::RightX, GamepadAxis::RightY) * (kStickLookDegreesPerSecond * Time::deltaTime);
+        Stick(S(), GamepadAxis::RightX, GamepadAxis::RightY) * (kStickLookDegreesPerSecond * clock_.deltaTime);
     return mouse + stick + s.actionLook;
 }
 
-bool Input::Sprint() {
+bool Input::Sprint() const {
     return GetKey(Key::LeftShift) || GetGamepadButton(GamepadButton::LeftStick) ||
            S().actions[At(ActionButton::Sprint)].held;
 }
-bool Input::Jump() {
+bool Input::Jump() const {
     return GetKey(Key::Space) || GetGamepadButton(GamepadButton::A) ||
            S().actions[At(ActionButton::Jump)].held;
 }
-bool Input::JumpDown() {
+bool Input::JumpDown() const {
     return GetKeyDown(Key::Space) || GetGamepadButtonDown(GamepadButton::A) ||
-           S().actions[At(ActionButton::Jump)].Down();
+           S().actions[At(ActionButton::Jump)].Down(Step());
 }
-bool Input::Interact() {
+bool Input::Interact() const {
     return GetKey(Key::E) || GetGamepadButton(GamepadButton::X) ||
            S().actions[At(ActionButton::Interact)].held;
 }
-bool Input::InteractDown() {
+bool Input::InteractDown() const {
     return GetKeyDown(Key::E) || GetGamepadButtonDown(GamepadButton::X) ||
-           S().actions[At(ActionButton::Interact)].Down();
+           S().actions[At(ActionButton::Interact)].Down(Step());
 }
-bool Input::PauseDown() {
+bool Input::PauseDown() const {
     return GetKeyDown(Key::Escape) || GetGamepadButtonDown(GamepadButton::Start);
 }
-InputDeviceKind Input::LastDevice() {
+InputDeviceKind Input::LastDevice() const {
     return S().lastDevice;
 }
-bool Input::AnalogMovement() {
+bool Input::AnalogMovement() const {
     return S().lastDevice == InputDeviceKind::Gamepad;
 }
 void Input::SetCursorLocked(bool locked) {
     S().cursorLocked = locked;
 }
-bool Input::CursorLocked() {
+bool Input::CursorLocked() const {
     return S().cursorLocked;
 }
+Input::Input(const Time& clock) : clock_(clock), state_(std::make_unique<State>()) {}
+Input::~Input() = default;
+
 std::vector<WindowEvent> Input::TakeWindowEvents() {
     return std::exchange(S().windowEvents, {});
 }
 
 void InputFeed::BeginFrame() {
-    State& s = S();
+    Input::State& s = S();
     s.ForEachLatch([](Latch& l) { l.BeginFrame(); });
     std::erase_if(s.touches, [](const TouchRecord& t) { return !t.latch.Live(); });
     for (TouchRecord& t : s.touches) t.delta = {};
@@ -337,11 +345,11 @@ void InputFeed::AfterPhysicsStep() {
 }
 
 void InputFeed::Reset() {
-    S() = State{};
+    S() = Input::State{};
 }
 
 void InputFeed::ReleaseAll() {
-    State& s = S();
+    Input::State& s = S();
     s.ForEachLatch([](Latch& l) { l.Release(); });
     s.axes = {};
 }
@@ -357,7 +365,7 @@ void InputFeed::SetMouseButton(MouseButton button, bool down) {
 }
 
 void InputFeed::MoveMouse(Vec2 position, Vec2 delta) {
-    State& s = S();
+    Input::State& s = S();
     s.mousePosition = position;
     s.mouseDelta = s.mouseDelta + delta;
     if (delta != Vec2{}) s.lastDevice = InputDeviceKind::KeyboardMouse;
@@ -368,7 +376,7 @@ void InputFeed::AddWheel(Vec2 steps) {
 }
 
 void InputFeed::TouchDown(std::int64_t id, Vec2 position) {
-    TouchRecord* t = FindTouch(id);
+    TouchRecord* t = FindTouch(S(), id);
     if (!t) t = &S().touches.emplace_back(TouchRecord{id, position, {}, {}});
     t->position = position;
     t->latch.Press();
@@ -376,14 +384,14 @@ void InputFeed::TouchDown(std::int64_t id, Vec2 position) {
 }
 
 void InputFeed::TouchMove(std::int64_t id, Vec2 position) {
-    TouchRecord* t = FindTouch(id);
+    TouchRecord* t = FindTouch(S(), id);
     if (!t || !t->latch.held) return;
     t->delta = t->delta + (position - t->position);
     t->position = position;
 }
 
 void InputFeed::TouchUp(std::int64_t id, Vec2 position) {
-    TouchRecord* t = FindTouch(id);
+    TouchRecord* t = FindTouch(S(), id);
     if (!t) return;
     TouchMove(id, position);
     t->latch.Release();

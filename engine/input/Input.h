@@ -3,8 +3,10 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "engine/core/Time.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -72,70 +74,92 @@ std::string_view KeyName(Key key);                      // the canonical name Ke
 // one step whether the frame runs none, one or several.
 class Input {
 public:
-    static bool GetKey(Key key);
-    static bool GetKeyDown(Key key);
-    static bool GetKeyUp(Key key);
-    static bool GetMouseButton(MouseButton button);
-    static bool GetMouseButtonDown(MouseButton button);
-    static bool GetMouseButtonUp(MouseButton button);
-    static Vec2 MousePosition();  // window pixels, y down
-    static Vec2 MouseDelta();     // pixels moved this frame
-    static Vec2 MouseWheel();     // wheel steps this frame, y positive away from the player
+    explicit Input(const Time& clock);  // the clock says whether a query comes from a physics step
+    ~Input();
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+
+    bool GetKey(Key key) const;
+    bool GetKeyDown(Key key) const;
+    bool GetKeyUp(Key key) const;
+    bool GetMouseButton(MouseButton button) const;
+    bool GetMouseButtonDown(MouseButton button) const;
+    bool GetMouseButtonUp(MouseButton button) const;
+    Vec2 MousePosition() const;  // window pixels, y down
+    Vec2 MouseDelta() const;     // pixels moved this frame
+    Vec2 MouseWheel() const;     // wheel steps this frame, y positive away from the player
     // Touches current this frame, including those that ended this frame.
-    static std::vector<Touch> Touches();
-    static bool GetGamepadButton(GamepadButton button);
-    static bool GetGamepadButtonDown(GamepadButton button);
-    static float GetGamepadAxis(GamepadAxis axis);
+    std::vector<Touch> Touches() const;
+    bool GetGamepadButton(GamepadButton button) const;
+    bool GetGamepadButtonDown(GamepadButton button) const;
+    float GetGamepadAxis(GamepadAxis axis) const;
     // Any key, mouse button, touch, gamepad button or scripted action went down.
-    static bool AnyKeyDown();
+    bool AnyKeyDown() const;
 
     // The input actions. Move is -1..1 on each axis (x right, y forward), at most length 1.
-    static Vec2 Move();
+    Vec2 Move() const;
     // This frame's turn in degrees at sensitivity 1: x turns right, y tilts the view down.
-    static Vec2 Look();
-    static bool Sprint();
-    static bool Jump();
-    static bool JumpDown();
-    static bool Interact();
-    static bool InteractDown();
-    static bool PauseDown();
-    static InputDeviceKind LastDevice();
-    static bool AnalogMovement();  // movement comes from a stick: its length sets the speed
+    Vec2 Look() const;
+    bool Sprint() const;
+    bool Jump() const;
+    bool JumpDown() const;
+    bool Interact() const;
+    bool InteractDown() const;
+    bool PauseDown() const;
+    InputDeviceKind LastDevice() const;
+    bool AnalogMovement() const;  // movement comes from a stick: its length sets the speed
 
     // Locks and hides the cursor, turning mouse motion into look (relative mouse mode in a window).
-    static void SetCursorLocked(bool locked);
-    static bool CursorLocked();
+    void SetCursorLocked(bool locked);
+    bool CursorLocked() const;
 
     // Platform window events since the last call, for the window module.
-    static std::vector<WindowEvent> TakeWindowEvents();
+    std::vector<WindowEvent> TakeWindowEvents();
+
+    struct State;
+
+private:
+    friend class InputFeed;
+    bool Step() const { return clock_.inPhysicsStep; }
+    State& S() const { return *state_; }
+
+    const Time& clock_;
+    std::unique_ptr<State> state_;
 };
 
 // How devices and the frame loop write the state. Presses and releases of one poll are applied
 // so that every press is held for at least one frame.
 class InputFeed {
 public:
-    static void BeginFrame();        // before the devices poll: frame edges and deltas reset
-    static void AfterPhysicsStep();  // the presses this step has seen are spent
-    static void Reset();             // everything released and cleared (tests, device loss)
-    static void ReleaseAll();        // nothing held any more (focus lost)
+    explicit InputFeed(Input& input) : input_(input) {}
+    const Input& Read() const { return input_; }
 
-    static void SetKey(Key key, bool down);
-    static void SetMouseButton(MouseButton button, bool down);
-    static void MoveMouse(Vec2 position, Vec2 delta);
-    static void AddWheel(Vec2 steps);
-    static void TouchDown(std::int64_t id, Vec2 position);
-    static void TouchMove(std::int64_t id, Vec2 position);
-    static void TouchUp(std::int64_t id, Vec2 position);
-    static void SetGamepadButton(GamepadButton button, bool down);
-    static void SetGamepadAxis(GamepadAxis axis, float value);
-    static void ReleaseGamepad();  // a controller went away
+    void BeginFrame();        // before the devices poll: frame edges and deltas reset
+    void AfterPhysicsStep();  // the presses this step has seen are spent
+    void Reset();             // everything released and cleared (tests, device loss)
+    void ReleaseAll();        // nothing held any more (focus lost)
+
+    void SetKey(Key key, bool down);
+    void SetMouseButton(MouseButton button, bool down);
+    void MoveMouse(Vec2 position, Vec2 delta);
+    void AddWheel(Vec2 steps);
+    void TouchDown(std::int64_t id, Vec2 position);
+    void TouchMove(std::int64_t id, Vec2 position);
+    void TouchUp(std::int64_t id, Vec2 position);
+    void SetGamepadButton(GamepadButton button, bool down);
+    void SetGamepadAxis(GamepadAxis axis, float value);
+    void ReleaseGamepad();  // a controller went away
 
     // Scripted actions: move and look hold for the current frame only; buttons latch like keys.
-    static void SetActionMove(Vec2 move);
-    static void AddActionLook(Vec2 look);
-    static void SetActionButton(ActionButton button, bool down);
+    void SetActionMove(Vec2 move);
+    void AddActionLook(Vec2 look);
+    void SetActionButton(ActionButton button, bool down);
 
-    static void PushWindowEvent(WindowEvent event);
+    void PushWindowEvent(WindowEvent event);
+
+private:
+    Input::State& S() const { return input_.S(); }
+    Input& input_;
 };
 
 }  // namespace nc

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 
 #include <memory>
 #include <vector>
@@ -12,19 +13,22 @@ namespace nc {
 class InputDevice {
 public:
     virtual ~InputDevice() = default;
-    virtual void Poll() = 0;  // writes this frame's events through InputFeed
+    virtual void Poll(InputFeed& feed, Engine& engine) = 0;  // writes this frame's events
 };
 
+// Owns the engine's input state and provides it to components (Context().Get<Input>()).
 class InputModule : public EngineModule {
 public:
     InputModule();
     ~InputModule() override;
     void AddDevice(std::unique_ptr<InputDevice> device);
-
-    void PollInput() override;
-    void AfterPhysicsStep() override;
+    // Polls the devices in the input stage; the presses a physics step saw are spent at its end.
+    void Attach(Engine& engine) override;
+    Input& State() { return *input_; }
 
 private:
+    Engine* engine_ = nullptr;
+    std::unique_ptr<Input> input_;
     std::vector<std::unique_ptr<InputDevice>> devices_;
 };
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/Events.h"
 
 #include <optional>
 

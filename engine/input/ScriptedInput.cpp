@@ -5,14 +5,11 @@
 #include "engine/core/Harness.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Time.h"
-#include "engine/core/Trace.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptTargets.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <sstream>
 
@@ -233,10 +230,11 @@ private:
             return Fail("'when' must start with a field or static name, such as \"Type.field\"");
         if (eq == std::string::npos) return true;
         const std::string valueText = Trim(std::string_view(text).substr(eq + 2));
-        Json value = Json::parse(valueText, nullptr, false);
-        if (value.is_discarded())
+        JsonDocument value;
+        std::string why;
+        if (!value.Parse(valueText, "'when'", why))
             return Fail("'when' compares with '" + valueText + "', which is not a JSON value");
-        line_.whenValue = std::move(value);
+        line_.whenValue = value.Root();
         return true;
     }
 
@@ -415,14 +413,10 @@ Vec3 EyeOf(const SceneObject& player, Vec3 position) {
 }  // namespace
 
 std::unique_ptr<ScriptedInput> ScriptedInput::Load(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot read input script '" + file.string() + "'";
-        return nullptr;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file.string(), error);
+    constexpr std::size_t kMaxScriptBytes = 16u << 20;
+    std::string text;
+    if (!ReadTextFile(file, file.string(), kMaxScriptBytes, text, error)) return nullptr;
+    return Parse(text, file.string(), error);
 }
 
 std::unique_ptr<ScriptedInput> ScriptedInput::Parse(std::string_view text, const std::string& fileName,
@@ -434,14 +428,12 @@ std::unique_ptr<ScriptedInput> ScriptedInput::Parse(std::string_view text, const
         if (Trim(raw).empty()) continue;
         Line line;
         line.number = number;
-        const Json j = Json::parse(raw, nullptr, false);
+        JsonDocument doc;
+        if (!doc.Parse(raw, fileName, error, {}, number)) return nullptr;
         std::string message;
-        if (j.is_discarded())
-            message = "not valid JSON";
-        else
-            LineParser(j, line, message).Parse();
+        LineParser(doc.Root(), line, message).Parse();
         if (!message.empty()) {
-            error = fileName + ":" + std::to_string(number) + ": " + message;
+            error = doc.Error(Json::json_pointer(), "", message);
             return nullptr;
         }
         lines.push_back(std::move(line));
@@ -453,18 +445,18 @@ ScriptedInput::ScriptedInput(std::string fileName, std::vector<Line> lines)
     : fileName_(std::move(fileName)), lines_(std::move(lines)) {}
 ScriptedInput::~ScriptedInput() = default;
 
-void ScriptedInput::Poll() {
-    Engine* engine = Engine::Current();
-    if (!engine) return;
+void ScriptedInput::Poll(InputFeed& feed, Engine& engine) {
+    feed_ = &feed;
+    engine_ = &engine;
     TrackActivation();
     ReleaseDueHolds();
-    Scene* scene = engine->ActiveScene();
+    Scene* scene = engine.ActiveScene();
     while (next_ < lines_.size()) {
         const Line& line = lines_[next_];
         const Readiness readiness = Ready(line, scene);
         if (readiness == Readiness::Wait) break;
         if (readiness == Readiness::Fire) Fire(line, *scene);
-        lastFiredAt_ = Time::time;
+        lastFiredAt_ = engine_->Context().time.time;
         conditionSince_.reset();
         ++next_;
     }
@@ -472,7 +464,7 @@ void ScriptedInput::Poll() {
 }
 
 void ScriptedInput::TrackActivation() {
-    const Engine& engine = *Engine::Current();
+    const Engine& engine = *engine_;
     if (engine.Activations() == seenActivations_) return;
     seenActivations_ = engine.Activations();
     activation_ = Activation{engine.ActiveSceneIndex(), engine.ActivatedAt()};
@@ -497,31 +489,31 @@ ScriptedInput::Readiness ScriptedInput::Ready(const Line& line, Scene* scene) {
                 return line.whenValue ? JsonEquals(v.second, *line.whenValue) : Truthy(v.second);
             });
             if (!holds) return Readiness::Wait;
-            conditionSince_ = Time::time;
+            conditionSince_ = engine_->Context().time.time;
         }
         from = *conditionSince_;
     }
-    return Time::time + kTimeSlack >= from + line.t ? Readiness::Fire : Readiness::Wait;
+    return engine_->Context().time.time + kTimeSlack >= from + line.t ? Readiness::Fire : Readiness::Wait;
 }
 
 void ScriptedInput::Fire(const Line& line, Scene& scene) {
     Hold hold;
     hold.form = line.form;
-    hold.releaseAt = Time::time + line.hold;
-    hold.firedFrame = Time::frameCount;
+    hold.releaseAt = engine_->Context().time.time + line.hold;
+    hold.firedFrame = engine_->Context().time.frameCount;
     switch (line.form) {
         case Form::Key:
-            InputFeed::SetKey(line.key, true);
+            feed_->SetKey(line.key, true);
             hold.id = static_cast<int>(line.key);
             return AddHold(hold);
         case Form::Mouse:
-            InputFeed::SetMouseButton(line.mouse, true);
+            feed_->SetMouseButton(line.mouse, true);
             hold.id = static_cast<int>(line.mouse);
             return AddHold(hold);
         case Form::Touch:
             hold.touchId = nextTouchId_--;
             hold.position = line.vec;
-            InputFeed::TouchDown(hold.touchId, line.vec);
+            feed_->TouchDown(hold.touchId, line.vec);
             return AddHold(hold);
         case Form::Move:
         case Form::Look:
@@ -533,7 +525,7 @@ void ScriptedInput::Fire(const Line& line, Scene& scene) {
             const ActionButton button = line.form == Form::Sprint ? ActionButton::Sprint
                                         : line.form == Form::Jump ? ActionButton::Jump
                                                                   : ActionButton::Interact;
-            InputFeed::SetActionButton(button, true);
+            feed_->SetActionButton(button, true);
             hold.id = static_cast<int>(button);
             return AddHold(hold);
         }
@@ -572,22 +564,23 @@ void ScriptedInput::AddHold(Hold hold) {
 
 // Released in a later frame than the press, so that even a bare press is held for one frame.
 void ScriptedInput::ReleaseDueHolds() {
-    std::erase_if(holds_, [](const Hold& h) {
-        if (Time::frameCount <= h.firedFrame || Time::time + kTimeSlack < h.releaseAt) return false;
+    const Time& clock = engine_->Context().time;
+    std::erase_if(holds_, [this, &clock](const Hold& h) {
+        if (clock.frameCount <= h.firedFrame || clock.time + kTimeSlack < h.releaseAt) return false;
         switch (h.form) {
             case Form::Key:
-                InputFeed::SetKey(static_cast<Key>(h.id), false);
+                feed_->SetKey(static_cast<Key>(h.id), false);
                 break;
             case Form::Mouse:
-                InputFeed::SetMouseButton(static_cast<MouseButton>(h.id), false);
+                feed_->SetMouseButton(static_cast<MouseButton>(h.id), false);
                 break;
             case Form::Touch:
-                InputFeed::TouchUp(h.touchId, h.position);
+                feed_->TouchUp(h.touchId, h.position);
                 break;
             case Form::Sprint:
             case Form::Jump:
             case Form::Interact:
-                InputFeed::SetActionButton(static_cast<ActionButton>(h.id), false);
+                feed_->SetActionButton(static_cast<ActionButton>(h.id), false);
                 break;
             default:
                 break;  // move and look simply stop being applied
@@ -598,8 +591,8 @@ void ScriptedInput::ReleaseDueHolds() {
 
 void ScriptedInput::ApplyHeldActions() {
     for (const Hold& h : holds_) {
-        if (h.form == Form::Move) InputFeed::SetActionMove(h.vec);
-        if (h.form == Form::Look) InputFeed::AddActionLook(h.vec);
+        if (h.form == Form::Move) feed_->SetActionMove(h.vec);
+        if (h.form == Form::Look) feed_->AddActionLook(h.vec);
     }
 }
 
@@ -616,7 +609,7 @@ void ScriptedInput::ClickOperation(const Line& line, Scene& scene) {
     const auto bindsCall = [&](const EventList* event) {
         return event && std::any_of(event->Calls().begin(), event->Calls().end(), [&](const EventCall& call) {
                    return call.typeName == line.opType && call.opName == line.opName &&
-                          (!line.arg || JsonEquals(call.arg, *line.arg));
+                          (!line.arg || JsonEquals(Json::parse(call.arg, nullptr, false), *line.arg));
                });
     };
     ScriptClickable* found = nullptr;
@@ -708,8 +701,8 @@ SceneObject* ScriptedInput::RequirePlayer(const Line& line, Scene& scene) {
 }
 
 void ScriptedInput::Error(const Line& line, const std::string& message) const {
-    Trace::Emit({{"ev", "input-error"}, {"line", line.number}, {"msg", message}});
-    if (!Trace::Enabled())
+    engine_->Context().trace.Emit({{"ev", "input-error"}, {"line", line.number}, {"msg", message}});
+    if (!engine_->Context().trace.Enabled())
         Log::Warning("input script " + fileName_ + ":" + std::to_string(line.number) + ": " + message);
 }
 

@@ -31,7 +31,7 @@ public:
     void SetOnQuit(std::function<void()> onQuit) { onQuit_ = std::move(onQuit); }
 
     // Fires every line whose time has come, in order, and releases holds that are over.
-    void Poll() override;
+    void Poll(InputFeed& feed, Engine& engine) override;
 
     struct Line;  // one parsed line, defined in the source file
 
@@ -60,6 +60,8 @@ private:
     SceneObject* RequirePlayer(const Line& line, Scene& scene);
     void Error(const Line& line, const std::string& message) const;
 
+    InputFeed* feed_ = nullptr;  // while polling
+    Engine* engine_ = nullptr;
     std::string fileName_;
     std::vector<Line> lines_;
     std::size_t next_ = 0;

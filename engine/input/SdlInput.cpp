@@ -98,7 +98,8 @@ public:
         if (relativeMode_) SDL_SetRelativeMouseMode(SDL_FALSE);
     }
 
-    void Poll() override {
+    void Poll(InputFeed& feed, Engine&) override {
+        feed_ = &feed;
         ApplyCursorLock();
         SDL_Event event;
         while (SDL_PollEvent(&event)) Handle(event);
@@ -106,7 +107,7 @@ public:
 
 private:
     void ApplyCursorLock() {
-        const bool wanted = Input::CursorLocked();
+        const bool wanted = feed_->Read().CursorLocked();
         if (wanted == relativeMode_) return;
         if (SDL_SetRelativeMouseMode(wanted ? SDL_TRUE : SDL_FALSE) != 0)
             Log::Warning(std::string("input: cannot lock the cursor: ") + SDL_GetError());
@@ -116,7 +117,7 @@ private:
     void Handle(const SDL_Event& e) {
         switch (e.type) {
             case SDL_QUIT:
-                InputFeed::PushWindowEvent({WindowEvent::Kind::CloseRequested});
+                feed_->PushWindowEvent({WindowEvent::Kind::CloseRequested});
                 break;
             case SDL_WINDOWEVENT:
                 HandleWindow(e.window);
@@ -127,28 +128,28 @@ private:
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which != SDL_TOUCH_MOUSEID)
-                    InputFeed::MoveMouse({float(e.motion.x), float(e.motion.y)},
+                    feed_->MoveMouse({float(e.motion.x), float(e.motion.y)},
                                          {float(e.motion.xrel), float(e.motion.yrel)});
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (auto button = MouseButtonFromSdl(e.button.button);
                     button && e.button.which != SDL_TOUCH_MOUSEID)
-                    InputFeed::SetMouseButton(*button, e.type == SDL_MOUSEBUTTONDOWN);
+                    feed_->SetMouseButton(*button, e.type == SDL_MOUSEBUTTONDOWN);
                 break;
             case SDL_MOUSEWHEEL: {
                 const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-                InputFeed::AddWheel(Vec2{e.wheel.preciseX, e.wheel.preciseY} * flip);
+                feed_->AddWheel(Vec2{e.wheel.preciseX, e.wheel.preciseY} * flip);
                 break;
             }
             case SDL_FINGERDOWN:
-                InputFeed::TouchDown(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y});
+                feed_->TouchDown(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y});
                 break;
             case SDL_FINGERMOTION:
-                InputFeed::TouchMove(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y});
+                feed_->TouchMove(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y});
                 break;
             case SDL_FINGERUP:
-                InputFeed::TouchUp(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y});
+                feed_->TouchUp(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y});
                 break;
             case SDL_CONTROLLERDEVICEADDED:
                 OpenController(e.cdevice.which);
@@ -159,11 +160,11 @@ private:
             case SDL_CONTROLLERBUTTONDOWN:
             case SDL_CONTROLLERBUTTONUP:
                 if (auto button = GamepadButtonFromSdl(e.cbutton.button))
-                    InputFeed::SetGamepadButton(*button, e.type == SDL_CONTROLLERBUTTONDOWN);
+                    feed_->SetGamepadButton(*button, e.type == SDL_CONTROLLERBUTTONDOWN);
                 break;
             case SDL_CONTROLLERAXISMOTION:
                 if (e.caxis.axis < static_cast<Uint8>(GamepadAxis::Count))
-                    InputFeed::SetGamepadAxis(static_cast<GamepadAxis>(e.caxis.axis),
+                    feed_->SetGamepadAxis(static_cast<GamepadAxis>(e.caxis.axis),
                                               e.caxis.value / 32767.0f);
                 break;
             default:
@@ -174,15 +175,15 @@ private:
     void HandleWindow(const SDL_WindowEvent& w) {
         switch (w.event) {
             case SDL_WINDOWEVENT_SIZE_CHANGED:
-                InputFeed::PushWindowEvent({WindowEvent::Kind::Resized, w.data1, w.data2});
+                feed_->PushWindowEvent({WindowEvent::Kind::Resized, w.data1, w.data2});
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
-                InputFeed::PushWindowEvent({WindowEvent::Kind::FocusGained});
+                feed_->PushWindowEvent({WindowEvent::Kind::FocusGained});
                 break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 // Keys released while another window has focus never reach us.
-                InputFeed::ReleaseAll();
-                InputFeed::PushWindowEvent({WindowEvent::Kind::FocusLost});
+                feed_->ReleaseAll();
+                feed_->PushWindowEvent({WindowEvent::Kind::FocusLost});
                 break;
             default:
                 break;
@@ -195,8 +196,8 @@ private:
         const SDL_Scancode code = k.keysym.scancode;
         const bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
         if (down && (code == SDL_SCANCODE_F11 || (enter && (k.keysym.mod & KMOD_ALT))))
-            InputFeed::PushWindowEvent({WindowEvent::Kind::ToggleFullscreen});
-        if (auto key = KeyFromScancode(code)) InputFeed::SetKey(*key, down);
+            feed_->PushWindowEvent({WindowEvent::Kind::ToggleFullscreen});
+        if (auto key = KeyFromScancode(code)) feed_->SetKey(*key, down);
     }
 
     void OpenController(int deviceIndex) {
@@ -218,11 +219,12 @@ private:
         if (it == controllers_.end()) return;
         SDL_GameControllerClose(it->second);
         controllers_.erase(it);
-        InputFeed::ReleaseGamepad();
+        feed_->ReleaseGamepad();
     }
 
     bool controllersReady_ = false;
     bool relativeMode_ = false;
+    InputFeed* feed_ = nullptr;  // while polling
     std::map<SDL_JoystickID, SDL_GameController*> controllers_;
 };
 

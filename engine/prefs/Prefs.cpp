@@ -1,11 +1,11 @@
 // The preferences store: in-memory values, the prefs.json format, and the background writer.
 #include "engine/prefs/Prefs.h"
 
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/prefs/PosixFile.h"
 
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <charconv>
@@ -19,7 +19,6 @@
 namespace nc {
 namespace {
 
-using Json = nlohmann::json;
 
 // Long enough for a slider drag to end up as one write, short enough that little is at risk.
 constexpr auto kCoalesce = std::chrono::milliseconds(250);
@@ -91,26 +90,23 @@ std::string ParseEntry(std::string_view section, const std::string& key, const J
     return {};
 }
 
-// Parses a whole file into VALUES; returns what is wrong with it, or nothing.
-std::string ParseStore(const std::string& text, Prefs::Values& values) {
-    Json document;
-    try {
-        document = Json::parse(text);
-    } catch (const Json::parse_error& error) {
-        // Drop the library's "[json.exception.parse_error.101] " prefix; the rest says where.
-        const std::string_view message = error.what();
-        const std::size_t start = message.find("] ");
-        return std::string(start == std::string_view::npos ? message : message.substr(start + 2));
-    }
-    if (!document.is_object()) return "the top level is not an object";
+// Parses a whole file into VALUES; returns what is wrong with it ("FILE:LINE:COLUMN: what"), or nothing.
+std::string ParseStore(const std::string& text, const std::string& file, Prefs::Values& values) {
+    JsonDocument doc;
+    std::string error;
+    if (!doc.Parse(text, file, error, {Prefs::kMaxFileBytes, 64})) return error;
+    const Json& document = doc.Root();
+    if (!document.is_object()) return doc.Error(Json::json_pointer(), "", "the top level is not an object");
     for (const auto& [section, entries] : document.items()) {
         if (section != kIntsSection && section != kFloatsSection) {
-            return "unexpected member " + Quote(section) + " (expected \"ints\" and \"floats\")";
+            return doc.Error(Json::json_pointer("/" + section), "",
+                             "unexpected member " + Quote(section) + " (expected \"ints\" and \"floats\")");
         }
-        if (!entries.is_object()) return "\"" + section + "\" is not an object";
+        const Json::json_pointer at("/" + section);
+        if (!entries.is_object()) return doc.Error(at, "", "\"" + section + "\" is not an object");
         for (const auto& [key, value] : entries.items()) {
             std::string problem = ParseEntry(section, key, value, values);
-            if (!problem.empty()) return problem;
+            if (!problem.empty()) return doc.Error(at / key, "", problem);
         }
     }
     return {};
@@ -132,14 +128,9 @@ std::string Serialize(const Prefs::Values& values) {
     return document.dump(2) + "\n";
 }
 
-std::unique_ptr<Prefs>& Installed() {
-    static std::unique_ptr<Prefs> prefs;
-    return prefs;
-}
-
 }  // namespace
 
-Prefs::Prefs(std::filesystem::path folder) : folder_(std::move(folder)) {
+Prefs::Prefs(std::filesystem::path folder, Trace* trace) : folder_(std::move(folder)), trace_(trace) {
     if (folder_.empty()) return;
     file_ = folder_ / kFileName;
     std::error_code error;
@@ -224,7 +215,7 @@ void Prefs::Set(std::string_view key, Value value) {
     wakeCv_.notify_one();
     Json shown = std::holds_alternative<int>(value) ? Json(std::get<int>(value))
                                                     : Json(ReadableDouble(std::get<float>(value)));
-    Trace::Emit({{"ev", "prefs"}, {"key", std::string(key)}, {"value", std::move(shown)}});
+    if (trace_) trace_->Emit({{"ev", "prefs"}, {"key", std::string(key)}, {"value", std::move(shown)}});
 }
 
 void Prefs::DeleteKey(std::string_view key) {
@@ -246,19 +237,6 @@ const std::filesystem::path& Prefs::Folder() const {
     return folder_;
 }
 
-Prefs& Prefs::Get() {
-    std::unique_ptr<Prefs>& prefs = Installed();
-    if (!prefs) {
-        Log::Error("prefs: Prefs::Get() was called before Prefs::Install(); cannot go on");
-        std::abort();
-    }
-    return *prefs;
-}
-
-void Prefs::Install(std::unique_ptr<Prefs> prefs) {
-    Installed() = std::move(prefs);
-}
-
 void Prefs::Load() {
     ReadResult read = ReadWholeFile(file_, kMaxFileBytes);
     if (read.status == ReadStatus::Missing) return;
@@ -268,7 +246,7 @@ void Prefs::Load() {
     }
     std::string problem = read.status == ReadStatus::TooLarge
                               ? "larger than the " + std::to_string(kMaxFileBytes) + " bytes a store may have"
-                              : ParseStore(read.contents, values_);
+                              : ParseStore(read.contents, file_.string(), values_);
     if (problem.empty()) return;
     values_.clear();
     std::filesystem::path aside = file_;
@@ -278,7 +256,7 @@ void Prefs::Load() {
     const std::string kept =
         error ? "could not keep it aside as " + aside.filename().string() + " (" + error.message() + ")"
               : "kept aside as " + aside.filename().string();
-    Log::Warning("prefs: " + file_.string() + ": " + problem + "; " + kept + ", using defaults");
+    Log::Warning("prefs: " + problem + "; " + kept + ", using defaults");
 }
 
 void Prefs::WriterLoop() {

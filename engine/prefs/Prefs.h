@@ -15,6 +15,8 @@
 
 namespace nc {
 
+class Trace;
+
 // Reads and writes never wait for the disk: values live in memory and a writer thread replaces the
 // file (atomically) at most a few times a second. Every operation may be called from any thread.
 //
@@ -35,7 +37,8 @@ public:
     using Value = std::variant<int, float>;  // the index is the type a key was last set with
     using Values = std::map<std::string, Value, std::less<>>;
 
-    explicit Prefs(std::filesystem::path folder);
+    // Each change is traced as {"ev": "prefs"} when a trace is given.
+    explicit Prefs(std::filesystem::path folder, Trace* trace = nullptr);
     ~Prefs();  // saves what is unsaved, then stops the writer
     Prefs(const Prefs&) = delete;
     Prefs& operator=(const Prefs&) = delete;
@@ -53,10 +56,6 @@ public:
 
     const std::filesystem::path& Folder() const;
 
-    // The process-wide store the game uses; the app installs it at start and resets it at exit.
-    static Prefs& Get();
-    static void Install(std::unique_ptr<Prefs> prefs);
-
 private:
     void Set(std::string_view key, Value value);
     void Load();
@@ -65,6 +64,7 @@ private:
 
     std::filesystem::path folder_;
     std::filesystem::path file_;
+    Trace* trace_ = nullptr;
 
     mutable std::mutex mutex_;  // guards the fields below up to saveMutex_
     Values values_;

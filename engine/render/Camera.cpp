@@ -1,30 +1,21 @@
-// The camera component: its matrices, viewport conversions and registration with the renderer.
+// The camera component: its matrices, viewport conversions and drawing on demand.
 #include "engine/render/Camera.h"
 
+#include "engine/core/Context.h"
+#include "engine/core/Register.h"
+#include "engine/render/RenderCodecs.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 
 namespace nc {
 
-NC_COMPONENT(Camera, NC_FIELD(fieldOfView), NC_FIELD(nearClipPlane), NC_FIELD(farClipPlane), NC_FIELD(aspect),
-             NC_FIELD(orthographic), NC_FIELD(orthographicSize), NC_FIELD(clearFlags),
-             NC_FIELD(backgroundColor), NC_FIELD(cullingMask), NC_FIELD(depth))
-
-void Camera::OnEnable() {
-    Roster<Camera>::Join(this);
-}
-void Camera::OnDisable() {
-    Roster<Camera>::Leave(this);
-}
-Camera::~Camera() {
-    Roster<Camera>::Leave(this);
-}
+NC_COMPONENT(Camera)
 
 void Camera::TargetSize(int& width, int& height) const {
     if (targetTexture) {
         width = targetTexture->Width();
         height = targetTexture->Height();
-    } else if (Renderer* r = Renderer::Current()) {
+    } else if (Renderer* r = Context().Find<Renderer>()) {
         r->SceneTargetSize(width, height);
     } else {
         width = 16;
@@ -77,7 +68,7 @@ Ray Camera::ViewportPointToRay(Vec2 viewport) const {
 
 void Camera::Render() {
     // Headless runs have no renderer; drawing is then simply skipped.
-    if (Renderer* r = Renderer::Current()) r->RenderCamera(*this);
+    if (Renderer* r = Context().Find<Renderer>()) r->RenderCamera(*this);
 }
 
 }  // namespace nc

@@ -2,8 +2,6 @@
 #pragma once
 
 #include "engine/core/Object.h"
-#include "engine/core/Reflection.h"
-#include "engine/render/Roster.h"
 
 #include <memory>
 #include <optional>
@@ -13,9 +11,6 @@ namespace nc {
 class RenderTexture;
 
 enum class CameraClear { Skybox, Color, Depth, Nothing };
-inline constexpr const char* kCameraClearNames[] = {"skybox", "color", "depth", "nothing"};
-template <>
-struct Codec<CameraClear> : NamedEnumCodec<CameraClear, kCameraClearNames, 4> {};
 
 struct Ray {
     Vec3 origin;
@@ -25,21 +20,18 @@ struct Ray {
 class Camera : public Component {
     NC_COMPONENT_BODY(Camera)
 public:
-    float fieldOfView = 60.0f;  // vertical, degrees
-    float nearClipPlane = 0.3f;
-    float farClipPlane = 1000.0f;
-    float aspect = 0.0f;  // width / height; 0 follows the target
-    bool orthographic = false;
-    float orthographicSize = 5.0f;  // half the view height in metres
-    CameraClear clearFlags = CameraClear::Skybox;
-    Color backgroundColor{0.05f, 0.05f, 0.06f, 1.0f};
-    int cullingMask = -1;                          // layers drawn, one bit each
-    float depth = 0.0f;                            // cameras draw in increasing depth
+    NC_FIELD(float, fieldOfView) = 60.0f;  // vertical, degrees
+    NC_FIELD(float, nearClipPlane) = 0.3f;
+    NC_FIELD(float, farClipPlane) = 1000.0f;
+    NC_FIELD(float, aspect) = 0.0f;  // width / height; 0 follows the target
+    NC_FIELD(bool, orthographic) = false;
+    NC_FIELD(float, orthographicSize) = 5.0f;  // half the view height in metres
+    NC_FIELD(CameraClear, clearFlags) = CameraClear::Skybox;
+    NC_FIELD(Color, backgroundColor){0.05f, 0.05f, 0.06f, 1.0f};
+    NC_FIELD(int, cullingMask) = -1;                          // layers drawn, one bit each
+    NC_FIELD(float, depth) = 0.0f;                            // cameras draw in increasing depth
     std::shared_ptr<RenderTexture> targetTexture;  // null: the screen
 
-    void OnEnable() override;
-    void OnDisable() override;
-    ~Camera() override;
 
     // The aspect in use: the field when set, else the target's.
     float Aspect() const;

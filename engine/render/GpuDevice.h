@@ -109,6 +109,9 @@ public:
     // New pixels of the same size and level count.
     virtual void UpdateTexture(GpuTexture texture, const std::vector<const std::uint8_t*>& levels) = 0;
     virtual void SetAnisotropy(GpuTexture texture, float level) = 0;
+    // The anisotropy mipmapped textures are sampled with; the renderer sets it from the quality preset.
+    void SetTextureAnisotropy(int level) { textureAnisotropy_ = level; }
+    int TextureAnisotropy() const { return textureAnisotropy_; }
 
     // Render targets. A target's colour (or depth, for depth textures) can be sampled when it has
     // one sample; a multisampled target is read by resolving it into a single-sampled one.
@@ -165,6 +168,7 @@ protected:
 
 private:
     void Queue(int kind, GpuHandle h);
+    int textureAnisotropy_ = 1;
     std::uint32_t generation_ = 0;
     struct Pending;
     std::unique_ptr<Pending> pending_;

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "engine/core/Object.h"
-#include "engine/core/Reflection.h"
 
 namespace nc {
 
@@ -10,23 +9,23 @@ namespace nc {
 class BrightnessContrastGamma : public Component {
     NC_COMPONENT_BODY(BrightnessContrastGamma)
 public:
-    float brightness = 0.0f;
-    float contrast = 0.0f;
-    float gamma = 1.0f;
+    NC_FIELD(float, brightness) = 0.0f;
+    NC_FIELD(float, contrast) = 0.0f;
+    NC_FIELD(float, gamma) = 1.0f;
 };
 
 // Ice creeping in from the screen edges, distorting and whitening the view; 0 none, 12.6 heavy.
 class Frost : public Component {
     NC_COMPONENT_BODY(Frost)
 public:
-    float scale = 0.0f;
+    NC_FIELD(float, scale) = 0.0f;
 };
 
 // The saturated three-strip film look; 0 none, about 0.85 strong, 1 full.
 class Technicolor : public Component {
     NC_COMPONENT_BODY(Technicolor)
 public:
-    float amount = 0.0f;
+    NC_FIELD(float, amount) = 0.0f;
 };
 
 }  // namespace nc

@@ -1,19 +1,11 @@
-// Light components and their registration with the renderer.
+// Light components: their registration (the renderer finds the active ones through the scene).
 #include "engine/render/Light.h"
+
+#include "engine/core/Register.h"
+#include "engine/render/RenderCodecs.h"
 
 namespace nc {
 
-NC_COMPONENT(Light, NC_FIELD(lightType), NC_FIELD(color), NC_FIELD(intensity), NC_FIELD(range),
-             NC_FIELD(spotAngle), NC_FIELD(innerSpotAngle), NC_FIELD(shadows), NC_FIELD(cullingMask))
-
-void Light::OnEnable() {
-    Roster<Light>::Join(this);
-}
-void Light::OnDisable() {
-    Roster<Light>::Leave(this);
-}
-Light::~Light() {
-    Roster<Light>::Leave(this);
-}
+NC_COMPONENT(Light)
 
 }  // namespace nc

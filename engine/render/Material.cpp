@@ -1,6 +1,7 @@
 // Materials: property storage, the JSON form and the cache that makes equal descriptions share one material.
 #include "engine/render/Material.h"
 
+#include "engine/render/RenderCodecs.h"
 #include "engine/render/Texture.h"
 
 #include <map>
@@ -150,7 +151,7 @@ bool ReadProperty(Material& m, const std::string& key, const Json& value, const 
                 why = "expected a texture path";
                 break;
             }
-            auto texture = LoadAsset<Texture2D>(value.get<std::string>(), ctx, why);
+            auto texture = AssetCache::Load<Texture2D>(ctx.contentRoot, value.get<std::string>(), why);
             if ((ok = texture != nullptr)) m.SetTexture(key, texture);
             break;
         }

@@ -1,7 +1,8 @@
 // Materials: a shader and its named properties (floats, colours, vectors, matrices, textures).
 #pragma once
 
-#include "engine/core/Reflection.h"
+#include "engine/core/CodecFwd.h"
+#include <nlohmann/json_fwd.hpp>
 #include "engine/render/GpuDevice.h"
 #include "engine/render/Shader.h"
 
@@ -13,6 +14,7 @@
 namespace nc {
 
 class Texture;
+struct ParseContext;
 
 class Material {
 public:
@@ -21,7 +23,7 @@ public:
     static std::shared_ptr<Material> Create(std::string_view shader, std::string& error);
     // {"shader": "lit", "blend": "opaque|alpha|additive", "cull": "back|front|off", "_Color": [1, 1, 1],
     // ...}. Equal descriptions give the same shared material, so that their objects draw together.
-    static std::shared_ptr<Material> FromJson(const Json& j, const ParseContext& ctx, std::string& error);
+    static std::shared_ptr<Material> FromJson(const nlohmann::json& j, const ParseContext& ctx, std::string& error);
     std::shared_ptr<Material> Clone() const;
 
     const ShaderInfo& Shader() const { return *shader_; }
@@ -65,12 +67,8 @@ private:
     std::vector<Value> values_;
 };
 
-// A material value in a scene; repeated pieces share theirs through a prefab.
+// A material field reads a description or a shared material: its codec is in RenderCodecs.h.
 template <>
-struct Codec<std::shared_ptr<Material>> {
-    static bool Parse(const Json& j, Apply<std::shared_ptr<Material>>& out, const ParseContext& ctx,
-                      std::string& error);
-    static Json Write(const std::shared_ptr<Material>& v);
-};
+struct Codec<std::shared_ptr<Material>>;
 
 }  // namespace nc

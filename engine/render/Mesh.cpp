@@ -3,6 +3,7 @@
 
 #include "engine/render/GltfLoader.h"
 #include "engine/render/Material.h"
+#include "engine/render/RenderCodecs.h"
 #include "engine/render/Texture.h"
 
 #include <algorithm>
@@ -287,7 +288,7 @@ bool Codec<std::shared_ptr<Mesh>>::Parse(const Json& j, Apply<std::shared_ptr<Me
                     "' is neither a primitive (box, plane, quad, sphere, capsule, cylinder) nor a file";
             return false;
         }
-        if (!mesh) mesh = LoadAsset<Mesh>(name, ctx, error);
+        if (!mesh) mesh = AssetCache::Load<Mesh>(ctx.contentRoot, name, error);
         if (!mesh) return false;
     }
     out = [mesh](std::shared_ptr<Mesh>& target, const LinkResolver&, std::string&) {

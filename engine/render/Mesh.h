@@ -1,7 +1,8 @@
 // Meshes: triangles with positions, normals and texture coordinates, from primitives, glTF files or code.
 #pragma once
 
-#include "engine/core/Reflection.h"
+#include "engine/core/Asset.h"
+#include "engine/core/CodecFwd.h"
 #include "engine/render/GpuDevice.h"
 
 #include <filesystem>
@@ -71,12 +72,8 @@ private:
     GpuMesh gpu_;
 };
 
-// A mesh field: a primitive name ("box") or a glTF path relative to the content folder.
+// A mesh field reads a primitive name ("box") or a glTF path: its codec is in RenderCodecs.h.
 template <>
-struct Codec<std::shared_ptr<Mesh>> {
-    static bool Parse(const Json& j, Apply<std::shared_ptr<Mesh>>& out, const ParseContext& ctx,
-                      std::string& error);
-    static Json Write(const std::shared_ptr<Mesh>& v);
-};
+struct Codec<std::shared_ptr<Mesh>>;
 
 }  // namespace nc

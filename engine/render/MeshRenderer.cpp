@@ -1,20 +1,12 @@
 // The mesh renderer component: its materials and world bounds, and registration with the renderer.
 #include "engine/render/MeshRenderer.h"
 
+#include "engine/core/Register.h"
+#include "engine/render/RenderCodecs.h"
+
 namespace nc {
 
-NC_COMPONENT(MeshRenderer, NC_FIELD(mesh), NC_FIELD(materials), NC_FIELD(castShadows),
-             NC_FIELD(lightmapIndex), NC_FIELD(lightmapScaleOffset))
-
-void MeshRenderer::OnEnable() {
-    Roster<MeshRenderer>::Join(this);
-}
-void MeshRenderer::OnDisable() {
-    Roster<MeshRenderer>::Leave(this);
-}
-MeshRenderer::~MeshRenderer() {
-    Roster<MeshRenderer>::Leave(this);
-}
+NC_COMPONENT(MeshRenderer)
 
 const std::vector<std::shared_ptr<Material>>& MeshRenderer::SharedMaterials() const {
     static const std::vector<std::shared_ptr<Material>> fallback = {std::make_shared<Material>("lit")};

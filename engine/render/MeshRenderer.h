@@ -2,10 +2,8 @@
 #pragma once
 
 #include "engine/core/Object.h"
-#include "engine/core/Reflection.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/Roster.h"
 
 #include <memory>
 #include <vector>
@@ -15,17 +13,14 @@ namespace nc {
 class MeshRenderer : public Component {
     NC_COMPONENT_BODY(MeshRenderer)
 public:
-    std::shared_ptr<Mesh> mesh;
+    NC_FIELD(std::shared_ptr<Mesh>, mesh);
     // One per sub-mesh; the last one covers any further sub-meshes. Empty: the mesh file's own.
-    std::vector<std::shared_ptr<Material>> materials;
-    bool castShadows = true;
+    NC_FIELD(std::vector<std::shared_ptr<Material>>, materials);
+    NC_FIELD(bool, castShadows) = true;
     // Baked-lighting bookkeeping that code records and restores; this renderer lights everything at run time.
-    int lightmapIndex = -1;
-    Vec4 lightmapScaleOffset{1.0f, 1.0f, 0.0f, 0.0f};
+    NC_FIELD(int, lightmapIndex) = -1;
+    NC_FIELD(Vec4, lightmapScaleOffset){1.0f, 1.0f, 0.0f, 0.0f};
 
-    void OnEnable() override;
-    void OnDisable() override;
-    ~MeshRenderer() override;
 
     // The materials drawn with, shared with every renderer that uses them.
     const std::vector<std::shared_ptr<Material>>& SharedMaterials() const;

@@ -1,20 +1,11 @@
 // Registration of the post-processing component.
 #include "engine/render/PostProcessing.h"
 
+#include "engine/core/Register.h"
+#include "engine/render/RenderCodecs.h"
+
 namespace nc {
 
-NC_COMPONENT(PostProcessing, NC_FIELD(toneMapping), NC_FIELD(exposure), NC_FIELD(bloomIntensity),
-             NC_FIELD(bloomThreshold), NC_FIELD(vignette), NC_FIELD(vignetteSmoothness), NC_FIELD(grain),
-             NC_FIELD(grainTexture))
-
-void PostProcessing::OnEnable() {
-    Roster<PostProcessing>::Join(this);
-}
-void PostProcessing::OnDisable() {
-    Roster<PostProcessing>::Leave(this);
-}
-PostProcessing::~PostProcessing() {
-    Roster<PostProcessing>::Leave(this);
-}
+NC_COMPONENT(PostProcessing)
 
 }  // namespace nc

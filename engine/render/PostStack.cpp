@@ -9,7 +9,7 @@
 
 namespace nc {
 
-EffectSettings EffectSettings::Gather(const SceneObject& cameraObject, const Scene& scene) {
+EffectSettings EffectSettings::Gather(const SceneObject& cameraObject, Scene& scene) {
     EffectSettings e;
     if (auto* b = cameraObject.GetComponent<BrightnessContrastGamma>(); b && b->IsActiveAndEnabled()) {
         e.brightnessOn = true;
@@ -25,8 +25,7 @@ EffectSettings EffectSettings::Gather(const SceneObject& cameraObject, const Sce
         e.frostOn = true;
         e.frost = f->scale;
     }
-    for (PostProcessing* p : Roster<PostProcessing>::All()) {
-        if (&p->GetScene() != &scene || !p->IsActiveAndEnabled()) continue;
+    if (PostProcessing* p = scene.Active<PostProcessing>().First()) {
         e.postProcessing = true;
         e.toneMapping = p->toneMapping;
         e.exposure = p->exposure;
@@ -36,7 +35,6 @@ EffectSettings EffectSettings::Gather(const SceneObject& cameraObject, const Sce
         e.vignetteSmoothness = p->vignetteSmoothness;
         e.grain = p->grainTexture ? p->grain : 0.0f;
         e.grainTexture = p->grainTexture;
-        break;
     }
     return e;
 }

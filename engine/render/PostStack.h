@@ -32,7 +32,7 @@ struct EffectSettings {
     float frost = 0.0f;
 
     // The enabled effects on a camera's object, and the scene's active post-processing.
-    static EffectSettings Gather(const SceneObject& cameraObject, const Scene& scene);
+    static EffectSettings Gather(const SceneObject& cameraObject, Scene& scene);
     unsigned Features() const;
     bool Any() const { return Features() != 0; }
 };

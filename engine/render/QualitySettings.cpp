@@ -1,32 +1,16 @@
 // Quality presets: parsed and checked from JSON, with the level and pixel-light count in force.
 #include "engine/render/QualitySettings.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/render/GpuDevice.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 
 namespace nc {
 
 namespace {
-
-struct State {
-    std::vector<QualityPreset> presets;
-    int level = 0;
-    int pixelLightOverride = -1;
-    std::uint64_t targetsVersion = 1;
-    bool loaded = false;
-};
-
-State& S() {
-    static State state;
-    return state;
-}
 
 // Only used when the presets file cannot be read; the error has been logged.
 std::vector<QualityPreset> Fallback() {
@@ -99,110 +83,87 @@ bool ParsePreset(const nlohmann::json& j, QualityPreset& p, std::string& error) 
     return true;
 }
 
-}  // namespace
-
-bool QualitySettings::Parse(const std::string& text, const std::string& file,
-                            std::vector<QualityPreset>& presets, int& defaultLevel, std::string& error) {
-    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    auto fail = [&](const std::string& why) {
-        error = "quality presets " + file + ": " + why;
+bool ParseDocument(const JsonDocument& doc, std::vector<QualityPreset>& presets, int& defaultLevel,
+                   std::string& error) {
+    const nlohmann::json& root = doc.Root();
+    const nlohmann::json::json_pointer top;
+    auto fail = [&](const nlohmann::json::json_pointer& at, const std::string& where, const std::string& why) {
+        error = doc.Error(at, where, why);
         return false;
     };
-    if (doc.is_discarded()) return fail("not valid JSON");
-    if (!doc.is_object() || !doc.contains("presets") || !doc["presets"].is_array() || doc["presets"].empty())
-        return fail("expected an object with a non-empty \"presets\" array");
-    for (const auto& [key, value] : doc.items())
-        if (key != "presets" && key != "defaultLevel") return fail("unknown field '" + key + "'");
+    if (!root.is_object() || !root.contains("presets") || !root["presets"].is_array() || root["presets"].empty())
+        return fail(top, "", "expected an object with a non-empty \"presets\" array");
+    for (const auto& [key, value] : root.items())
+        if (key != "presets" && key != "defaultLevel") return fail(top / key, "", "unknown field '" + key + "'");
     presets.clear();
-    for (std::size_t i = 0; i < doc["presets"].size(); ++i) {
+    for (std::size_t i = 0; i < root["presets"].size(); ++i) {
+        const auto at = top / "presets" / i;
+        const std::string where = "presets[" + std::to_string(i) + "]";
         QualityPreset p;
         std::string why;
-        if (!ParsePreset(doc["presets"][i], p, why))
-            return fail("presets[" + std::to_string(i) + "]: " + why);
+        if (!ParsePreset(root["presets"][i], p, why)) return fail(at, where, why);
         for (const QualityPreset& other : presets)
-            if (other.name == p.name)
-                return fail("presets[" + std::to_string(i) + "]: name '" + p.name + "' repeats");
+            if (other.name == p.name) return fail(at, where, "name '" + p.name + "' repeats");
         presets.push_back(p);
     }
     defaultLevel = static_cast<int>(presets.size()) - 1;
-    if (doc.contains("defaultLevel")) {
-        const auto& d = doc["defaultLevel"];
-        if (!d.is_number_integer() || d.get<int>() < 0 || d.get<int>() >= static_cast<int>(presets.size()))
-            return fail("field defaultLevel: expected the index of a preset");
-        defaultLevel = d.get<int>();
+    if (root.contains("defaultLevel")) {
+        int level = -1;
+        if (!JsonToInt(root["defaultLevel"], level) || level < 0 || level >= static_cast<int>(presets.size()))
+            return fail(top / "defaultLevel", "", "field defaultLevel: expected the index of a preset");
+        defaultLevel = level;
     }
     return true;
 }
 
+}  // namespace
+
+QualitySettings::QualitySettings() : presets_(Fallback()), level_(static_cast<int>(presets_.size()) - 1) {}
+
+bool QualitySettings::Parse(const std::string& text, const std::string& file,
+                            std::vector<QualityPreset>& presets, int& defaultLevel, std::string& error) {
+    JsonDocument doc;
+    return doc.Parse(text, file, error) && ParseDocument(doc, presets, defaultLevel, error);
+}
+
 bool QualitySettings::Load(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "quality presets " + file.string() + ": cannot open the file";
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
+    JsonDocument doc;
     std::vector<QualityPreset> presets;
     int defaultLevel = 0;
-    if (!Parse(text.str(), file.string(), presets, defaultLevel, error)) return false;
-    State& s = S();
-    s.presets = std::move(presets);
-    s.loaded = true;
+    if (!doc.ReadFile(file, file.string(), error) || !ParseDocument(doc, presets, defaultLevel, error))
+        return false;
+    presets_ = std::move(presets);
     SetLevel(defaultLevel, true);
     return true;
 }
 
-void QualitySettings::EnsureLoaded() {
-    State& s = S();
-    if (s.loaded) return;
-    s.loaded = true;
-    const std::filesystem::path root =
-        Engine::Current() ? Engine::Current()->ContentRoot() : std::filesystem::path(NC_CONTENT_DIR);
+void QualitySettings::LoadOrKeepBuiltIn(const std::filesystem::path& file) {
     std::string error;
-    if (!Load(root / "quality.json", error)) {
-        Log::Error(error + "; using built-in presets");
-        s.presets = Fallback();
-        s.level = static_cast<int>(s.presets.size()) - 1;
-    }
+    if (!Load(file, error)) Log::Error("quality presets " + error + "; using the built-in presets");
 }
 
 void QualitySettings::SetLevel(int level, bool applyExpensiveChanges) {
-    EnsureLoaded();
-    State& s = S();
-    s.level = std::clamp(level, 0, static_cast<int>(s.presets.size()) - 1);
-    s.pixelLightOverride = -1;
-    if (applyExpensiveChanges) ++s.targetsVersion;
+    level_ = std::clamp(level, 0, static_cast<int>(presets_.size()) - 1);
+    pixelLightOverride_ = -1;
+    if (applyExpensiveChanges) ++targetsVersion_;
 }
 
-int QualitySettings::GetLevel() {
-    EnsureLoaded();
-    return S().level;
-}
-
-std::vector<std::string> QualitySettings::Names() {
-    EnsureLoaded();
+std::vector<std::string> QualitySettings::Names() const {
     std::vector<std::string> names;
-    for (const QualityPreset& p : S().presets) names.push_back(p.name);
+    for (const QualityPreset& p : presets_) names.push_back(p.name);
     return names;
 }
 
-const QualityPreset& QualitySettings::Current() {
-    EnsureLoaded();
-    return S().presets[static_cast<std::size_t>(S().level)];
+const QualityPreset& QualitySettings::Current() const {
+    return presets_[static_cast<std::size_t>(level_)];
 }
 
-int QualitySettings::PixelLightCount() {
-    EnsureLoaded();
-    return S().pixelLightOverride >= 0 ? S().pixelLightOverride : Current().pixelLightCount;
+int QualitySettings::PixelLightCount() const {
+    return pixelLightOverride_ >= 0 ? pixelLightOverride_ : Current().pixelLightCount;
 }
 
 void QualitySettings::SetPixelLightCount(int count) {
-    EnsureLoaded();
-    S().pixelLightOverride = std::clamp(count, 0, kObjectLightSlots);
-}
-
-std::uint64_t QualitySettings::TargetsVersion() {
-    return S().targetsVersion;
+    pixelLightOverride_ = std::clamp(count, 0, kObjectLightSlots);
 }
 
 }  // namespace nc

@@ -20,30 +20,38 @@ struct QualityPreset {
     int effectDetail = 2;          // 0..2: cost of the image effects (bloom levels and resolution)
 };
 
+// The presets and the level in force, changeable at run time; the app owns one and provides it to
+// the engine's modules and components.
 class QualitySettings {
 public:
+    QualitySettings();  // the built-in presets, at the best level
     // Replaces the presets; on failure the old ones stay and the error names the file and field.
-    static bool Load(const std::filesystem::path& file, std::string& error);
+    bool Load(const std::filesystem::path& file, std::string& error);
+    // Loads, or logs why not and keeps the presets there are.
+    void LoadOrKeepBuiltIn(const std::filesystem::path& file);
     static bool Parse(const std::string& text, const std::string& file, std::vector<QualityPreset>& presets,
                       int& defaultLevel, std::string& error);
 
     // Clamped to the presets. Expensive changes (targets, shadow maps, MSAA) are applied at the next
     // frame when asked; otherwise they wait for the next such request or a window resize.
-    static void SetLevel(int level, bool applyExpensiveChanges = true);
-    static int GetLevel();
-    static std::vector<std::string> Names();
-    static const QualityPreset& Current();
+    void SetLevel(int level, bool applyExpensiveChanges = true);
+    int GetLevel() const { return level_; }
+    std::vector<std::string> Names() const;
+    const QualityPreset& Current() const;
 
     // The pixel-light count in force: the preset's, until code sets another (a mirror does so for
     // its reflection and puts it back); SetLevel restores the preset's.
-    static int PixelLightCount();
-    static void SetPixelLightCount(int count);
+    int PixelLightCount() const;
+    void SetPixelLightCount(int count);
 
     // Bumped when targets must be made again.
-    static std::uint64_t TargetsVersion();
+    std::uint64_t TargetsVersion() const { return targetsVersion_; }
 
 private:
-    static void EnsureLoaded();
+    std::vector<QualityPreset> presets_;
+    int level_ = 0;
+    int pixelLightOverride_ = -1;
+    std::uint64_t targetsVersion_ = 1;
 };
 
 }  // namespace nc

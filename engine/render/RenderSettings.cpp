@@ -1,20 +1,12 @@
 // Scene lighting settings and the per-camera sky.
 #include "engine/render/RenderSettings.h"
 
+#include "engine/core/Register.h"
+#include "engine/render/RenderCodecs.h"
+
 namespace nc {
 
-NC_COMPONENT(RenderSettings, NC_FIELD(ambientLight), NC_FIELD(fog), NC_FIELD(fogColor), NC_FIELD(fogDensity),
-             NC_FIELD(skybox))
-NC_COMPONENT(Skybox, NC_FIELD(material))
-
-void RenderSettings::OnEnable() {
-    Roster<RenderSettings>::Join(this);
-}
-void RenderSettings::OnDisable() {
-    Roster<RenderSettings>::Leave(this);
-}
-RenderSettings::~RenderSettings() {
-    Roster<RenderSettings>::Leave(this);
-}
+NC_COMPONENT(RenderSettings)
+NC_COMPONENT(Skybox)
 
 }  // namespace nc

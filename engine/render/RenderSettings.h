@@ -2,9 +2,7 @@
 #pragma once
 
 #include "engine/core/Object.h"
-#include "engine/core/Reflection.h"
 #include "engine/render/Material.h"
-#include "engine/render/Roster.h"
 
 #include <memory>
 
@@ -13,22 +11,19 @@ namespace nc {
 class RenderSettings : public Component {
     NC_COMPONENT_BODY(RenderSettings)
 public:
-    Color ambientLight{0.2f, 0.2f, 0.2f, 1.0f};
-    bool fog = false;
-    Color fogColor{0.5f, 0.5f, 0.5f, 1.0f};
-    float fogDensity = 0.01f;          // the share of light kept after d metres is exp(-density * d)
-    std::shared_ptr<Material> skybox;  // a "skybox" material, for cameras that clear to the sky
+    NC_FIELD(Color, ambientLight){0.2f, 0.2f, 0.2f, 1.0f};
+    NC_FIELD(bool, fog) = false;
+    NC_FIELD(Color, fogColor){0.5f, 0.5f, 0.5f, 1.0f};
+    NC_FIELD(float, fogDensity) = 0.01f;          // the share of light kept after d metres is exp(-density * d)
+    NC_FIELD(std::shared_ptr<Material>, skybox);  // a "skybox" material, for cameras that clear to the sky
 
-    void OnEnable() override;
-    void OnDisable() override;
-    ~RenderSettings() override;
 };
 
 // A camera's own sky, in place of the scene's.
 class Skybox : public Component {
     NC_COMPONENT_BODY(Skybox)
 public:
-    std::shared_ptr<Material> material;
+    NC_FIELD(std::shared_ptr<Material>, material);
 };
 
 }  // namespace nc

@@ -18,8 +18,6 @@
 namespace nc {
 
 namespace {
-Renderer* gRenderer = nullptr;
-bool gInvertCulling = false;
 
 std::string Megabytes(std::size_t bytes) {
     char text[32];
@@ -41,10 +39,9 @@ std::string RenderStats::Format() const {
     return text;
 }
 
-Renderer::Renderer() = default;
+Renderer::Renderer(QualitySettings& quality) : quality_(quality) {}
 
 Renderer::~Renderer() {
-    if (gRenderer == this) gRenderer = nullptr;
     painter_.reset();
     post_.reset();
     sceneRenderer_.reset();
@@ -53,25 +50,25 @@ Renderer::~Renderer() {
     window_.reset();
 }
 
-Renderer* Renderer::Current() {
-    return gRenderer;
-}
 void Renderer::SetInvertCulling(bool invert) {
-    gInvertCulling = invert;
+    sceneRenderer_->SetInvertCulling(invert);
 }
-bool Renderer::InvertCulling() {
-    return gInvertCulling;
+bool Renderer::InvertCulling() const {
+    return sceneRenderer_->InvertCulling();
 }
 
-std::unique_ptr<Renderer> Renderer::Create(const RenderConfig& config, std::string& error) {
-    if (gRenderer) {
-        error = "a renderer is already running";
-        return nullptr;
-    }
-    std::unique_ptr<Renderer> renderer(new Renderer());
+std::unique_ptr<Renderer> Renderer::Create(const RenderConfig& config, QualitySettings& quality,
+                                           std::string& error) {
+    std::unique_ptr<Renderer> renderer(new Renderer(quality));
     if (!renderer->Init(config, error)) return nullptr;
-    gRenderer = renderer.get();
     return renderer;
+}
+
+void Renderer::Attach(Engine& engine) {
+    engine.Context().Provide<Renderer>(this);
+    engine.Schedule(Stage::Render, [this, &engine] { DrawScene(engine.ActiveScene()); });
+    engine.Schedule(Stage::Interface, [this] { DrawInterface(); });
+    engine.Schedule(Stage::Present, [this] { Present(); });
 }
 
 bool Renderer::Init(const RenderConfig& config, std::string& error) {
@@ -85,7 +82,7 @@ bool Renderer::Init(const RenderConfig& config, std::string& error) {
     }
     shaders_ = std::make_unique<ShaderCache>(*device_);
     if (!shaders_->CompileAll(error)) return false;
-    sceneRenderer_ = std::make_unique<SceneRenderer>(*device_, *shaders_);
+    sceneRenderer_ = std::make_unique<SceneRenderer>(*device_, *shaders_, quality_);
     post_ = std::make_unique<PostStack>(*device_, *shaders_);
     painter_ = std::make_unique<Painter2D>(*device_, *shaders_);
     EnsureTargets();
@@ -118,15 +115,15 @@ void Renderer::EnsureTargets() {
     window_->DrawableSize(w, h);
     w = std::max(w, 1);
     h = std::max(h, 1);
-    if (w == screenWidth_ && h == screenHeight_ && targetsVersion_ == QualitySettings::TargetsVersion() &&
+    if (w == screenWidth_ && h == screenHeight_ && targetsVersion_ == quality_.TargetsVersion() &&
         device_->Owns(finalTarget_))
         return;
-    const QualityPreset& q = QualitySettings::Current();
+    const QualityPreset& q = quality_.Current();
     screenWidth_ = w;
     screenHeight_ = h;
     sceneWidth_ = std::max(1, static_cast<int>(std::lround(w * q.renderScale)));
     sceneHeight_ = std::max(1, static_cast<int>(std::lround(h * q.renderScale)));
-    targetsVersion_ = QualitySettings::TargetsVersion();
+    targetsVersion_ = quality_.TargetsVersion();
     for (GpuTarget* t : {&sceneTarget_, &resolveTarget_, &scratchTarget_, &finalTarget_}) {
         device_->ReleaseLater(*t);
         *t = {};
@@ -178,12 +175,13 @@ void Renderer::RenderCamera(Camera& camera) {
     DrawCamera(camera, camera.GetScene());
 }
 
-void Renderer::Render() {
-    Engine* engine = Engine::Current();
-    RenderFrame(engine ? engine->ActiveScene() : nullptr);
+void Renderer::RenderFrame(Scene* scene) {
+    DrawScene(scene);
+    DrawInterface();
+    Present();
 }
 
-void Renderer::RenderFrame(Scene* scene) {
+void Renderer::DrawScene(Scene* scene) {
     const auto start = std::chrono::steady_clock::now();
     if (haveLastFrame_)
         frameMs_.push_back(std::chrono::duration<float, std::milli>(start - lastFrameStart_).count());
@@ -191,7 +189,8 @@ void Renderer::RenderFrame(Scene* scene) {
     haveLastFrame_ = true;
 
     device_->BeginFrame();
-    const DeviceCounters before = device_->Counters();
+    device_->SetTextureAnisotropy(quality_.Current().anisotropicFiltering);
+    countersAtStart_ = device_->Counters();
     EnsureTargets();
     // Cameras that only clear depth draw over a defined picture.
     const Color black = Color::Black();
@@ -201,15 +200,14 @@ void Renderer::RenderFrame(Scene* scene) {
 
     std::vector<Camera*> cameras;
     if (scene)
-        for (Camera* c : Roster<Camera>::All())
-            if (&c->GetScene() == scene && c->IsActiveAndEnabled()) cameras.push_back(c);
+        for (Camera* c : scene->Active<Camera>()) cameras.push_back(c);
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     Camera* lastScreen = nullptr;
     for (Camera* c : cameras)
         if (!c->targetTexture) lastScreen = c;
 
-    const int detail = QualitySettings::Current().effectDetail;
+    const int detail = quality_.Current().effectDetail;
     bool composed = false;
     for (Camera* c : cameras) {
         DrawCamera(*c, *scene);
@@ -239,17 +237,23 @@ void Renderer::RenderFrame(Scene* scene) {
         device_->BindTarget(finalTarget_, 0, 0, screenWidth_, screenHeight_);
         device_->Clear(&black, false);
     }
+}
+
+void Renderer::DrawInterface() {
     painter_->Begin(finalTarget_, screenWidth_, screenHeight_);
     if (overlay_) overlay_();
     painter_->End();
+}
+
+void Renderer::Present() {
     if (!window_->Offscreen())
         device_->Present(finalTarget_, screenWidth_, screenHeight_, screenWidth_, screenHeight_);
     window_->Swap();
     haveImage_ = true;
 
     const DeviceCounters& after = device_->Counters();
-    lastDraws_ = after.drawCalls - before.drawCalls;
-    lastTris_ = after.triangles - before.triangles;
+    lastDraws_ = after.drawCalls - countersAtStart_.drawCalls;
+    lastTris_ = after.triangles - countersAtStart_.triangles;
     ++frames_;
     drawSum_ += lastDraws_;
     triSum_ += lastTris_;

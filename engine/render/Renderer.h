@@ -19,6 +19,7 @@ namespace nc {
 class Camera;
 class Painter2D;
 class PostStack;
+class QualitySettings;
 class Scene;
 class SceneRenderer;
 class ShaderCache;
@@ -42,18 +43,23 @@ struct RenderStats {
 class Renderer final : public EngineModule {
 public:
     // Opens the window (or the offscreen surface) and the GL context; null with the reason when
-    // either cannot be made.
-    static std::unique_ptr<Renderer> Create(const RenderConfig& config, std::string& error);
+    // either cannot be made. The quality settings outlive the renderer.
+    static std::unique_ptr<Renderer> Create(const RenderConfig& config, QualitySettings& quality,
+                                            std::string& error);
     ~Renderer() override;
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    static Renderer* Current();
+    // Draws the active scene in the render stage, the overlay in the interface stage and shows the
+    // image in the present stage; provides itself to the engine's context.
+    void Attach(Engine& engine) override;
 
-    // One frame of the active scene: every enabled camera in depth order (before-render hooks
-    // first), image effects, the overlay, then the image goes to the window.
-    void Render() override;
+    // One whole frame of a scene: every enabled camera in depth order (before-render hooks first),
+    // image effects, the overlay, then the image goes to the window.
     void RenderFrame(Scene* scene);
+    void DrawScene(Scene* scene);
+    void DrawInterface();
+    void Present();
     // Draws one camera now, into its render texture or the screen image (hidden cameras, mirrors).
     void RenderCamera(Camera& camera);
 
@@ -83,16 +89,17 @@ public:
     void Finish();  // waits for the GPU (benchmarks)
 
     // Swaps front and back faces for everything drawn while set (a reflection mirrors the winding).
-    static void SetInvertCulling(bool invert);
-    static bool InvertCulling();
+    void SetInvertCulling(bool invert);
+    bool InvertCulling() const;
 
 private:
-    Renderer();
+    explicit Renderer(QualitySettings& quality);
     bool Init(const RenderConfig& config, std::string& error);
     void EnsureTargets();
     void DrawCamera(Camera& camera, Scene& scene);
     GpuTexture SceneColor();  // the scene target as a texture (resolved first when multisampled)
 
+    QualitySettings& quality_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<GpuDevice> device_;
     std::unique_ptr<ShaderCache> shaders_;
@@ -115,6 +122,7 @@ private:
     std::chrono::steady_clock::time_point lastFrameStart_;
     bool haveLastFrame_ = false;
     int frames_ = 0;
+    DeviceCounters countersAtStart_{};  // of the frame being drawn
     std::int64_t drawSum_ = 0, drawMax_ = 0, triSum_ = 0, triMax_ = 0, lastDraws_ = 0, lastTris_ = 0;
     std::size_t texturePeak_ = 0;
 };

@@ -8,7 +8,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSettings.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/BeforeRender.h"
 #include "engine/render/Texture.h"
 
 #include <algorithm>
@@ -27,10 +27,8 @@ Mat4 ViewMatrix(Vec3 position, Quat rotation) {
     return Mat4::Scaling({1.0f, 1.0f, -1.0f}) * Mat4::TRS(position, rotation, Vec3::One()).Inverse();
 }
 
-const RenderSettings* FindSettings(const Scene& scene) {
-    for (RenderSettings* s : Roster<RenderSettings>::All())
-        if (&s->GetScene() == &scene && s->IsActiveAndEnabled()) return s;
-    return nullptr;
+const RenderSettings* FindSettings(Scene& scene) {
+    return scene.Active<RenderSettings>().First();
 }
 
 }  // namespace
@@ -121,9 +119,9 @@ SceneRenderer::~SceneRenderer() {
     device_.ReleaseLater(shadowAtlas_);
 }
 
-void SceneRenderer::GatherLights(const Scene& scene, const View& view, std::vector<SceneLight>& out) const {
-    for (Light* l : Roster<Light>::All()) {
-        if (&l->GetScene() != &scene || !l->IsActiveAndEnabled() || l->intensity <= 0.0f) continue;
+void SceneRenderer::GatherLights(Scene& scene, const View& view, std::vector<SceneLight>& out) const {
+    for (Light* l : scene.Active<Light>()) {
+        if (l->intensity <= 0.0f) continue;
         SceneLight s;
         s.light = l;
         s.position = l->GetTransform().Position();
@@ -161,8 +159,8 @@ void SceneRenderer::Render(Camera& camera, Scene& scene, GpuTarget target, int w
     view.frustum = Frustum::FromMatrix(view.viewProjection);
 
     std::vector<MeshRenderer*> visible;
-    for (MeshRenderer* r : Roster<MeshRenderer>::All()) {
-        if (&r->GetScene() != &scene || !r->IsActiveAndEnabled() || !r->mesh) continue;
+    for (MeshRenderer* r : scene.Active<MeshRenderer>()) {
+        if (!r->mesh) continue;
         if (!LayerIn(camera.cullingMask, r->Owner().Layer()) || !view.frustum.Intersects(r->WorldBounds()))
             continue;
         visible.push_back(r);
@@ -170,12 +168,13 @@ void SceneRenderer::Render(Camera& camera, Scene& scene, GpuTarget target, int w
     std::vector<const SceneObject*> drawn;
     for (MeshRenderer* r : visible) drawn.push_back(&r->Owner());
     std::sort(drawn.begin(), drawn.end());
-    scene.DispatchBeforeRender(camera, [&](SceneObject& o) {
-        return std::binary_search(drawn.begin(), drawn.end(), static_cast<const SceneObject*>(&o));
-    });
+    for (BeforeRenderListener* listener : scene.Active<BeforeRenderListener>()) {
+        const SceneObject& owner = dynamic_cast<Component&>(*listener).Owner();
+        if (std::binary_search(drawn.begin(), drawn.end(), &owner)) listener->OnBeforeRender(camera);
+    }
 
     // Read after the hooks: a mirror changes the light count only for its own reflection.
-    view.pixelLights = std::clamp(QualitySettings::PixelLightCount(), 0, kObjectLightSlots);
+    view.pixelLights = std::clamp(quality_.PixelLightCount(), 0, kObjectLightSlots);
     view.settings = FindSettings(scene);
     std::vector<SceneLight> lights;
     GatherLights(scene, view, lights);
@@ -234,7 +233,7 @@ void SceneRenderer::Render(Camera& camera, Scene& scene, GpuTarget target, int w
     DrawItems(items, view, lights, extra, shadows);
 }
 
-bool SceneRenderer::DrawSky(Camera& camera, const Scene& scene, const View& view) {
+bool SceneRenderer::DrawSky(Camera& camera, Scene& scene, const View& view) {
     const Material* sky = nullptr;
     if (auto* own = camera.Owner().GetComponent<Skybox>(); own && own->IsActiveAndEnabled() && own->material)
         sky = own->material.get();
@@ -255,11 +254,11 @@ bool SceneRenderer::DrawSky(Camera& camera, const Scene& scene, const View& view
     return true;
 }
 
-SceneRenderer::ShadowSetup SceneRenderer::RenderShadows(const Scene& scene, const View& view,
+SceneRenderer::ShadowSetup SceneRenderer::RenderShadows(Scene& scene, const View& view,
                                                         const std::vector<SceneLight>& lights,
                                                         std::vector<Vec4>& extra) {
     ShadowSetup setup;
-    const QualityPreset& quality = QualitySettings::Current();
+    const QualityPreset& quality = quality_.Current();
     if (!quality.shadows || view.pixelLights == 0) return setup;
     std::vector<std::size_t> casting;
     for (std::size_t i = 0; i < lights.size() && casting.size() < kMaxShadowTiles; ++i)
@@ -320,8 +319,8 @@ SceneRenderer::ShadowSetup SceneRenderer::RenderShadows(const Scene& scene, cons
         device_.SetUniform(program->Location("uViewProj"), lightViewProjection);
 
         std::vector<std::tuple<Mesh*, std::uint32_t, Mat4>> casters;
-        for (MeshRenderer* r : Roster<MeshRenderer>::All()) {
-            if (&r->GetScene() != &scene || !r->IsActiveAndEnabled() || !r->mesh || !r->castShadows) continue;
+        for (MeshRenderer* r : scene.Active<MeshRenderer>()) {
+            if (!r->mesh || !r->castShadows) continue;
             if (!lightFrustum.Intersects(r->WorldBounds()) ||
                 !LayerIn(l.light->cullingMask, r->Owner().Layer()))
                 continue;
@@ -437,7 +436,7 @@ void SceneRenderer::DrawItems(std::vector<Item>& items, const View& view,
     std::vector<ShaderProgram*> prepared;
     ShaderProgram* current = nullptr;
     const Material* bound = nullptr;
-    const bool invert = Renderer::InvertCulling();
+    const bool invert = invertCulling_;
     for (auto i = items.begin(); i != items.end();) {
         auto j = i + 1;
         if (!blended(*i))

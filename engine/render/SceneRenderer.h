@@ -14,6 +14,7 @@ class Camera;
 class Light;
 class Material;
 class MeshRenderer;
+class QualitySettings;
 class Scene;
 
 // Six planes (a, b, c, d), inside where a x + b y + c z + d >= 0.
@@ -42,7 +43,8 @@ inline constexpr int kMaxShadowTiles = 4;
 
 class SceneRenderer {
 public:
-    SceneRenderer(GpuDevice& device, ShaderCache& shaders) : device_(device), shaders_(shaders) {}
+    SceneRenderer(GpuDevice& device, ShaderCache& shaders, QualitySettings& quality)
+        : device_(device), shaders_(shaders), quality_(quality) {}
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -50,23 +52,29 @@ public:
     // Clears as the camera says and draws what it sees into `target`.
     void Render(Camera& camera, Scene& scene, GpuTarget target, int width, int height);
 
+    // Swaps front and back faces for everything drawn while set (a reflection mirrors the winding).
+    void SetInvertCulling(bool invert) { invertCulling_ = invert; }
+    bool InvertCulling() const { return invertCulling_; }
+
 private:
     struct View;
     struct Item;
     struct ShadowSetup;
 
-    void GatherLights(const Scene& scene, const View& view, std::vector<SceneLight>& out) const;
-    ShadowSetup RenderShadows(const Scene& scene, const View& view, const std::vector<SceneLight>& lights,
+    void GatherLights(Scene& scene, const View& view, std::vector<SceneLight>& out) const;
+    ShadowSetup RenderShadows(Scene& scene, const View& view, const std::vector<SceneLight>& lights,
                               std::vector<Vec4>& extra);
     void DrawItems(std::vector<Item>& items, const View& view, const std::vector<SceneLight>& lights,
                    const std::vector<Vec4>& extra, const ShadowSetup& shadows);
     void PrepareProgram(ShaderProgram& program, const View& view, const std::vector<SceneLight>& lights,
                         const std::vector<Vec4>& extra, const ShadowSetup& shadows);
     void BindMaterial(ShaderProgram& program, const Material& material);
-    bool DrawSky(Camera& camera, const Scene& scene, const View& view);
+    bool DrawSky(Camera& camera, Scene& scene, const View& view);
 
     GpuDevice& device_;
     ShaderCache& shaders_;
+    QualitySettings& quality_;
+    bool invertCulling_ = false;
     GpuTarget shadowAtlas_;
     int shadowAtlasSize_ = 0;
     int depth_ = 0;  // nesting of renders started from before-render hooks

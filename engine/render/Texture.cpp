@@ -133,7 +133,7 @@ GpuTexture Texture2D::Gpu(GpuDevice& device) {
     uploadedWidth_ = Width();
     uploadedHeight_ = Height();
     const float wanted =
-        mipmaps_ ? static_cast<float>(QualitySettings::Current().anisotropicFiltering) : 1.0f;
+        mipmaps_ ? static_cast<float>(device.TextureAnisotropy()) : 1.0f;
     if (mipmaps_ && wanted != anisotropy_) {
         device.SetAnisotropy(gpu_, std::max(1.0f, wanted));
         anisotropy_ = wanted;

@@ -1,7 +1,7 @@
 // Textures: pictures from PNG files or code (Texture2D) and render targets (RenderTexture).
 #pragma once
 
-#include "engine/core/Reflection.h"
+#include "engine/core/Asset.h"
 #include "engine/render/GpuDevice.h"
 #include "engine/render/Image.h"
 
@@ -27,7 +27,7 @@ public:
     Texture2D(Image image, bool srgb = true, bool mipmaps = true);
     ~Texture2D() override;
 
-    // Loaded by LoadAsset on any thread: the pixels only.
+    // Loaded through the asset cache on any thread: the pixels only.
     static std::shared_ptr<Texture2D> Decode(const std::filesystem::path& file, std::string& error);
     // One-colour textures that stand in for a property no one set.
     static std::shared_ptr<Texture2D> White();

@@ -9,8 +9,7 @@
 
 namespace nc {
 
-NC_COMPONENT(LightFlicker, NC_FIELD(light), NC_FIELD(panel), NC_FIELD(burstsPerMinute), NC_FIELD(burstLength),
-             NC_FIELD(dimLevel), NC_FIELD(shimmer))
+NC_COMPONENT(LightFlicker)
 
 void LightFlicker::OnStart() {
     if (!light) light = GetComponent<Light>();

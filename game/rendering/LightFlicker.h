@@ -14,12 +14,12 @@ namespace nc {
 class LightFlicker : public Component {
     NC_COMPONENT_BODY(LightFlicker)
 public:
-    Light* light = nullptr;         // the panel's light; the one on this object when not linked
-    MeshRenderer* panel = nullptr;  // the glowing panel, dark while the light is (optional)
-    float burstsPerMinute = 3.0f;   // how often the tube starts to stutter
-    float burstLength = 0.8f;       // seconds a stutter lasts, on average
-    float dimLevel = 0.08f;         // share of the light left while it is off
-    float shimmer = 0.05f;          // the steady unrest of the tube, as a share of the light
+    NC_FIELD(Light*, light) = nullptr;         // the panel's light; the one on this object when not linked
+    NC_FIELD(MeshRenderer*, panel) = nullptr;  // the glowing panel, dark while the light is (optional)
+    NC_FIELD(float, burstsPerMinute) = 3.0f;   // how often the tube starts to stutter
+    NC_FIELD(float, burstLength) = 0.8f;       // seconds a stutter lasts, on average
+    NC_FIELD(float, dimLevel) = 0.08f;         // share of the light left while it is off
+    NC_FIELD(float, shimmer) = 0.05f;          // the steady unrest of the tube, as a share of the light
 
     void OnStart() override;
     void Tick() override;

@@ -23,17 +23,17 @@ public:
     static inline int liveCount = 0;
     static inline int counter = 0;  // a registered static that survives scene loads
 
-    std::string label = "probe";
-    int number = 0;
-    float amount = 0.0f;
-    bool flag = false;
-    Vec3 offset{};
-    Color tint{};
-    SceneObject* other = nullptr;
-    Probe* peer = nullptr;
-    WeakRef<Probe> watcher;
-    std::vector<int> numbers;
-    EventList onClick;
+    NC_FIELD(std::string, label) = "probe";
+    NC_FIELD(int, number) = 0;
+    NC_FIELD(float, amount) = 0.0f;
+    NC_FIELD(bool, flag) = false;
+    NC_FIELD(Vec3, offset){};
+    NC_FIELD(Color, tint){};
+    NC_FIELD(SceneObject*, other) = nullptr;
+    NC_FIELD(Probe*, peer) = nullptr;
+    NC_FIELD(WeakRef<Probe>, watcher);
+    NC_FIELD(std::vector<int>, numbers);
+    NC_FIELD(EventList, onClick);
     int lastArg = -1;
 
     Probe() { ++liveCount; }
@@ -61,7 +61,7 @@ public:
 class Quiet : public Component {
     NC_COMPONENT_BODY(Quiet)
 public:
-    int value = 0;
+    NC_FIELD(int, value) = 0;
 };
 
 // A throwaway content folder with a catalogue and scene files.

@@ -21,28 +21,28 @@ namespace {
 class ScriptTestButton : public Component, public ScriptClickable {
     NC_COMPONENT_BODY(ScriptTestButton)
 public:
-    bool shown = true;
-    int clicks = 0;
+    NC_FIELD(bool, shown) = true;
+    NC_FIELD(int, clicks) = 0;
     EventList onClick;
     bool ScriptShown() const override { return shown; }
     const EventList* ScriptClickEvent() const override { return &onClick; }
     void ScriptClick() override { ++clicks; }
 };
-NC_COMPONENT(ScriptTestButton, NC_FIELD(shown), NC_FIELD(clicks))
+NC_COMPONENT(ScriptTestButton)
 
 class ScriptTestSlider : public Component, public ScriptSlidable {
     NC_COMPONENT_BODY(ScriptTestSlider)
 public:
-    float value = 1.0f;
+    NC_FIELD(float, value) = 1.0f;
     void ScriptSetValue(float v) override { value = v; }
 };
-NC_COMPONENT(ScriptTestSlider, NC_FIELD(value))
+NC_COMPONENT(ScriptTestSlider)
 
 // Stands in for the player's controller: records how the script placed it.
 class ScriptTestPlaceable : public Component, public ScriptPlaceable {
     NC_COMPONENT_BODY(ScriptTestPlaceable)
 public:
-    int places = 0;
+    NC_FIELD(int, places) = 0;
     Vec3 position{};
     std::optional<float> yaw, pitch;
     void ScriptPlace(Vec3 p, std::optional<float> y, std::optional<float> x) override {
@@ -54,7 +54,7 @@ public:
     }
     float ScriptEyeHeight() const override { return 1.0f; }
 };
-NC_COMPONENT(ScriptTestPlaceable, NC_FIELD(places))
+NC_COMPONENT(ScriptTestPlaceable)
 
 std::string LoadError(const std::string& text) {
     std::string error;

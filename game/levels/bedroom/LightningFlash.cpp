@@ -9,9 +9,7 @@
 
 namespace nc {
 
-NC_COMPONENT(LightningFlash, NC_FIELD(light), NC_FIELD(fill), NC_FIELD(sky), NC_FIELD(minInterval),
-             NC_FIELD(maxInterval), NC_FIELD(flashIntensity), NC_FIELD(fillIntensity),
-             NC_FIELD(skyBrightness), NC_OP(Strike))
+NC_COMPONENT(LightningFlash, NC_OP(Strike))
 
 void LightningFlash::OnStart() {
     if (!light) light = GetComponent<Light>();

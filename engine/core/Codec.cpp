@@ -1,7 +1,7 @@
-// Value codecs, the type and static registry, and interface events.
-#include "engine/core/Reflection.h"
+// Value codecs, links and interface events.
+#include "engine/core/Codec.h"
 
-#include "engine/core/Log.h"
+#include "engine/core/TypeRegistry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,25 +10,8 @@ namespace nc {
 
 namespace {
 
-std::string KindOf(const Json& j) {
-    switch (j.type()) {
-        case Json::value_t::null:
-            return "null";
-        case Json::value_t::boolean:
-            return "a bool";
-        case Json::value_t::string:
-            return "a string";
-        case Json::value_t::array:
-            return "an array";
-        case Json::value_t::object:
-            return "an object";
-        default:
-            return "a number";
-    }
-}
-
 bool Expect(bool ok, const Json& j, const char* wanted, std::string& error) {
-    if (!ok) error = std::string("expected ") + wanted + ", got " + KindOf(j);
+    if (!ok) error = std::string("expected ") + wanted + ", got " + JsonKind(j);
     return ok;
 }
 
@@ -37,8 +20,7 @@ bool ReadFloats(const Json& j, float* out, std::size_t minCount, std::size_t max
     if (!j.is_array() || j.size() < minCount || j.size() > maxCount) return Expect(false, j, wanted, error);
     for (std::size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) return Expect(false, j[i], wanted, error);
-        out[i] = j[i].get<float>();
-        if (!std::isfinite(out[i])) {
+        if (!JsonToFloat(j[i], out[i])) {
             error = "value is not finite";
             return false;
         }
@@ -46,50 +28,7 @@ bool ReadFloats(const Json& j, float* out, std::size_t minCount, std::size_t max
     return true;
 }
 
-struct RegistryData {
-    std::map<std::string, const TypeInfo*, std::less<>> types;  // each type's own static
-    std::map<std::string, StaticInfo, std::less<>> statics;
-};
-
-RegistryData& Data() {
-    static RegistryData data;
-    return data;
-}
-
 }  // namespace
-
-bool IsSafeAssetPath(std::string_view path, std::string& error) {
-    auto fail = [&](const char* why) {
-        error = "asset path '" + std::string(path) + "' " + why;
-        return false;
-    };
-    if (path.empty()) return fail("is empty");
-    if (path.size() > 512) return fail("is too long");
-    if (path.front() == '/' || path.find(':') != std::string_view::npos)
-        return fail("must be relative to content/");
-    for (char c : path)
-        if (c == '\\' || static_cast<unsigned char>(c) < 0x20) return fail("has a forbidden character");
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const std::size_t end = std::min(path.find('/', start), path.size());
-        const std::string_view part = path.substr(start, end - start);
-        if (part == "..") return fail("must stay inside content/ (no '..')");
-        if (part.empty() || part == ".") return fail("has an empty or '.' part");
-        start = end + 1;
-    }
-    return true;
-}
-
-namespace detail {
-std::mutex& AssetCacheMutex() {
-    static std::mutex m;
-    return m;
-}
-std::map<std::pair<std::string, std::string>, std::weak_ptr<Asset>>& AssetCache() {
-    static std::map<std::pair<std::string, std::string>, std::weak_ptr<Asset>> cache;
-    return cache;
-}
-}  // namespace detail
 
 bool Codec<bool>::Read(const Json& j, bool& v, const ParseContext&, std::string& e) {
     if (!Expect(j.is_boolean(), j, "true or false", e)) return false;
@@ -101,19 +40,16 @@ bool Codec<int>::Read(const Json& j, int& v, const ParseContext&, std::string& e
     const bool whole =
         j.is_number_integer() || (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>());
     if (!Expect(whole, j, "a whole number", e)) return false;
-    const double d = j.get<double>();
-    if (d < -2147483648.0 || d > 2147483647.0) {
+    if (!JsonToInt(j, v)) {
         e = "whole number out of range";
         return false;
     }
-    v = static_cast<int>(d);
     return true;
 }
 
 bool Codec<float>::Read(const Json& j, float& v, const ParseContext&, std::string& e) {
     if (!Expect(j.is_number(), j, "a number", e)) return false;
-    v = j.get<float>();
-    if (!std::isfinite(v)) {
+    if (!JsonToFloat(j, v)) {
         e = "number is not finite";
         return false;
     }
@@ -168,12 +104,25 @@ bool Codec<Quat>::Read(const Json& j, Quat& v, const ParseContext& ctx, std::str
     return true;
 }
 
+bool ReadNamedValue(const Json& j, const char* const* names, int count, int& index, std::string& error) {
+    std::string list;
+    for (int i = 0; i < count; ++i) {
+        if (j.is_string() && j.get<std::string>() == names[i]) {
+            index = i;
+            return true;
+        }
+        list += (i ? ", " : "") + std::string(names[i]);
+    }
+    error = "expected one of " + list;
+    return false;
+}
+
 namespace detail {
 
 bool ParseLink(const Json& j, std::string& objectPath, std::string& componentType, std::string& error) {
     if (!j.is_string() || j.get<std::string>().empty() || j.get<std::string>()[0] != '#') {
         error = "expected a link \"#Object/Path\" or \"#Object/Path:Type\", got " +
-                (j.is_string() ? "'" + j.get<std::string>() + "'" : KindOf(j));
+                (j.is_string() ? "'" + j.get<std::string>() + "'" : JsonKind(j));
         return false;
     }
     const std::string s = j.get<std::string>().substr(1);
@@ -221,49 +170,6 @@ bool Codec<SceneObject*>::Parse(const Json& j, Apply<SceneObject*>& out, const P
         return target != nullptr;
     };
     return true;
-}
-
-const FieldInfo* TypeInfo::FindField(std::string_view field) const {
-    for (const FieldInfo& f : fields)
-        if (f.name == field) return &f;
-    return nullptr;
-}
-
-const OpInfo* TypeInfo::FindOp(std::string_view op) const {
-    for (const OpInfo& o : ops)
-        if (o.name == op) return &o;
-    return nullptr;
-}
-
-bool Registry::AddType(const TypeInfo& type) {
-    return Data().types.emplace(type.name, &type).second;
-}
-
-bool Registry::AddStatic(StaticInfo info) {
-    const std::string key = info.key;
-    return Data().statics.emplace(key, std::move(info)).second;
-}
-
-const TypeInfo* Registry::FindType(std::string_view name) {
-    auto it = Data().types.find(name);
-    return it == Data().types.end() ? nullptr : it->second;
-}
-
-const StaticInfo* Registry::FindStatic(std::string_view key) {
-    auto it = Data().statics.find(key);
-    return it == Data().statics.end() ? nullptr : &it->second;
-}
-
-std::vector<const TypeInfo*> Registry::Types() {
-    std::vector<const TypeInfo*> all;
-    for (const auto& [name, type] : Data().types) all.push_back(type);
-    return all;
-}
-
-std::vector<const StaticInfo*> Registry::Statics() {
-    std::vector<const StaticInfo*> all;
-    for (const auto& [key, info] : Data().statics) all.push_back(&info);
-    return all;
 }
 
 void EventList::Invoke() const {
@@ -323,7 +229,7 @@ bool Codec<EventList>::Parse(const Json& j, Apply<EventList>& out, const ParseCo
             }
             call.typeName = p.typeName;
             call.opName = p.opName;
-            call.arg = p.arg;
+            call.arg = p.arg.dump();
             if (!p.bind(call.invoke, links, err)) return false;
             list.Add(std::move(call));
         }
@@ -338,7 +244,7 @@ Json Codec<EventList>::Write(const EventList& v) {
     for (const EventCall& c : v.Calls())
         a.push_back({{"target", c.target ? "#" + c.target->Owner().Path() + ":" + c.typeName : ""},
                      {"op", c.opName},
-                     {"arg", c.arg}});
+                     {"arg", Json::parse(c.arg, nullptr, false)}});
     return a;
 }
 

@@ -1,0 +1,54 @@
+// The registry of component types (their fields and operations) and of the statics the harness can
+// watch and set, all by name.
+#pragma once
+
+#include "engine/core/Codec.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nc {
+
+struct FieldInfo {
+    std::string name;
+    std::function<bool(const Json&, Apply<Component>&, const ParseContext&, std::string&)> parse;
+    std::function<Json(const Component&)> get;
+};
+
+struct OpInfo {
+    std::string name;
+    // Checks the argument against the operation's parameter and binds it.
+    std::function<bool(const Json& arg, Apply<Invoker>& out, const ParseContext&, std::string&)> bind;
+};
+
+struct TypeInfo {
+    std::string name;
+    std::function<std::unique_ptr<Component>()> create;
+    std::vector<FieldInfo> fields;
+    std::vector<OpInfo> ops;
+    unsigned hooks = 0;  // the lifecycle hooks the type overrides (HookFlags)
+    const FieldInfo* FindField(std::string_view field) const;
+    const OpInfo* FindOp(std::string_view op) const;
+};
+
+// A static that the harness can watch and set: "FirstPersonController.canMove".
+struct StaticInfo {
+    std::string key;
+    std::function<Json()> get;
+    std::function<bool(const Json&, std::string&)> set;  // null for statics that cannot be set
+};
+
+class Registry {
+public:
+    static bool AddType(const TypeInfo& type);
+    static bool AddStatic(StaticInfo info);
+    static const TypeInfo* FindType(std::string_view name);
+    static const StaticInfo* FindStatic(std::string_view key);
+    static std::vector<const TypeInfo*> Types();
+    static std::vector<const StaticInfo*> Statics();
+};
+
+}  // namespace nc
