@@ -45,7 +45,15 @@ bool Engine::LoadCatalogue(std::string& error) {
     const std::string file = "scenes/catalogue.json";
     std::ifstream in(contentRoot_ / file);
     if (!in) {
-        error = file + ": cannot open file";
+        // A mistyped --content is the likely cause, so the message names the folder.
+        std::error_code ignored;
+        const std::string folder = "content folder " + contentRoot_.string();
+        if (std::filesystem::is_directory(contentRoot_, ignored))
+            error = folder + ": " + file + ": cannot open file";
+        else if (std::filesystem::exists(contentRoot_, ignored))
+            error = folder + " is not a folder";
+        else
+            error = folder + " does not exist";
         return false;
     }
     Json doc;

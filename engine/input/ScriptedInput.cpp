@@ -464,7 +464,7 @@ void ScriptedInput::Poll() {
         const Readiness readiness = Ready(line, scene);
         if (readiness == Readiness::Wait) break;
         if (readiness == Readiness::Fire) Fire(line, *scene);
-        lastFiredAt_ = Time::time;
+        if (readiness != Readiness::Drop) lastFiredAt_ = Time::time;
         conditionSince_.reset();
         ++next_;
     }
@@ -479,6 +479,11 @@ void ScriptedInput::TrackActivation() {
 }
 
 ScriptedInput::Readiness ScriptedInput::Ready(const Line& line, Scene* scene) {
+    if (line.scene && sceneIndices_ &&
+        std::ranges::find(*sceneIndices_, *line.scene) == sceneIndices_->end()) {
+        Error(line, "no scene has build index " + std::to_string(*line.scene));
+        return Readiness::Drop;
+    }
     if (!activation_ || !scene) return Readiness::Wait;
     // A line naming a scene wants a visit that began no earlier than the line before it fired.
     if (line.scene &&
