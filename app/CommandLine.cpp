@@ -1,9 +1,11 @@
 // Parses the command line strictly: an unknown option or a bad value is an error, never ignored.
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <sstream>
 
 namespace nc {
 
@@ -14,6 +16,15 @@ bool ParseNumber(const std::string& text, T& out) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc() && ptr == end;
+}
+
+// The run loop's slack when it compares game time with a time asked for.
+constexpr double kTimeSlack = 1e-9;
+
+std::string Seconds(double seconds) {
+    std::ostringstream text;
+    text << seconds;
+    return text.str();
 }
 
 }  // namespace
@@ -39,7 +50,8 @@ Without options the game opens a window on the boot scene.
   --trace FILE          JSON-lines trace of what happened (- for standard output)
   --watch Type.field    trace a field or static at start and at every change (repeatable)
   --screenshot T:FILE   save a PNG at game time T (repeatable; window or offscreen;
-                        offscreen with no --seconds or --frames ends after the last one)
+                        offscreen with no --seconds or --frames ends after the last one;
+                        one that cannot be saved makes the run exit with 1 at its end)
   --stats               print frame-time, draw-call, triangle and memory figures at exit
   --content DIR         read game content from DIR instead of the built-in folder
   --help                this text
@@ -49,9 +61,10 @@ Without options the game opens a window on the boot scene.
 bool ParseCommandLine(int argc, char** argv, Options& o, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         const std::string opt = argv[i];
+        // An empty value would quietly mean the default (the real home folder for --prefs).
         auto value = [&](std::string& out) {
-            if (i + 1 >= argc) {
-                error = opt + ": needs a value";
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                error = opt + ": needs a value" + (i + 1 < argc ? ", not an empty one" : "");
                 return false;
             }
             out = argv[++i];
@@ -121,9 +134,14 @@ bool ParseCommandLine(int argc, char** argv, Options& o, std::string& error) {
             if (!value(v)) return false;
             const std::size_t colon = v.find(':');
             Screenshot s;
-            if (colon == std::string::npos || !ParseNumber(v.substr(0, colon), s.time) || s.time < 0.0 ||
+            if (colon == std::string::npos || !ParseNumber(v.substr(0, colon), s.time) ||
                 colon + 1 >= v.size())
                 return bad(v, "T:FILE (game time, then a PNG file)");
+            // A time the game never reaches would keep an offscreen run going for ever.
+            if (!std::isfinite(s.time) || s.time < 0.0) {
+                error = opt + ": '" + v + "': the time must be a finite number of seconds, at least 0";
+                return false;
+            }
             s.file = v.substr(colon + 1);
             o.screenshots.push_back(s);
         } else {
@@ -140,6 +158,28 @@ bool ParseCommandLine(int argc, char** argv, Options& o, std::string& error) {
         return false;
     }
     return true;
+}
+
+std::optional<double> FixedFrameTime(const Options& o) {
+    if (!o.headless && !o.offscreen && !o.dt) return std::nullopt;
+    return o.dt.value_or(1.0 / 60.0);
+}
+
+std::vector<std::string> ScreenshotsAfterTheEnd(const Options& o) {
+    const std::optional<double> dt = FixedFrameTime(o);
+    if (!dt || (!o.seconds && !o.frames)) return {};
+    // Game time is the number of frames times the frame time, and a run with --seconds stops
+    // after its first frame at or past that time.
+    double frames = o.frames ? static_cast<double>(*o.frames) : HUGE_VAL;
+    if (o.seconds) frames = std::min(frames, std::max(0.0, std::ceil((*o.seconds - kTimeSlack) / *dt)));
+    const double end = frames * *dt;
+    const std::string ending = ": the run ends at " + Seconds(end) +
+                               " s of game time, before this screenshot is due; it will not be taken";
+    std::vector<std::string> late;
+    for (const Screenshot& s : o.screenshots)
+        if (frames == 0.0 || s.time > end + kTimeSlack)
+            late.push_back("--screenshot " + Seconds(s.time) + ":" + s.file + ending);
+    return late;
 }
 
 }  // namespace nc

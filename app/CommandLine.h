@@ -39,4 +39,11 @@ struct Options {
 bool ParseCommandLine(int argc, char** argv, Options& out, std::string& error);
 const char* HelpText();
 
+// The frame time of a run that does not follow the clock (headless, offscreen or --dt), or none.
+std::optional<double> FixedFrameTime(const Options& o);
+
+// A warning for each screenshot timed after the run's last frame, where that is known at start
+// (--seconds or --frames with a fixed frame time): it would never be taken.
+std::vector<std::string> ScreenshotsAfterTheEnd(const Options& o);
+
 }  // namespace nc

@@ -61,17 +61,21 @@ void HandleWindowEvents(Engine& engine, Renderer* renderer) {
     }
 }
 
-// Saves each screenshot once, after the first frame at or past its time.
-void TakeScreenshots(const Options& o, std::vector<bool>& taken, Renderer& renderer) {
+// Saves each screenshot once, after the first frame at or past its time; false if one failed.
+bool TakeScreenshots(const Options& o, std::vector<bool>& taken, Renderer& renderer) {
+    bool saved = true;
     for (std::size_t i = 0; i < o.screenshots.size(); ++i) {
         if (taken[i] || Time::time + 1e-9 < o.screenshots[i].time) continue;
         taken[i] = true;
         std::string error;
-        if (renderer.SaveScreenshot(o.screenshots[i].file, error))
+        if (renderer.SaveScreenshot(o.screenshots[i].file, error)) {
             Log::Info("screenshot " + o.screenshots[i].file);
-        else
+        } else {
             Log::Error("screenshot " + o.screenshots[i].file + ": " + error);
+            saved = false;
+        }
     }
+    return saved;
 }
 
 // Headless runs have no renderer: --stats gives the frame loop's own time.
@@ -102,6 +106,8 @@ bool StopNow(const Options& o, long long frames, const std::vector<bool>& screen
 }
 
 int Run(const Options& o) {
+    for (const std::string& warning : ScreenshotsAfterTheEnd(o))
+        std::fprintf(stderr, "nightcall: %s\n", warning.c_str());
     std::string error;
     if (!o.traceFile.empty() && !Trace::Open(o.traceFile, error)) {
         std::fprintf(stderr, "nightcall: %s\n", error.c_str());
@@ -116,11 +122,10 @@ int Run(const Options& o) {
     Prefs::Install(std::make_unique<Prefs>(o.prefsDir.empty() ? DefaultPrefsFolder()
                                                               : std::filesystem::path(o.prefsDir)));
 
-    const bool fixedStep = o.headless || o.offscreen || o.dt.has_value();
-    const double fixedDt = o.dt.value_or(1.0 / 60.0);
+    const std::optional<double> fixedDt = FixedFrameTime(o);
 
     Engine engine(ContentRoot(o));
-    engine.SetDeterministicLoads(fixedStep);
+    engine.SetDeterministicLoads(fixedDt.has_value());
     if (!engine.LoadCatalogue(error)) {
         std::fprintf(stderr, "nightcall: %s\n", error.c_str());
         return 1;
@@ -160,6 +165,9 @@ int Run(const Options& o) {
             return 2;
         }
         script->SetOnQuit([] { RequestQuit(); });
+        std::vector<int> sceneIndices;
+        for (const SceneEntry& entry : engine.Catalogue()) sceneIndices.push_back(entry.index);
+        script->SetSceneIndices(std::move(sceneIndices));
         input.AddDevice(std::move(script));
     }
 
@@ -173,6 +181,7 @@ int Run(const Options& o) {
     auto last = Clock::now();
     long long frames = 0;
     std::vector<bool> screenshotsTaken(o.screenshots.size(), false);
+    bool screenshotFailed = false;
     std::vector<float> loopMs;
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
@@ -181,10 +190,10 @@ int Run(const Options& o) {
         const float elapsed = std::chrono::duration<float>(now - last).count();
         last = now;
         if (frames > 0 && o.stats && !renderer) loopMs.push_back(elapsed * 1000.0f);
-        engine.Frame(fixedStep ? fixedDt : std::min(elapsed, 1.0f / 3.0f));
+        engine.Frame(fixedDt ? *fixedDt : std::min(elapsed, 1.0f / 3.0f));
         ++frames;
         HandleWindowEvents(engine, renderer.get());
-        if (renderer) TakeScreenshots(o, screenshotsTaken, *renderer);
+        if (renderer && !TakeScreenshots(o, screenshotsTaken, *renderer)) screenshotFailed = true;
     }
     if (o.stats) {
         if (renderer)
@@ -195,7 +204,8 @@ int Run(const Options& o) {
     if (!QuitRequested()) RequestQuit();
     engine.Shutdown();
     Prefs::Get().Flush();
-    return 0;
+    // The run goes on past a failed screenshot, but it did not make the file that was asked for.
+    return screenshotFailed ? 1 : 0;
 }
 
 }  // namespace

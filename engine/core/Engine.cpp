@@ -57,7 +57,15 @@ bool Engine::LoadCatalogue(std::string& error) {
     const std::string file = "scenes/catalogue.json";
     JsonDocument doc;
     if (!doc.ReadFile(ContentRoot() / file, file, error)) {
-        error += " (content folder " + ContentRoot().string() + ")";
+        // A mistyped --content is the likely cause, so the message names the folder.
+        std::error_code ignored;
+        const std::string folder = "content folder " + ContentRoot().string();
+        if (std::filesystem::is_directory(ContentRoot(), ignored))
+            error = folder + ": " + error;
+        else if (std::filesystem::exists(ContentRoot(), ignored))
+            error = folder + " is not a folder";
+        else
+            error = folder + " does not exist";
         return false;
     }
     const Json& root = doc.Root();

@@ -456,7 +456,7 @@ void ScriptedInput::Poll(InputFeed& feed, Engine& engine) {
         const Readiness readiness = Ready(line, scene);
         if (readiness == Readiness::Wait) break;
         if (readiness == Readiness::Fire) Fire(line, *scene);
-        lastFiredAt_ = engine_->Context().time.time;
+        if (readiness != Readiness::Drop) lastFiredAt_ = engine_->Context().time.time;
         conditionSince_.reset();
         ++next_;
     }
@@ -471,6 +471,11 @@ void ScriptedInput::TrackActivation() {
 }
 
 ScriptedInput::Readiness ScriptedInput::Ready(const Line& line, Scene* scene) {
+    if (line.scene && sceneIndices_ &&
+        std::ranges::find(*sceneIndices_, *line.scene) == sceneIndices_->end()) {
+        Error(line, "no scene has build index " + std::to_string(*line.scene));
+        return Readiness::Drop;
+    }
     if (!activation_ || !scene) return Readiness::Wait;
     // A line naming a scene wants a visit that began no earlier than the line before it fired.
     if (line.scene &&

@@ -29,6 +29,9 @@ public:
 
     // What {"quit": true} calls: the application's orderly quit.
     void SetOnQuit(std::function<void()> onQuit) { onQuit_ = std::move(onQuit); }
+    // The build indices that exist: a line naming another is traced as an input error and skipped
+    // rather than waiting for ever. Until this is called every index is taken to exist.
+    void SetSceneIndices(std::vector<int> indices) { sceneIndices_ = std::move(indices); }
 
     // Fires every line whose time has come, in order, and releases holds that are over.
     void Poll(InputFeed& feed, Engine& engine) override;
@@ -41,7 +44,9 @@ private:
         double at = 0.0;  // game time of the switch, as the trace's scene event gives it
     };
     struct Hold;
-    enum class Readiness { Wait, Fire, Skip };
+    // Skip: the line came due but cannot act. Drop: it never can come due (an unknown scene),
+    // so it does not count as fired for the lines after it.
+    enum class Readiness { Wait, Fire, Skip, Drop };
 
     ScriptedInput(std::string fileName, std::vector<Line> lines);
     void TrackActivation();
@@ -66,6 +71,7 @@ private:
     std::vector<Line> lines_;
     std::size_t next_ = 0;
     std::function<void()> onQuit_;
+    std::optional<std::vector<int>> sceneIndices_;
     int seenActivations_ = 0;
     std::optional<Activation> activation_;
     std::optional<double> lastFiredAt_;

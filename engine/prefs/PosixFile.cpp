@@ -33,6 +33,14 @@ bool WriteAll(int fd, std::string_view data) {
     return true;
 }
 
+// After a failed STEP on the file: Missing when there is no such file.
+ReadResult NotOpened(std::string_view step, const std::filesystem::path& file) {
+    ReadResult result;
+    result.status = errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
+    result.error = SystemError(step, file);
+    return result;
+}
+
 // A rename is only durable once the folder entry is on disk too.
 bool SyncFolder(const std::filesystem::path& folder, std::string& error) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -50,13 +58,18 @@ bool SyncFolder(const std::filesystem::path& folder, std::string& error) {
 }  // namespace
 
 ReadResult ReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes) {
+    // Only a regular file is opened: opening a FIFO blocks until a writer comes, and a device is
+    // no store.
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return NotOpened("stat", file);
     ReadResult result;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        result.status = errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
-        result.error = SystemError("open", file);
+    if (!S_ISREG(info.st_mode)) {
+        result.error = file.string() + " is not a regular file";
         return result;
     }
+    // Non-blocking, so that a FIFO put in its place since the check cannot hang the start either.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return NotOpened("open", file);
     // Read one byte past the bound so a file that grows while being read is still caught.
     std::string buffer(maxBytes + 1, '\0');
     std::size_t total = 0;

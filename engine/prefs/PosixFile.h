@@ -16,7 +16,8 @@ struct ReadResult {
     std::string error;     // when Missing or Failed: the step, the path and the system's reason
 };
 
-// TooLarge when the file holds more than MAXBYTES.
+// TooLarge when the file holds more than MAXBYTES. Failed, without opening it, when FILE is not a
+// regular file (a folder, a FIFO, a device).
 ReadResult ReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes);
 
 // Writes FILE.tmp, syncs it, renames it over FILE and syncs the folder, so that a crash at any

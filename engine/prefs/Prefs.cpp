@@ -25,6 +25,8 @@ constexpr auto kCoalesce = std::chrono::milliseconds(250);
 constexpr std::string_view kFileName = "prefs.json";
 constexpr std::string_view kIntsSection = "ints";
 constexpr std::string_view kFloatsSection = "floats";
+// Ends the warning about a store that is left alone.
+constexpr std::string_view kNotSaved = "; it is left as it is, and this run keeps its settings in memory only";
 
 bool IsValidKey(std::string_view key) {
     return !key.empty() && key.size() <= Prefs::kMaxKeyLength &&
@@ -138,7 +140,11 @@ Prefs::Prefs(std::filesystem::path folder, Trace* trace) : folder_(std::move(fol
     if (error) {
         Log::Warning("prefs: cannot create folder " + folder_.string() + ": " + error.message());
     }
-    Load();
+    if (!Load()) {
+        // A store we could not take in holds settings we never saw: a save would destroy them.
+        file_.clear();
+        return;
+    }
     writer_ = std::thread([this] { WriterLoop(); });
 }
 
@@ -237,17 +243,17 @@ const std::filesystem::path& Prefs::Folder() const {
     return folder_;
 }
 
-void Prefs::Load() {
+bool Prefs::Load() {
     ReadResult read = ReadWholeFile(file_, kMaxFileBytes);
-    if (read.status == ReadStatus::Missing) return;
+    if (read.status == ReadStatus::Missing) return true;
     if (read.status == ReadStatus::Failed) {
-        Log::Warning("prefs: cannot read the store: " + read.error + "; using defaults");
-        return;
+        Log::Warning("prefs: cannot read the store: " + read.error + "; using defaults" + std::string(kNotSaved));
+        return false;
     }
     std::string problem = read.status == ReadStatus::TooLarge
-                              ? "larger than the " + std::to_string(kMaxFileBytes) + " bytes a store may have"
+                              ? file_.string() + ": larger than the " + std::to_string(kMaxFileBytes) + " bytes a store may have"
                               : ParseStore(read.contents, file_.string(), values_);
-    if (problem.empty()) return;
+    if (problem.empty()) return true;
     values_.clear();
     std::filesystem::path aside = file_;
     aside += ".bad";
@@ -256,7 +262,8 @@ void Prefs::Load() {
     const std::string kept =
         error ? "could not keep it aside as " + aside.filename().string() + " (" + error.message() + ")"
               : "kept aside as " + aside.filename().string();
-    Log::Warning("prefs: " + problem + "; " + kept + ", using defaults");
+    Log::Warning("prefs: " + problem + "; " + kept + ", using defaults" + (error ? std::string(kNotSaved) : ""));
+    return !error;
 }
 
 void Prefs::WriterLoop() {

@@ -27,7 +27,8 @@ class Trace;
 // finite. A Set that breaks these is refused with a warning, so the store never holds what its own
 // loader would reject.
 //
-// An empty folder gives a store that lives only in memory (no file, nothing saved).
+// An empty folder gives a store that lives only in memory (no file, nothing saved), and so does a
+// store that exists but cannot be read or kept aside: it is never replaced.
 class Prefs {
 public:
     static constexpr std::size_t kMaxKeyLength = 256;
@@ -58,7 +59,7 @@ public:
 
 private:
     void Set(std::string_view key, Value value);
-    void Load();
+    bool Load();  // false when a store is there that must be left alone
     void WriterLoop();
     void SaveIfDirty();
 

@@ -25,6 +25,7 @@ inline constexpr int kMaxImageSide = 8192;
 // PNG, JPEG, TGA or BMP; the error names the file and what is wrong.
 bool DecodeImageFile(const std::filesystem::path& file, Image& out, std::string& error);
 bool DecodeImageMemory(const std::uint8_t* data, std::size_t size, Image& out, std::string& error);
+// The error says what failed, with the system's reason; the caller names the file.
 bool WritePng(const std::string& file, const Image& image, std::string& error);
 
 }  // namespace nc

@@ -292,7 +292,7 @@ bool Renderer::ReadScreen(Image& out) {
 bool Renderer::SaveScreenshot(const std::string& file, std::string& error) {
     Image image;
     if (!ReadScreen(image)) {
-        error = "screenshot " + file + ": no frame has been drawn yet";
+        error = "no frame has been drawn yet";
         return false;
     }
     return WritePng(file, image, error);

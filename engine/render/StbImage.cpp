@@ -8,6 +8,9 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
 
 namespace nc {
 
@@ -72,17 +75,45 @@ bool DecodeImageMemory(const std::uint8_t* data, std::size_t size, Image& out, s
     return Accept(stbi_load_from_memory(data, length, &w, &h, &channels, 4), w, h, out, error);
 }
 
+namespace {
+
+// Where stb's PNG writer puts its bytes: our own file, so that a failure keeps the system's reason.
+struct PngFile {
+    std::FILE* file = nullptr;
+    int error = 0;  // errno of the first failed write
+};
+
+void WritePngChunk(void* context, void* data, int size) {
+    auto* out = static_cast<PngFile*>(context);
+    if (out->error == 0 &&
+        std::fwrite(data, 1, static_cast<std::size_t>(size), out->file) != static_cast<std::size_t>(size))
+        out->error = errno;
+}
+
+std::string SystemReason(int code) {
+    return std::error_code(code, std::generic_category()).message();
+}
+
+}  // namespace
+
 bool WritePng(const std::string& file, const Image& image, std::string& error) {
     if (image.width <= 0 || image.height <= 0 ||
         image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
-        error = "screenshot " + file + ": no image to write";
+        error = "no image to write";
         return false;
     }
-    if (!stbi_write_png(file.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
-        error = "screenshot " + file + ": cannot write the file";
+    PngFile out{std::fopen(file.c_str(), "wb")};
+    if (!out.file) {
+        error = "cannot create the file: " + SystemReason(errno);
         return false;
     }
-    return true;
+    const bool encoded = stbi_write_png_to_func(WritePngChunk, &out, image.width, image.height, 4,
+                                                image.rgba.data(), image.width * 4) != 0;
+    if (std::fclose(out.file) != 0 && out.error == 0) out.error = errno;
+    if (encoded && out.error == 0) return true;
+    error = encoded ? "cannot write the file: " + SystemReason(out.error) : "cannot encode the image";
+    std::remove(file.c_str());  // a cut-off PNG is worse than none
+    return false;
 }
 
 }  // namespace nc

@@ -40,16 +40,20 @@ TEST(HeadlessRunTest, ScriptedInputFiresInOrderAndNamesWhatIsMissing) {
                                          "{\"t\": 0.2, \"key\": \"e\"}\n"
                                          "{\"t\": 0.3, \"goto\": \"tag:phone\"}\n"
                                          "{\"t\": 0.4, \"click\": \"Canvas/Main/PlayButton\"}\n"
+                                         "{\"scene\": 99, \"t\": 0.1, \"key\": \"e\"}\n"
                                          "{\"t\": 0.5, \"quit\": true}\n");
     const RunResult run =
         RunGame({"--headless", "--scene", "1", "--seconds", "5", "--input", script, "--trace", "-"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto trace = TraceLines(run.out);
     const auto errors = Events(trace, "input-error");
-    ASSERT_EQ(errors.size(), 2u) << run.out;
+    ASSERT_EQ(errors.size(), 3u) << run.out;
     EXPECT_EQ(errors[0]["line"], 2);
     EXPECT_EQ(errors[1]["line"], 3);
     EXPECT_LE(errors[0]["t"].get<double>(), errors[1]["t"].get<double>());
+    EXPECT_EQ(errors[2]["line"], 4);
+    EXPECT_EQ(errors[2]["msg"], "no scene has build index 99")
+        << "not in the catalogue: skipped, not awaited";
     const auto quits = Events(trace, "quit");
     ASSERT_EQ(quits.size(), 1u);
     EXPECT_NEAR(quits[0]["t"].get<double>(), 0.5, 1.0 / 60.0 + 1e-9) << "the quit line ends the run early";
@@ -84,23 +88,44 @@ TEST(HeadlessRunTest, DamagedPrefsGiveOneWarningABadCopyAndDefaults) {
 }
 
 TEST(HeadlessRunTest, BadOptionsAreRefusedWithAReason) {
+    TempDir dir("options");
+    const std::string noFolder = dir / "no-such-folder";
+    const std::string emptyFolder = dir / "empty";
+    std::filesystem::create_directories(emptyFolder);
+    const std::string aFile = dir.Write("a-file", "");
     const struct {
         std::vector<std::string> args;
-        const char* message;
+        std::string message;
+        int exitCode;
     } cases[] = {
-        {{"--bogus"}, "unknown option '--bogus'"},
-        {{"--scene"}, "--scene: needs a value"},
-        {{"--scene", "two"}, "--scene: 'two' is not a build index"},
-        {{"--size", "10x"}, "--size: '10x' is not a size WxH"},
-        {{"--ads", "maybe"}, "--ads: 'maybe' is not one of fill, nofill, offline, slow"},
-        {{"--headless", "--screenshot", "1:x.png"}, "--screenshot needs rendering"},
-        {{"--headless", "--watch", "Nothing.here"}, "--watch 'Nothing.here'"},
-        {{"--headless", "--scene", "9"}, "no scene has build index 9"},
-        {{"--headless", "--lang", "english"}, "--lang: 'english' is not a two-letter language code"},
+        {{"--bogus"}, "unknown option '--bogus'", 2},
+        {{"--scene"}, "--scene: needs a value", 2},
+        {{"--scene", "two"}, "--scene: 'two' is not a build index", 2},
+        {{"--size", "10x"}, "--size: '10x' is not a size WxH", 2},
+        {{"--ads", "maybe"}, "--ads: 'maybe' is not one of fill, nofill, offline, slow", 2},
+        {{"--headless", "--screenshot", "1:x.png"}, "--screenshot needs rendering", 2},
+        {{"--headless", "--watch", "Nothing.here"}, "--watch 'Nothing.here'", 2},
+        {{"--headless", "--scene", "9"}, "no scene has build index 9", 1},
+        {{"--headless", "--lang", "english"}, "--lang: 'english' is not a two-letter language code", 2},
+        {{"--headless", "--lang", ""}, "nightcall: --lang: needs a value, not an empty one", 2},
+        {{"--headless", "--prefs", ""}, "nightcall: --prefs: needs a value, not an empty one", 2},
+        {{"--offscreen", "--screenshot", "inf:x.png"},
+         "nightcall: --screenshot: 'inf:x.png': the time must be a finite number of seconds, at least 0",
+         2},
+        {{"--offscreen", "--screenshot", "nan:x.png"},
+         "nightcall: --screenshot: 'nan:x.png': the time must",
+         2},
+        {{"--headless", "--content", noFolder},
+         "nightcall: content folder " + noFolder + " does not exist",
+         1},
+        {{"--headless", "--content", aFile}, "nightcall: content folder " + aFile + " is not a folder", 1},
+        {{"--headless", "--content", emptyFolder},
+         "nightcall: content folder " + emptyFolder + ": scenes/catalogue.json: cannot open file",
+         1},
     };
     for (const auto& c : cases) {
         const RunResult run = RunGame(c.args);
-        EXPECT_NE(run.exitCode, 0) << c.args[0];
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.args.back();
         EXPECT_NE(run.err.find(c.message), std::string::npos)
             << "got: " << run.err << "\nwanted: " << c.message;
     }

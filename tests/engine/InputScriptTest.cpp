@@ -139,13 +139,14 @@ TEST(InputScriptLoad, MissingFileIsAnError) {
 constexpr float kDt = 0.05f;
 
 struct Game {
-    explicit Game(const std::string& text) {
+    explicit Game(const std::string& text, std::optional<std::vector<int>> sceneIndices = std::nullopt) {
         engine.AddModule(&module);
         std::string error;
         auto script = ScriptedInput::Parse(text, "qa.jsonl", error);
         EXPECT_TRUE(script) << error;
         if (!script) return;
         script->SetOnQuit([this] { ++quits; });
+        if (sceneIndices) script->SetSceneIndices(*sceneIndices);
         module.AddDevice(std::move(script));
     }
     void Run(double seconds) {
@@ -320,6 +321,22 @@ TEST_F(InputScriptTest, LineNamingNothingIsTracedAndSkipped) {
     EXPECT_EQ(errors[0]["line"], 1);
     EXPECT_EQ(errors[0]["msg"], "no object 'Canvas/Gone'");
     EXPECT_THAT(errors[0]["t"].get<double>(), Near(0.1));
+}
+
+TEST_F(InputScriptTest, LinesNamingAnUnknownSceneAreTracedAndSkipped) {
+    Game game(R"({"scene": 1, "t": 0.1, "key": "a"}
+{"scene": 99, "t": 0.1, "key": "a"}
+{"scene": 5, "t": 0.1, "key": "b"})",
+              std::vector<int>{0, 5});
+    game.engine.SetScene(NewScene(5));
+    EXPECT_THAT(game.DownTimes(Key::B, 0.5), ::testing::ElementsAre(Near(0.1)));
+    EXPECT_FALSE(Input::GetKey(Key::A));
+    const auto errors = Errors();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0]["line"], 1);
+    EXPECT_EQ(errors[0]["msg"], "no scene has build index 1");
+    EXPECT_EQ(errors[1]["line"], 2);
+    EXPECT_EQ(errors[1]["msg"], "no scene has build index 99");
 }
 
 // Canvas/Main/PlayButton, then phones 0..2 at x = 0, 10, 20 and an inactive one at 21.

@@ -18,14 +18,18 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -249,15 +253,82 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"FileTooLarge", OversizedStore(), "larger than"}),
     [](const auto& info) { return info.param.name; });
 
-TEST_F(PrefsTest, UnreadableStoreIsLoggedAndLeftInPlace) {
-    fs::create_directory(file);  // read() of a folder fails even for root
-    Prefs prefs(folder);
-    EXPECT_FALSE(prefs.HasKey("lang"));
-    ASSERT_EQ(Warnings().size(), 1u);
-    EXPECT_NE(Warnings()[0].find("cannot read"), std::string::npos) << Warnings()[0];
-    EXPECT_TRUE(fs::is_directory(file));
-    EXPECT_FALSE(fs::exists(folder / "prefs.json.bad"));
+// Root reads any file whatever its mode; without these two capabilities it is held to the mode
+// as a player is. Capabilities belong to a thread, and the raw call changes only the calling one.
+bool HoldThreadToFileModes() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct caps[_LINUX_CAPABILITY_U32S_3] = {};
+    if (::syscall(SYS_capget, &header, caps) != 0) return false;
+    caps[0].effective &= ~(CAP_TO_MASK(CAP_DAC_OVERRIDE) | CAP_TO_MASK(CAP_DAC_READ_SEARCH));
+    return ::syscall(SYS_capset, &header, caps) == 0;
 }
+
+// What is in a folder: each entry's name, inode and type, so that a replaced file shows.
+std::map<std::string, std::pair<ino_t, mode_t>> Entries(const fs::path& folder) {
+    std::map<std::string, std::pair<ino_t, mode_t>> entries;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        struct stat info {};
+        ::lstat(entry.path().c_str(), &info);
+        entries[entry.path().filename().string()] = {info.st_ino, info.st_mode};
+    }
+    return entries;
+}
+
+// Stores that are there but that the game cannot take in, so that a save would destroy them.
+struct KeptStore {
+    std::string name;
+    std::function<void(const fs::path& folder)> make;
+    std::string reason;  // part of the one warning
+};
+
+void PrintTo(const KeptStore& store, std::ostream* out) {
+    *out << store.name;
+}
+
+class PrefsKeptStoreTest : public PrefsTest, public ::testing::WithParamInterface<KeptStore> {};
+
+TEST_P(PrefsKeptStoreTest, IsNeverReplacedAndChangesStayInMemory) {
+    const KeptStore& store = GetParam();
+    store.make(folder);
+    const auto before = Entries(folder);
+    std::thread([&] {
+        ASSERT_TRUE(HoldThreadToFileModes());
+        Prefs prefs(folder);
+        EXPECT_FALSE(prefs.HasKey("lang"));
+        prefs.SetInt("lang", 2);
+        prefs.Flush();
+        EXPECT_EQ(prefs.GetInt("lang"), 2);
+    }).join();  // the store's destructor, and its last save, ran on that thread
+    EXPECT_EQ(Entries(folder), before);
+    const std::vector<std::string> logged = Warnings();
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find(file.string()), std::string::npos) << logged[0];
+    EXPECT_NE(logged[0].find(store.reason), std::string::npos) << logged[0];
+    EXPECT_NE(logged[0].find("left as it is"), std::string::npos) << logged[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PrefsKeptStoreTest,
+    ::testing::Values(
+        KeptStore{"NoReadPermission",
+                  [](const fs::path& folder) {
+                      WriteText(folder / "prefs.json", R"({"ints": {"lang": 5}})");
+                      fs::permissions(folder / "prefs.json", fs::perms::none);
+                  },
+                  "Permission denied"},
+        KeptStore{"Folder", [](const fs::path& folder) { fs::create_directory(folder / "prefs.json"); },
+                  "is not a regular file"},
+        KeptStore{"Fifo",
+                  [](const fs::path& folder) { ASSERT_EQ(::mkfifo((folder / "prefs.json").c_str(), 0644), 0); },
+                  "is not a regular file"},
+        KeptStore{"DamagedAndCannotBeKeptAside",
+                  [](const fs::path& folder) {
+                      WriteText(folder / "prefs.json", "{\"ints\": ");
+                      fs::create_directory(folder / "prefs.json.bad");
+                      WriteText(folder / "prefs.json.bad" / "keep", "");
+                  },
+                  "could not keep it aside"}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(PrefsTest, RefusesWhatItsOwnLoaderWouldReject) {
     Prefs prefs(folder);

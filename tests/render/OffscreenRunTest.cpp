@@ -1,4 +1,5 @@
-// The built binary rendering offscreen on both GL APIs: screenshots of the look-development maze.
+// The built binary rendering offscreen: screenshots of the look-development maze on both GL APIs,
+// and screenshots it cannot take.
 #include "../e2e/GameRun.h"
 
 #include "engine/render/Image.h"
@@ -43,6 +44,35 @@ TEST_P(OffscreenRunTest, MazeScreenshotIsAYellowCorridor) {
 
 INSTANTIATE_TEST_SUITE_P(Apis, OffscreenRunTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Gles30" : "Gl33"; });
+
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+TEST(OffscreenScreenshotTest, OneThatCannotBeWrittenIsLoggedOnceWithTheReasonAndFailsTheRun) {
+    TempDir dir("shots");
+    const std::string missing = dir / "no-such-folder/a.png";
+    const std::string written = dir / "b.png";
+    const std::string late = dir / "late.png";
+    const RunResult run =
+        RunGame({"--offscreen", "--size", "64x64", "--scene", "5", "--frames", "3", "--screenshot",
+                 "0:" + missing, "--screenshot", "0:" + written, "--screenshot", "0.1:" + late});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_EQ(Count(run.err, missing), 1u) << run.err;
+    EXPECT_NE(run.err.find("screenshot " + missing + ": cannot create the file: No such file or directory"),
+              std::string::npos)
+        << run.err;
+    EXPECT_TRUE(std::filesystem::exists(written)) << "the run went on";
+    EXPECT_NE(
+        run.err.find("nightcall: --screenshot 0.1:" + late +
+                     ": the run ends at 0.05 s of game time, before this screenshot is due; it will not "
+                     "be taken"),
+        std::string::npos)
+        << run.err;
+    EXPECT_FALSE(std::filesystem::exists(late));
+}
 
 }  // namespace
 }  // namespace nc::e2e

@@ -413,6 +413,7 @@ TEST_P(RenderTest, ScreenshotHoldsTheFinalImageWithTheOverlay) {
     EXPECT_EQ(At(shot, 2, 2).Sum(), 255 * 3);                     // the interface, top left
     EXPECT_EQ(At(shot, kTestWidth - 2, kTestHeight - 2).b, 255);  // the scene
     EXPECT_FALSE(renderer->SaveScreenshot("/nonexistent-dir/x.png", error));
+    EXPECT_EQ(error, "cannot create the file: No such file or directory");
 }
 
 INSTANTIATE_TEST_SUITE_P(Apis, RenderTest, ::testing::Values(GraphicsApi::OpenGl33, GraphicsApi::OpenGles30),

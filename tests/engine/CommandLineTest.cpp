@@ -1,0 +1,79 @@
+// The command line: values it refuses with a reason, and screenshots timed after the run's end.
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace nc {
+namespace {
+
+// Parses ARGS as the words that follow the program's name.
+bool Parse(std::vector<std::string> args, Options& options, std::string& error) {
+    args.insert(args.begin(), "nightcall");
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    return ParseCommandLine(static_cast<int>(argv.size()), argv.data(), options, error);
+}
+
+TEST(CommandLineTest, RefusesValuesThatCouldNeverWorkOrWouldQuietlyMeanTheDefault) {
+    const std::string badTime = "': the time must be a finite number of seconds, at least 0";
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{"--offscreen", "--screenshot", "inf:shot.png"}, "--screenshot: 'inf:shot.png" + badTime},
+        {{"--offscreen", "--screenshot", "-inf:shot.png"}, "--screenshot: '-inf:shot.png" + badTime},
+        {{"--offscreen", "--screenshot", "nan:shot.png"}, "--screenshot: 'nan:shot.png" + badTime},
+        {{"--offscreen", "--screenshot", "-1:shot.png"}, "--screenshot: '-1:shot.png" + badTime},
+        {{"--prefs", ""}, "--prefs: needs a value, not an empty one"},
+        {{"--lang", ""}, "--lang: needs a value, not an empty one"},
+        {{"--content", ""}, "--content: needs a value, not an empty one"},
+        {{"--trace", ""}, "--trace: needs a value, not an empty one"},
+        {{"--prefs"}, "--prefs: needs a value"},
+    };
+    for (const auto& c : cases) {
+        Options options;
+        std::string error;
+        EXPECT_FALSE(Parse(c.args, options, error)) << c.args.back();
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(CommandLineTest, NamesEveryScreenshotTimedAfterTheLastFrame) {
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> late;  // T:FILE as the warnings name them
+    } cases[] = {
+        {{"--offscreen", "--seconds", "1", "--screenshot", "1:a.png", "--screenshot", "1.5:b.png"},
+         {"1.5:b.png"}},
+        {{"--offscreen", "--frames", "60", "--screenshot", "1:a.png", "--screenshot", "1.02:b.png"},
+         {"1.02:b.png"}},
+        // A one-second run at 0.3 s a frame has its last frame at 1.2 s.
+        {{"--offscreen", "--dt", "0.3", "--seconds", "1", "--screenshot", "1.2:a.png", "--screenshot",
+          "1.3:b.png"},
+         {"1.3:b.png"}},
+        {{"--offscreen", "--seconds", "5", "--frames", "30", "--screenshot", "0.5:a.png", "--screenshot",
+          "0.6:b.png"},
+         {"0.6:b.png"}},
+        {{"--offscreen", "--frames", "0", "--screenshot", "0:a.png"}, {"0:a.png"}},
+        {{"--dt", "0.1", "--seconds", "1", "--screenshot", "5:a.png"}, {"5:a.png"}},
+        // With no end, or frames that follow the clock in a window, the end is not known at start.
+        {{"--offscreen", "--screenshot", "100:a.png"}, {}},
+        {{"--seconds", "1", "--screenshot", "5:a.png"}, {}},
+    };
+    for (const auto& c : cases) {
+        Options options;
+        std::string error;
+        ASSERT_TRUE(Parse(c.args, options, error)) << error;
+        const std::vector<std::string> warnings = ScreenshotsAfterTheEnd(options);
+        ASSERT_EQ(warnings.size(), c.late.size()) << c.args[2];
+        for (std::size_t i = 0; i < warnings.size(); ++i)
+            EXPECT_EQ(warnings[i].rfind("--screenshot " + c.late[i] + ": the run ends at ", 0), 0u)
+                << warnings[i];
+    }
+}
+
+}  // namespace
+}  // namespace nc
