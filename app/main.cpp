@@ -3,15 +3,13 @@
 #include "engine/app/AppServices.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
-#include "engine/core/Time.h"
-#include "engine/core/Trace.h"
 #include "engine/core/Watch.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputModule.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/input/SdlInput.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
@@ -29,10 +27,14 @@ using namespace nc;
 // Writes the preferences at every scene change and focus loss, as the store promises.
 class PrefsFlusher : public EngineModule {
 public:
-    void SceneEnding(Scene&) override { Prefs::Get().Flush(); }
+    explicit PrefsFlusher(Prefs& prefs) : prefs_(prefs) {}
+    void SceneEnding(Scene&) override { prefs_.Flush(); }
     void FocusChanged(bool focused) override {
-        if (!focused) Prefs::Get().Flush();
+        if (!focused) prefs_.Flush();
     }
+
+private:
+    Prefs& prefs_;
 };
 
 std::filesystem::path ContentRoot(const Options& o) {
@@ -42,11 +44,11 @@ std::filesystem::path ContentRoot(const Options& o) {
 }
 
 // Window events reach the quit flag, the engine's focus hooks and the renderer.
-void HandleWindowEvents(Engine& engine, Renderer* renderer) {
-    for (const WindowEvent& event : Input::TakeWindowEvents()) {
+void HandleWindowEvents(Engine& engine, Input& input, AppServices& app, Renderer* renderer) {
+    for (const WindowEvent& event : input.TakeWindowEvents()) {
         switch (event.kind) {
             case WindowEvent::Kind::CloseRequested:
-                RequestQuit();
+                app.RequestQuit();
                 break;
             case WindowEvent::Kind::FocusLost:
                 engine.SetFocus(false);
@@ -62,10 +64,10 @@ void HandleWindowEvents(Engine& engine, Renderer* renderer) {
 }
 
 // Saves each screenshot once, after the first frame at or past its time; false if one failed.
-bool TakeScreenshots(const Options& o, std::vector<bool>& taken, Renderer& renderer) {
+bool TakeScreenshots(const Options& o, double now, std::vector<bool>& taken, Renderer& renderer) {
     bool saved = true;
     for (std::size_t i = 0; i < o.screenshots.size(); ++i) {
-        if (taken[i] || Time::time + 1e-9 < o.screenshots[i].time) continue;
+        if (taken[i] || now + 1e-9 < o.screenshots[i].time) continue;
         taken[i] = true;
         std::string error;
         if (renderer.SaveScreenshot(o.screenshots[i].file, error)) {
@@ -95,50 +97,56 @@ extern "C" void OnInterrupt(int) {
     interrupted = true;
 }
 
-bool StopNow(const Options& o, long long frames, const std::vector<bool>& screenshotsTaken) {
-    if (QuitRequested() || interrupted) return true;
+bool StopNow(const Options& o, const AppServices& app, double now, long long frames,
+             const std::vector<bool>& screenshotsTaken) {
+    if (app.QuitRequested() || interrupted) return true;
     // An offscreen run with screenshots and no other end stops once the last one is saved.
     const bool untilShots = o.offscreen && !o.frames && !o.seconds && !screenshotsTaken.empty();
     if (untilShots && std::all_of(screenshotsTaken.begin(), screenshotsTaken.end(), [](bool t) { return t; }))
         return true;
     if (o.frames && frames >= *o.frames) return true;
-    return o.seconds && Time::time + 1e-9 >= *o.seconds;
+    return o.seconds && now + 1e-9 >= *o.seconds;
 }
 
 int Run(const Options& o) {
     for (const std::string& warning : ScreenshotsAfterTheEnd(o))
         std::fprintf(stderr, "nightcall: %s\n", warning.c_str());
     std::string error;
-    if (!o.traceFile.empty() && !Trace::Open(o.traceFile, error)) {
+    Engine engine(ContentRoot(o));
+    EngineContext& context = engine.Context();
+    if (!o.traceFile.empty() && !context.trace.Open(o.traceFile, error)) {
         std::fprintf(stderr, "nightcall: %s\n", error.c_str());
         return 2;
     }
-    if (!o.lang.empty() && !OverrideSystemLanguage(o.lang)) {
+    AppServices app;
+    if (!o.lang.empty() && !app.OverrideSystemLanguage(o.lang)) {
         std::fprintf(stderr, "nightcall: --lang: '%s' is not a two-letter language code\n", o.lang.c_str());
         return 2;
     }
-    Random::Seed(o.seed);
-    SetUrlOpeningEnabled(!o.headless && !o.offscreen);
-    Prefs::Install(std::make_unique<Prefs>(o.prefsDir.empty() ? DefaultPrefsFolder()
-                                                              : std::filesystem::path(o.prefsDir)));
+    app.SetUrlOpeningEnabled(!o.headless && !o.offscreen);
+    context.random.Seed(o.seed);
+    Prefs prefs(o.prefsDir.empty() ? DefaultPrefsFolder() : std::filesystem::path(o.prefsDir), &context.trace);
+    context.Provide<Prefs>(&prefs);
+    QualitySettings quality;
+    quality.LoadOrKeepBuiltIn(engine.ContentRoot() / "quality.json");
+    context.Provide<QualitySettings>(&quality);
 
     const std::optional<double> fixedDt = FixedFrameTime(o);
-
-    Engine engine(ContentRoot(o));
     engine.SetDeterministicLoads(fixedDt.has_value());
     if (!engine.LoadCatalogue(error)) {
         std::fprintf(stderr, "nightcall: %s\n", error.c_str());
         return 1;
     }
-    PrefsFlusher prefsFlusher;
-    engine.AddModule(&prefsFlusher);
+    engine.AddModule(app);
+    PrefsFlusher prefsFlusher(prefs);
+    engine.AddModule(prefsFlusher);
     Watcher watcher;
     for (const std::string& key : o.watch)
         if (!watcher.Add(key, error)) {
             std::fprintf(stderr, "nightcall: --watch %s\n", error.c_str());
             return 2;
         }
-    engine.AddModule(&watcher);
+    engine.AddModule(watcher);
 
     std::unique_ptr<Renderer> renderer;
     if (!o.headless) {
@@ -148,7 +156,7 @@ int Run(const Options& o) {
         config.width = o.width;
         config.height = o.height;
         config.vsync = !o.offscreen;
-        renderer = Renderer::Create(config, error);
+        renderer = Renderer::Create(config, quality, error);
         if (!renderer) {
             std::fprintf(stderr, "nightcall: %s\n", error.c_str());
             return 1;
@@ -156,7 +164,7 @@ int Run(const Options& o) {
     }
 
     InputModule input;
-    engine.AddModule(&input);
+    engine.AddModule(input);
     if (renderer && !o.offscreen) input.AddDevice(CreateSdlInput());
     if (!o.inputFile.empty()) {
         std::unique_ptr<ScriptedInput> script = ScriptedInput::Load(o.inputFile, error);
@@ -164,14 +172,14 @@ int Run(const Options& o) {
             std::fprintf(stderr, "nightcall: --input %s\n", error.c_str());
             return 2;
         }
-        script->SetOnQuit([] { RequestQuit(); });
+        script->SetOnQuit([&app] { app.RequestQuit(); });
         std::vector<int> sceneIndices;
         for (const SceneEntry& entry : engine.Catalogue()) sceneIndices.push_back(entry.index);
         script->SetSceneIndices(std::move(sceneIndices));
         input.AddDevice(std::move(script));
     }
 
-    if (renderer) engine.AddModule(renderer.get());
+    if (renderer) engine.AddModule(*renderer);
     if (!engine.LoadSceneNow(o.scene, error)) {
         std::fprintf(stderr, "nightcall: %s\n", error.c_str());
         return 1;
@@ -185,15 +193,16 @@ int Run(const Options& o) {
     std::vector<float> loopMs;
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
-    while (!StopNow(o, frames, screenshotsTaken)) {
+    const Time& clock = context.time;
+    while (!StopNow(o, app, clock.time, frames, screenshotsTaken)) {
         const auto now = Clock::now();
         const float elapsed = std::chrono::duration<float>(now - last).count();
         last = now;
         if (frames > 0 && o.stats && !renderer) loopMs.push_back(elapsed * 1000.0f);
         engine.Frame(fixedDt ? *fixedDt : std::min(elapsed, 1.0f / 3.0f));
         ++frames;
-        HandleWindowEvents(engine, renderer.get());
-        if (renderer && !TakeScreenshots(o, screenshotsTaken, *renderer)) screenshotFailed = true;
+        HandleWindowEvents(engine, input.State(), app, renderer.get());
+        if (renderer && !TakeScreenshots(o, clock.time, screenshotsTaken, *renderer)) screenshotFailed = true;
     }
     if (o.stats) {
         if (renderer)
@@ -201,9 +210,9 @@ int Run(const Options& o) {
         else
             PrintLoopStats(std::move(loopMs));
     }
-    if (!QuitRequested()) RequestQuit();
+    if (!app.QuitRequested()) app.RequestQuit();
     engine.Shutdown();
-    Prefs::Get().Flush();
+    prefs.Flush();
     // The run goes on past a failed screenshot, but it did not make the file that was asked for.
     return screenshotFailed ? 1 : 0;
 }
@@ -221,8 +230,5 @@ int main(int argc, char** argv) {
         std::fputs(nc::HelpText(), stdout);
         return 0;
     }
-    const int code = Run(options);
-    nc::Prefs::Install(nullptr);
-    nc::Trace::Close();
-    return code;
+    return Run(options);
 }

@@ -1,6 +1,6 @@
 // Frame loop, sequence and scene-load costs of the engine core.
 #include "engine/core/Engine.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/Register.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/Log.h"
 
@@ -33,7 +33,7 @@ namespace {
 
 void BM_Core_FrameLoop(benchmark::State& state) {
     Engine engine(NC_CONTENT_DIR);
-    engine.SetScene(std::make_unique<Scene>("empty", 0));
+    engine.SetScene(std::make_unique<Scene>(engine.Context(), "empty", 0));
     for (auto _ : state) engine.Frame(1.0f / 60.0f);
     state.SetItemsProcessed(state.iterations());
 }
@@ -41,7 +41,7 @@ BENCHMARK(BM_Core_FrameLoop);
 
 void BM_Core_SequenceResume(benchmark::State& state) {
     Engine engine(NC_CONTENT_DIR);
-    auto scene = std::make_unique<Scene>("waiters", 0);
+    auto scene = std::make_unique<Scene>(engine.Context(), "waiters", 0);
     constexpr int kSequences = 10000;
     std::vector<BenchWaiter*> waiters;
     for (int i = 0; i < kSequences / 100; ++i)
@@ -76,12 +76,13 @@ std::string SceneText(int objects) {
 
 void BM_Core_LoadScene5000(benchmark::State& state) {
     const std::string text = SceneText(5000);
+    Engine engine(NC_CONTENT_DIR);
     for (auto _ : state) {
         SceneData data;
         std::string error;
         if (!ParseSceneText(NC_CONTENT_DIR, "bench.json", text, data, error))
             state.SkipWithError(error.c_str());
-        auto scene = InstantiateScene(data, error);
+        auto scene = InstantiateScene(engine.Context(), data, error);
         if (!scene) state.SkipWithError(error.c_str());
         scene->EndLoad();
         benchmark::DoNotOptimize(scene);

@@ -198,7 +198,11 @@ bool JsonDocument::Parse(std::string text, std::string name, std::string& error,
     try {
         root_ = Json::parse(text_);
     } catch (const Json::parse_error& e) {
-        error = name_ + ":" + LineColumn(e.byte == 0 ? 0 : e.byte - 1) + ": syntax error: " + e.what();
+        // The library's message repeats the place in its own words: keep only what is wrong.
+        std::string what = e.what();
+        const std::size_t told = what.find(": ", what.find("column"));
+        if (told != std::string::npos) what = what.substr(told + 2);
+        error = name_ + ":" + LineColumn(e.byte == 0 ? 0 : e.byte - 1) + ": " + what;
         return false;
     } catch (const Json::exception& e) {
         // A number too large for any type ("1e999"): say where the first such token stands.

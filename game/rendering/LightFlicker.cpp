@@ -1,11 +1,12 @@
 // Fluorescent flicker: a seeded stutter schedule driving a light's intensity and its panel's glow.
 #include "game/rendering/LightFlicker.h"
 
+#include "engine/core/Context.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
-#include "engine/core/Time.h"
+#include "engine/core/Register.h"
 
 #include <climits>
+#include <cmath>
 
 namespace nc {
 
@@ -17,7 +18,7 @@ void LightFlicker::OnStart() {
         Log::Warning("LightFlicker on " + Owner().Path() + ": no light to flicker");
     else
         baseIntensity_ = light->intensity;
-    state_ = static_cast<std::uint32_t>(Random::Range(1, INT_MAX));
+    state_ = static_cast<std::uint32_t>(Context().random.Range(1, INT_MAX));
     if (panel && !panel->SharedMaterials().empty()) {
         // Panels share one glowing material (and so draw together); a dark copy stands in while off.
         glowing_ = panel->SharedMaterials()[0];
@@ -25,6 +26,8 @@ void LightFlicker::OnStart() {
         const Color e = glowing_->GetColor("_EmissionColor");
         dark_->SetColor("_EmissionColor", {e.r * dimLevel, e.g * dimLevel, e.b * dimLevel, e.a});
     }
+    StartSequence(Hum());
+    StartSequence(Stutter());
 }
 
 float LightFlicker::Next() {
@@ -34,21 +37,26 @@ float LightFlicker::Next() {
     return static_cast<float>(state_ & 0xffffff) / static_cast<float>(0xffffff);
 }
 
-void LightFlicker::Tick() {
-    const float dt = Time::deltaTime;
-    if (burstLeft_ > 0.0f) {
-        burstLeft_ -= dt;
-        toggleLeft_ -= dt;
-        if (toggleLeft_ <= 0.0f) {
-            off_ = Next() < 0.55f;
-            toggleLeft_ = 0.03f + 0.1f * Next();
-        }
-        if (burstLeft_ <= 0.0f) off_ = false;
-    } else if (Next() < burstsPerMinute / 60.0f * dt) {
-        burstLeft_ = burstLength * (0.5f + Next());
-        toggleLeft_ = 0.0f;
+Sequence LightFlicker::Hum() {
+    for (;;) {
+        Show(off_);
+        co_await WaitFrame();
     }
-    Show(off_);
+}
+
+Sequence LightFlicker::Stutter() {
+    for (;;) {
+        // Bursts start at random moments, burstsPerMinute of them a minute on average.
+        const float rate = std::max(burstsPerMinute, 1e-3f) / 60.0f;
+        co_await WaitSeconds(-std::log(1.0f - 0.999f * Next()) / rate);
+        for (float left = burstLength * (0.5f + Next()); left > 0.0f;) {
+            off_ = Next() < 0.55f;
+            const float hold = 0.03f + 0.1f * Next();
+            co_await WaitSeconds(hold);
+            left -= hold;
+        }
+        off_ = false;
+    }
 }
 
 void LightFlicker::Show(bool dark) {

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "engine/core/Object.h"
-#include "engine/core/Reflection.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 
@@ -22,9 +21,10 @@ public:
     NC_FIELD(float, shimmer) = 0.05f;          // the steady unrest of the tube, as a share of the light
 
     void OnStart() override;
-    void Tick() override;
 
 private:
+    Sequence Hum();      // the steady shimmer, frame by frame
+    Sequence Stutter();  // now and then a burst of dropouts
     float Next();  // 0..1 from this panel's own generator, so panels do not move the game's random draws
     void Show(bool dark);
 
@@ -32,8 +32,6 @@ private:
     std::shared_ptr<Material> glowing_;
     std::shared_ptr<Material> dark_;
     std::uint32_t state_ = 1;
-    float burstLeft_ = 0.0f;
-    float toggleLeft_ = 0.0f;
     bool off_ = false;
 };
 

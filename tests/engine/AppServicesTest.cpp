@@ -3,7 +3,7 @@
 
 #include "engine/app/BuildSettings.h"
 #include "engine/core/Log.h"
-#include "engine/core/Trace.h"
+#include "engine/core/Context.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -54,19 +54,18 @@ INSTANTIATE_TEST_SUITE_P(
 class AppServicesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetUrlOpeningEnabled(false);
+        engine.AddModule(app);
+        app.SetUrlOpeningEnabled(false);
         Log::SetStderrEnabled(false);
         sink = Log::AddSink([this](Log::Level level, std::string_view message) {
             if (level == Log::Level::Warning) warnings.emplace_back(message);
         });
-        Trace::OpenStream(&trace);
+        engine.Context().trace.OpenStream(&trace);
     }
 
     void TearDown() override {
-        Trace::Close();
         Log::RemoveSink(sink);
         Log::SetStderrEnabled(true);
-        OverrideSystemLanguage("");
     }
 
     std::vector<nlohmann::json> Events(std::string_view kind) {
@@ -83,12 +82,14 @@ protected:
     std::stringstream trace;
     int sink = 0;
     std::vector<std::string> warnings;
+    Engine engine{NC_TEST_TMP};
+    AppServices app;
 };
 
 TEST_F(AppServicesTest, OpenUrlTracesAllowedAddressesAndRefusesOthers) {
-    EXPECT_TRUE(OpenUrl(kDeveloperPageUrl));
-    EXPECT_FALSE(OpenUrl("javascript:alert(1)"));
-    EXPECT_FALSE(OpenUrl("http://example.com/\n"));
+    EXPECT_TRUE(app.OpenUrl(kDeveloperPageUrl));
+    EXPECT_FALSE(app.OpenUrl("javascript:alert(1)"));
+    EXPECT_FALSE(app.OpenUrl("http://example.com/\n"));
 
     const std::vector<nlohmann::json> urls = Events("url");
     ASSERT_EQ(urls.size(), 1u);
@@ -99,11 +100,11 @@ TEST_F(AppServicesTest, OpenUrlTracesAllowedAddressesAndRefusesOthers) {
 }
 
 TEST_F(AppServicesTest, QuitIsRequestedAndTracedOnce) {
-    const bool earlier = QuitRequested();  // a quit request lasts for the process (--gtest_repeat)
-    RequestQuit();
-    RequestQuit();
-    EXPECT_TRUE(QuitRequested());
-    EXPECT_EQ(Events("quit").size(), earlier ? 0u : 1u);
+    EXPECT_FALSE(app.QuitRequested());
+    app.RequestQuit();
+    app.RequestQuit();
+    EXPECT_TRUE(app.QuitRequested());
+    EXPECT_EQ(Events("quit").size(), 1u);
 }
 
 // Sets an environment variable for one test and puts the old value back.
@@ -134,18 +135,18 @@ TEST_F(AppServicesTest, SystemLanguageComesFromOverrideThenPlatformThenEnglish) 
     const ScopedEnv language("LANGUAGE", nullptr);
     {
         const ScopedEnv lang("LANG", "de_DE.UTF-8");
-        EXPECT_EQ(SystemLanguage(), "de");
-        EXPECT_TRUE(OverrideSystemLanguage("IT"));
-        EXPECT_EQ(SystemLanguage(), "it");
+        EXPECT_EQ(app.SystemLanguage(), "de");
+        EXPECT_TRUE(app.OverrideSystemLanguage("IT"));
+        EXPECT_EQ(app.SystemLanguage(), "it");
         for (const char* bad : {"ita", "i", "i1", "é"}) {
-            EXPECT_FALSE(OverrideSystemLanguage(bad)) << bad;
+            EXPECT_FALSE(app.OverrideSystemLanguage(bad)) << bad;
         }
-        EXPECT_EQ(SystemLanguage(), "it");
-        EXPECT_TRUE(OverrideSystemLanguage(""));
-        EXPECT_EQ(SystemLanguage(), "de");
+        EXPECT_EQ(app.SystemLanguage(), "it");
+        EXPECT_TRUE(app.OverrideSystemLanguage(""));
+        EXPECT_EQ(app.SystemLanguage(), "de");
     }
     const ScopedEnv lang("LANG", "C.UTF-8");
-    EXPECT_EQ(SystemLanguage(), "en");
+    EXPECT_EQ(app.SystemLanguage(), "en");
 }
 
 TEST_F(AppServicesTest, DefaultPrefsFolderIsCreatedUnderTheUserDataFolder) {

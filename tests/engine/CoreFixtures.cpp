@@ -1,6 +1,8 @@
 // Registration of the test components.
 #include "CoreFixtures.h"
 
+#include "engine/core/Register.h"
+
 #include <unistd.h>
 
 namespace nc::test {

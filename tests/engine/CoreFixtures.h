@@ -2,9 +2,8 @@
 #pragma once
 
 #include "engine/core/Engine.h"
-#include "engine/core/Reflection.h"
-#include "engine/core/Time.h"
-#include "engine/core/Trace.h"
+#include "engine/core/Context.h"
+#include "engine/core/Json.h"
 
 #include <unistd.h>
 
@@ -91,15 +90,5 @@ public:
 private:
     std::filesystem::path root_;
 };
-
-// Puts game time back to zero so tests do not depend on each other.
-inline void ResetTime() {
-    Time::time = 0.0;
-    Time::frameCount = 0;
-    Time::deltaTime = 0.0f;
-    Time::fixedDeltaTime = 0.02f;
-    Time::inPhysicsStep = false;
-    Trace::SetClock(0.0, 0);
-}
 
 }  // namespace nc::test

@@ -1,27 +1,27 @@
 // The order of a frame, press latching seams, scene switches and what survives them.
 #include "CoreFixtures.h"
-
-#include "engine/core/Trace.h"
+#include "engine/core/Register.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <sstream>
-#include <thread>
 
 namespace nc::test {
 namespace {
 
-// Journals the module hooks alongside the component hooks.
+// Journals its stage work alongside the component hooks. It schedules the stages last to first, so
+// the journal shows that the stage, not the order of scheduling, decides when work runs.
 class JournalModule : public EngineModule {
 public:
     explicit JournalModule(std::vector<std::string>& j) : journal(j) {}
-    void PollInput() override { journal.push_back("poll"); }
-    void PhysicsStep(float) override { journal.push_back("step"); }
-    void AfterPhysicsStep() override { journal.push_back("after-step"); }
-    void LateFrame() override { journal.push_back("late-frame"); }
-    void Render() override { journal.push_back("render"); }
-    void EndFrame() override { journal.push_back("end-frame"); }
+    void Attach(Engine& engine) override {
+        const std::pair<Stage, const char*> stages[] = {
+            {Stage::EndOfFrame, "end-frame"}, {Stage::Present, "present"},     {Stage::Interface, "interface"},
+            {Stage::Render, "render"},        {Stage::Audio, "audio"},         {Stage::Animation, "animation"},
+            {Stage::PhysicsStepEnd, "after-step"}, {Stage::PhysicsStep, "step"}, {Stage::Input, "poll"}};
+        for (const auto& [stage, name] : stages)
+            engine.Schedule(stage, [this, what = std::string(name)] { journal.push_back(what); });
+    }
     std::vector<std::string>& journal;
 };
 
@@ -46,7 +46,6 @@ NC_COMPONENT(SequenceProbe, NC_BASE(Probe))
 class FrameLoopTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetTime();
         Probe::journal = &journal;
     }
     void TearDown() override { Probe::journal = nullptr; }
@@ -56,8 +55,8 @@ protected:
 TEST_F(FrameLoopTest, HooksRunInFrameOrder) {
     Engine engine(NC_TEST_TMP);
     JournalModule module(journal);
-    engine.AddModule(&module);
-    auto scene = std::make_unique<Scene>("order", 0);
+    engine.AddModule(module);
+    auto scene = std::make_unique<Scene>(engine.Context(), "order", 0);
     scene->BeginLoad();  // as the loader does: OnCreate waits for the fields
     scene->CreateObject("A")->AddComponent<SequenceProbe>()->label = "a";
     engine.SetScene(std::move(scene));
@@ -65,11 +64,12 @@ TEST_F(FrameLoopTest, HooksRunInFrameOrder) {
     journal.clear();
     engine.Frame(0.02f);  // exactly one physics step
     engine.Frame(0.02f);
-    const std::vector<std::string> first = {"poll",   "a:start", "a:physics",  "step",   "after-step",
-                                            "a:tick", "a:late",  "late-frame", "render", "end-frame"};
-    const std::vector<std::string> second = {"poll",   "a:physics", "step",     "after-step",
-                                             "a:tick", "a:seq",     "a:late",   "late-frame",
-                                             "render", "a:eof",     "end-frame"};
+    const std::vector<std::string> first = {"poll",   "a:start", "a:physics", "step",   "after-step",
+                                            "a:tick", "a:late",  "animation", "audio",  "render",
+                                            "interface", "present", "end-frame"};
+    const std::vector<std::string> second = {"poll",      "a:physics", "step",    "after-step", "a:tick",
+                                             "a:seq",     "a:late",    "animation", "audio",    "render",
+                                             "interface", "present",   "a:eof",     "end-frame"};
     std::vector<std::string> expected = first;
     expected.insert(expected.end(), second.begin(), second.end());
     EXPECT_EQ(journal, expected);
@@ -77,7 +77,7 @@ TEST_F(FrameLoopTest, HooksRunInFrameOrder) {
 
 TEST_F(FrameLoopTest, PhysicsStepsFollowTheAccumulator) {
     Engine engine(NC_TEST_TMP);
-    auto scene = std::make_unique<Scene>("steps", 0);
+    auto scene = std::make_unique<Scene>(engine.Context(), "steps", 0);
     scene->CreateObject("A")->AddComponent<Probe>()->label = "a";
     engine.SetScene(std::move(scene));
     const struct {
@@ -93,7 +93,7 @@ TEST_F(FrameLoopTest, PhysicsStepsFollowTheAccumulator) {
 
 TEST_F(FrameLoopTest, LaterActivationStartsNextFrameAndInactiveObjectsGetNoHooks) {
     Engine engine(NC_TEST_TMP);
-    auto scene = std::make_unique<Scene>("late", 0);
+    auto scene = std::make_unique<Scene>(engine.Context(), "late", 0);
     SceneObject* b = scene->CreateObject("B");
     b->SetActive(false);
     b->AddComponent<Probe>()->label = "b";
@@ -109,7 +109,7 @@ TEST_F(FrameLoopTest, LaterActivationStartsNextFrameAndInactiveObjectsGetNoHooks
 
 TEST_F(FrameLoopTest, DestructionWaitsForTheEndOfThePhase) {
     Engine engine(NC_TEST_TMP);
-    auto scene = std::make_unique<Scene>("destroy", 0);
+    auto scene = std::make_unique<Scene>(engine.Context(), "destroy", 0);
     Probe* a = scene->CreateObject("A")->AddComponent<Probe>();
     Probe* b = scene->CreateObject("B")->AddComponent<Probe>();
     a->label = "a";
@@ -175,14 +175,12 @@ TEST_F(FrameLoopTest, BackgroundLoadReportsProgressAndTakesOver) {
     std::string error;
     ASSERT_TRUE(engine.LoadCatalogue(error)) << error;
     ASSERT_TRUE(engine.LoadSceneNow(0, error)) << error;
+    // Deterministic loads finish at the end of the frame that asked, as headless runs do; no sleeping.
+    engine.SetDeterministicLoads(true);
     auto load = engine.LoadSceneAsync(1);
-    float lastProgress = 0.0f;
-    for (int i = 0; i < 20000 && !load->IsDone(); ++i) {  // up to 20 s of real frames
-        EXPECT_GE(load->Progress(), lastProgress);
-        lastProgress = load->Progress();
-        engine.Frame(0.01f);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    EXPECT_FALSE(load->IsDone()) << "nothing takes over before the frame ends";
+    EXPECT_EQ(engine.ActiveSceneIndex(), 0);
+    engine.Frame(0.01f);
     ASSERT_TRUE(load->IsDone());
     EXPECT_EQ(load->Progress(), 1.0f);
     EXPECT_EQ(engine.ActiveSceneIndex(), 1);
@@ -195,14 +193,14 @@ TEST_F(FrameLoopTest, SceneSwitchIsTracedAndABadTargetKeepsTheScene) {
     content.Write("scenes/first.json", R"({"objects": [{"name": "A"}]})");
     content.Write("scenes/broken.json", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})");
     std::ostringstream trace;
-    Trace::OpenStream(&trace);
     Engine engine(content.Root());
+    engine.Context().trace.OpenStream(&trace);
     std::string error;
     ASSERT_TRUE(engine.LoadCatalogue(error)) << error;
     ASSERT_TRUE(engine.LoadSceneNow(0, error)) << error;
     engine.LoadScene(1);
     engine.Frame(0.01f);
-    Trace::Close();
+    engine.Context().trace.Close();
     EXPECT_EQ(engine.ActiveSceneIndex(), 0);
     EXPECT_NE(trace.str().find(R"("f":0,"ev":"scene","index":0,"name":"first")"), std::string::npos)
         << trace.str();

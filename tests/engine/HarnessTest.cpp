@@ -20,7 +20,8 @@ std::vector<Json> Lines(const std::string& text) {
 }
 
 TEST(HarnessTest, ReadAndSetFieldsOnEveryInstanceAndStatics) {
-    Scene scene("h", 0);
+    Engine engine(NC_TEST_TMP);
+    Scene scene(engine.Context(), "h", 0);
     scene.CreateObject("A")->AddComponent<Probe>()->number = 1;
     scene.CreateObject("B", scene.Find("A"))->AddComponent<Probe>()->number = 2;
     std::vector<std::pair<std::string, Json>> values;
@@ -49,19 +50,18 @@ TEST(HarnessTest, ReadAndSetFieldsOnEveryInstanceAndStatics) {
 }
 
 TEST(HarnessTest, WatchTracesAtStartAndOnChange) {
-    ResetTime();
     std::ostringstream trace;
-    Trace::OpenStream(&trace);
     {
         Engine engine(NC_TEST_TMP);
+        engine.Context().trace.OpenStream(&trace);
         Watcher watcher;
         std::string error;
         ASSERT_TRUE(watcher.Add("Probe.number", error)) << error;
         ASSERT_TRUE(watcher.Add("Probe.counter", error)) << error;
         EXPECT_FALSE(watcher.Add("Probe.nothing", error));
-        engine.AddModule(&watcher);
+        engine.AddModule(watcher);
         Probe::counter = 0;
-        auto scene = std::make_unique<Scene>("w", 0);
+        auto scene = std::make_unique<Scene>(engine.Context(), "w", 0);
         Probe* p = scene->CreateObject("P")->AddComponent<Probe>();
         engine.SetScene(std::move(scene));
         engine.Frame(0.01f);
@@ -71,7 +71,6 @@ TEST(HarnessTest, WatchTracesAtStartAndOnChange) {
         Probe::counter = 2;
         engine.Frame(0.01f);
     }
-    Trace::Close();
     std::vector<Json> watches;
     for (const Json& line : Lines(trace.str()))
         if (line["ev"] == "watch") watches.push_back(line);

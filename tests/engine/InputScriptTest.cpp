@@ -1,6 +1,7 @@
 // Input scripts: load errors, line order and timing, scene visits, conditions, selectors and the
 // QA forms that act on buttons, sliders and the player.
 #include "engine/input/Input.h"
+#include "engine/core/Register.h"
 #include "engine/input/InputModule.h"
 #include "engine/input/ScriptTargets.h"
 #include "engine/input/ScriptedInput.h"
@@ -65,37 +66,37 @@ std::string LoadError(const std::string& text) {
 
 TEST(InputScriptLoad, MalformedLinesNameFileAndLine) {
     const std::pair<std::string, std::string> cases[] = {
-        {"{\"t\": 1, \"key\": \"e\"", "qa.jsonl:1: not valid JSON"},
-        {"[1, 2]", "qa.jsonl:1: expected a JSON object"},
-        {"{\"t\": 1, \"press\": \"e\"}", "qa.jsonl:1: no action; expected one of key, mouse"},
-        {"{\"t\": 1, \"key\": \"e\", \"hodl\": 2}", "qa.jsonl:1: unknown key 'hodl' for 'key'"},
-        {"{\"t\": 1, \"key\": \"e\", \"mouse\": \"left\"}", "qa.jsonl:1: more than one action"},
-        {"{\"t\": \"soon\", \"key\": \"e\"}", "qa.jsonl:1: 't' must be a number"},
-        {"{\"t\": -1, \"key\": \"e\"}", "qa.jsonl:1: 't' must be a number"},
-        {"{\"scene\": 1.5, \"key\": \"e\"}", "qa.jsonl:1: 'scene' must be a build index"},
-        {"{\"key\": \"hyper\"}", "qa.jsonl:1: unknown key name 'hyper'"},
-        {"{\"key\": \"e\", \"hold\": \"long\"}", "qa.jsonl:1: 'hold' must be a number"},
-        {"{\"mouse\": \"side\"}", "qa.jsonl:1: 'mouse' must be"},
-        {"{\"touch\": [0.5, 2]}", "qa.jsonl:1: 'touch' is a normalised"},
-        {"{\"move\": [0, 1, 2]}", "qa.jsonl:1: 'move' must be [x, y]"},
-        {"{\"jump\": false}", "qa.jsonl:1: 'jump' takes true"},
-        {"{\"click\": \"\"}", "qa.jsonl:1: 'click' needs an object"},
-        {"{\"click\": \"tag:\"}", "qa.jsonl:1: 'click' selector 'tag:' names nothing"},
-        {"{\"click\": \"op:Menu\"}", "qa.jsonl:1: 'click' operation must read"},
-        {"{\"click\": \"op:Menu.Show\", \"index\": 1}", "qa.jsonl:1: 'index' does not apply"},
-        {"{\"click\": \"Canvas/Play\", \"arg\": 1}", "qa.jsonl:1: 'arg' only applies"},
-        {"{\"click\": \"tag:x\", \"index\": -1}", "qa.jsonl:1: 'index' must be an integer"},
-        {"{\"slider\": \"Canvas/Music\"}", "qa.jsonl:1: 'slider' needs a number 'value'"},
-        {"{\"teleport\": [1, 2]}", "qa.jsonl:1: 'teleport' must be [x, y, z]"},
-        {"{\"teleport\": [1, 2, 3], \"index\": 0}", "qa.jsonl:1: 'index' needs an object selector"},
-        {"{\"teleport\": [1, 2, 3], \"yaw\": \"east\"}", "qa.jsonl:1: 'yaw' must be a number"},
-        {"{\"set\": \"Probe.number\"}", "qa.jsonl:1: 'set' needs a 'value'"},
-        {"{\"when\": 3, \"key\": \"e\"}", "qa.jsonl:1: 'when' must be a string"},
-        {"{\"when\": \"Probe.label == main\", \"key\": \"e\"}", "qa.jsonl:1: 'when' compares with 'main'"},
-        {"{\"when\": \" == 3\", \"key\": \"e\"}", "qa.jsonl:1: 'when' must start with a field"},
-        {"{\"quit\": 1}", "qa.jsonl:1: 'quit' takes true"},
+        {"{\"t\": 1, \"key\": \"e\"", "qa.jsonl:1:20: syntax error while parsing object"},
+        {"[1, 2]", "qa.jsonl:1:1: expected a JSON object"},
+        {"{\"t\": 1, \"press\": \"e\"}", "qa.jsonl:1:1: no action; expected one of key, mouse"},
+        {"{\"t\": 1, \"key\": \"e\", \"hodl\": 2}", "qa.jsonl:1:1: unknown key 'hodl' for 'key'"},
+        {"{\"t\": 1, \"key\": \"e\", \"mouse\": \"left\"}", "qa.jsonl:1:1: more than one action"},
+        {"{\"t\": \"soon\", \"key\": \"e\"}", "qa.jsonl:1:1: 't' must be a number"},
+        {"{\"t\": -1, \"key\": \"e\"}", "qa.jsonl:1:1: 't' must be a number"},
+        {"{\"scene\": 1.5, \"key\": \"e\"}", "qa.jsonl:1:1: 'scene' must be a build index"},
+        {"{\"key\": \"hyper\"}", "qa.jsonl:1:1: unknown key name 'hyper'"},
+        {"{\"key\": \"e\", \"hold\": \"long\"}", "qa.jsonl:1:1: 'hold' must be a number"},
+        {"{\"mouse\": \"side\"}", "qa.jsonl:1:1: 'mouse' must be"},
+        {"{\"touch\": [0.5, 2]}", "qa.jsonl:1:1: 'touch' is a normalised"},
+        {"{\"move\": [0, 1, 2]}", "qa.jsonl:1:1: 'move' must be [x, y]"},
+        {"{\"jump\": false}", "qa.jsonl:1:1: 'jump' takes true"},
+        {"{\"click\": \"\"}", "qa.jsonl:1:1: 'click' needs an object"},
+        {"{\"click\": \"tag:\"}", "qa.jsonl:1:1: 'click' selector 'tag:' names nothing"},
+        {"{\"click\": \"op:Menu\"}", "qa.jsonl:1:1: 'click' operation must read"},
+        {"{\"click\": \"op:Menu.Show\", \"index\": 1}", "qa.jsonl:1:1: 'index' does not apply"},
+        {"{\"click\": \"Canvas/Play\", \"arg\": 1}", "qa.jsonl:1:1: 'arg' only applies"},
+        {"{\"click\": \"tag:x\", \"index\": -1}", "qa.jsonl:1:1: 'index' must be an integer"},
+        {"{\"slider\": \"Canvas/Music\"}", "qa.jsonl:1:1: 'slider' needs a number 'value'"},
+        {"{\"teleport\": [1, 2]}", "qa.jsonl:1:1: 'teleport' must be [x, y, z]"},
+        {"{\"teleport\": [1, 2, 3], \"index\": 0}", "qa.jsonl:1:1: 'index' needs an object selector"},
+        {"{\"teleport\": [1, 2, 3], \"yaw\": \"east\"}", "qa.jsonl:1:1: 'yaw' must be a number"},
+        {"{\"set\": \"Probe.number\"}", "qa.jsonl:1:1: 'set' needs a 'value'"},
+        {"{\"when\": 3, \"key\": \"e\"}", "qa.jsonl:1:1: 'when' must be a string"},
+        {"{\"when\": \"Probe.label == main\", \"key\": \"e\"}", "qa.jsonl:1:1: 'when' compares with 'main'"},
+        {"{\"when\": \" == 3\", \"key\": \"e\"}", "qa.jsonl:1:1: 'when' must start with a field"},
+        {"{\"quit\": 1}", "qa.jsonl:1:1: 'quit' takes true"},
         // Blank lines count, so the number matches what an editor shows.
-        {"{\"t\": 0, \"key\": \"e\"}\n\n{\"t\": 1, \"key\": 5}", "qa.jsonl:3: 'key' must be a key name"},
+        {"{\"t\": 0, \"key\": \"e\"}\n\n{\"t\": 1, \"key\": 5}", "qa.jsonl:3:1: 'key' must be a key name"},
     };
     for (const auto& [text, expected] : cases) {
         const std::string error = LoadError(text);
@@ -132,7 +133,7 @@ TEST(InputScriptLoad, EveryFormOfTheHarnessLoads) {
 TEST(InputScriptLoad, MissingFileIsAnError) {
     std::string error;
     EXPECT_EQ(ScriptedInput::Load("/nonexistent/qa.jsonl", error), nullptr);
-    EXPECT_EQ(error, "cannot read input script '/nonexistent/qa.jsonl'");
+    EXPECT_EQ(error, "/nonexistent/qa.jsonl: cannot open file");
 }
 
 // A small game: an engine stepping at 20 frames a second with the script as its input device.
@@ -140,7 +141,8 @@ constexpr float kDt = 0.05f;
 
 struct Game {
     explicit Game(const std::string& text, std::optional<std::vector<int>> sceneIndices = std::nullopt) {
-        engine.AddModule(&module);
+        engine.Context().trace.OpenStream(&trace);
+        engine.AddModule(module);
         std::string error;
         auto script = ScriptedInput::Parse(text, "qa.jsonl", error);
         EXPECT_TRUE(script) << error;
@@ -149,46 +151,26 @@ struct Game {
         if (sceneIndices) script->SetSceneIndices(*sceneIndices);
         module.AddDevice(std::move(script));
     }
+    double Now() { return engine.Context().time.time; }
+    const Input& In() { return module.State(); }
     void Run(double seconds) {
-        const double end = Time::time + seconds - 1e-9;
-        while (Time::time < end) engine.Frame(kDt);
+        const double end = Now() + seconds - 1e-9;
+        while (Now() < end) engine.Frame(kDt);
     }
     // Runs frames for `seconds`; the game times of the frames in which `key` went down.
     std::vector<double> DownTimes(Key key, double seconds) {
         std::vector<double> times;
-        const double end = Time::time + seconds - 1e-9;
-        while (Time::time < end) {
+        const double end = Now() + seconds - 1e-9;
+        while (Now() < end) {
             engine.Frame(kDt);
-            if (Input::GetKeyDown(key)) times.push_back(Time::time);
+            if (In().GetKeyDown(key)) times.push_back(Now());
         }
         return times;
     }
-
-    InputModule module;
-    Engine engine{NC_TEST_TMP};
-    int quits = 0;
-};
-
-class InputScriptTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ResetTime();
-        Probe::counter = 0;
-        Trace::OpenStream(&trace);
+    std::unique_ptr<Scene> NewScene(int index) {
+        return std::make_unique<Scene>(engine.Context(), "scene" + std::to_string(index), index);
     }
-    void TearDown() override { Trace::Close(); }
-
-    static std::unique_ptr<Scene> NewScene(int index) {
-        return std::make_unique<Scene>("scene" + std::to_string(index), index);
-    }
-    static SceneObject* Object(Scene& scene, const std::string& name, Vec3 position = {},
-                               SceneObject* parent = nullptr) {
-        SceneObject* o = scene.CreateObject(name, parent);
-        o->GetTransform().SetPosition(position);
-        return o;
-    }
-
-    std::vector<Json> Errors() const {
+    std::vector<Json> Errors() {
         std::vector<Json> errors;
         std::istringstream in(trace.str());
         for (std::string line; std::getline(in, line);) {
@@ -199,6 +181,21 @@ protected:
     }
 
     std::ostringstream trace;
+    InputModule module;
+    Engine engine{NC_TEST_TMP};
+    int quits = 0;
+};
+
+class InputScriptTest : public ::testing::Test {
+protected:
+    void SetUp() override { Probe::counter = 0; }
+
+    static SceneObject* Object(Scene& scene, const std::string& name, Vec3 position = {},
+                               SceneObject* parent = nullptr) {
+        SceneObject* o = scene.CreateObject(name, parent);
+        o->GetTransform().SetPosition(position);
+        return o;
+    }
 };
 
 MATCHER_P(Near, expected, "") {
@@ -209,15 +206,15 @@ TEST_F(InputScriptTest, LinesFireInOrderAtTheirTime) {
     Game game(R"({"t": 0.5, "key": "e"}
 {"t": 0.2, "key": "q"}
 {"t": 0.7, "key": "e"})");
-    game.engine.SetScene(NewScene(0));
+    game.engine.SetScene(game.NewScene(0));
     double qAt = -1.0;
     std::vector<double> eAt;
-    while (Time::time < 1.0) {
+    while (game.Now() < 1.0) {
         game.engine.Frame(kDt);
-        if (Input::GetKeyDown(Key::Q)) qAt = Time::time;
-        if (Input::GetKeyDown(Key::E)) eAt.push_back(Time::time);
-        if (Time::time > 0.52 && Time::time < 0.68) {
-            EXPECT_FALSE(Input::GetKey(Key::E)) << "a bare press lasts one frame";
+        if (game.In().GetKeyDown(Key::Q)) qAt = game.Now();
+        if (game.In().GetKeyDown(Key::E)) eAt.push_back(game.Now());
+        if (game.Now() > 0.52 && game.Now() < 0.68) {
+            EXPECT_FALSE(game.In().GetKey(Key::E)) << "a bare press lasts one frame";
         }
     }
     EXPECT_THAT(eAt, ::testing::ElementsAre(Near(0.5), Near(0.7)));
@@ -228,14 +225,14 @@ TEST_F(InputScriptTest, HoldsLastTheirSeconds) {
     Game game(R"({"t": 0.1, "key": "w", "hold": 0.5}
 {"t": 0.2, "move": [1, 0], "hold": 0.3}
 {"t": 0.2, "jump": true, "hold": 0.2})");
-    game.engine.SetScene(NewScene(0));
+    game.engine.SetScene(game.NewScene(0));
     std::vector<double> held, moving, jumping, jumpDown;
-    while (Time::time < 1.0) {
+    while (game.Now() < 1.0) {
         game.engine.Frame(kDt);
-        if (Input::GetKey(Key::W)) held.push_back(Time::time);
-        if (Input::Move().x > 0.5f) moving.push_back(Time::time);
-        if (Input::Jump()) jumping.push_back(Time::time);
-        if (Input::JumpDown()) jumpDown.push_back(Time::time);
+        if (game.In().GetKey(Key::W)) held.push_back(game.Now());
+        if (game.In().Move().x > 0.5f) moving.push_back(game.Now());
+        if (game.In().Jump()) jumping.push_back(game.Now());
+        if (game.In().JumpDown()) jumpDown.push_back(game.Now());
     }
     ASSERT_FALSE(held.empty());
     EXPECT_THAT(held.front(), Near(0.1));
@@ -255,19 +252,19 @@ TEST_F(InputScriptTest, SceneLinesWaitForAFreshVisit) {
     Game game(R"({"scene": 5, "t": 0.1, "key": "a"}
 {"scene": 5, "t": 0.1, "key": "b"}
 {"t": 0.2, "key": "c"})");
-    game.engine.SetScene(NewScene(2));
+    game.engine.SetScene(game.NewScene(2));
     EXPECT_TRUE(game.DownTimes(Key::A, 0.5).empty()) << "scene 5 is not active yet";
-    game.engine.SetScene(NewScene(5));
-    const double firstVisit = Time::time;
+    game.engine.SetScene(game.NewScene(5));
+    const double firstVisit = game.Now();
     EXPECT_THAT(game.DownTimes(Key::A, 0.5), ::testing::ElementsAre(Near(firstVisit + 0.1)));
-    EXPECT_FALSE(Input::GetKey(Key::B));
-    game.engine.SetScene(NewScene(5));
-    const double secondVisit = Time::time;
+    EXPECT_FALSE(game.In().GetKey(Key::B));
+    game.engine.SetScene(game.NewScene(5));
+    const double secondVisit = game.Now();
     std::vector<double> b, c;
-    while (Time::time < secondVisit + 0.5) {
+    while (game.Now() < secondVisit + 0.5) {
         game.engine.Frame(kDt);
-        if (Input::GetKeyDown(Key::B)) b.push_back(Time::time);
-        if (Input::GetKeyDown(Key::C)) c.push_back(Time::time);
+        if (game.In().GetKeyDown(Key::B)) b.push_back(game.Now());
+        if (game.In().GetKeyDown(Key::C)) c.push_back(game.Now());
     }
     EXPECT_THAT(b, ::testing::ElementsAre(Near(secondVisit + 0.1)));
     EXPECT_THAT(c, ::testing::ElementsAre(Near(secondVisit + 0.2)));
@@ -277,10 +274,10 @@ TEST_F(InputScriptTest, SceneLinesWaitForAFreshVisit) {
 TEST_F(InputScriptTest, SwitchInTheFiringFrameIsAFreshVisit) {
     Game game(R"({"scene": 1, "t": 0.2, "key": "a"}
 {"scene": 1, "t": 0.1, "key": "b"})");
-    game.engine.SetScene(NewScene(1));
+    game.engine.SetScene(game.NewScene(1));
     EXPECT_EQ(game.DownTimes(Key::A, 0.2).size(), 1u);
-    game.engine.SetScene(NewScene(1));
-    const double visit = Time::time;
+    game.engine.SetScene(game.NewScene(1));
+    const double visit = game.Now();
     EXPECT_THAT(game.DownTimes(Key::B, 0.3), ::testing::ElementsAre(Near(visit + 0.1)));
 }
 
@@ -289,23 +286,23 @@ TEST_F(InputScriptTest, WhenWaitsForTheConditionThenCountsFromIt) {
 {"when": "Probe.counter == 3", "key": "b"}
 {"when": "NoSuchType.field", "key": "c"}
 {"key": "d"})");
-    auto scene = NewScene(0);
+    auto scene = game.NewScene(0);
     auto* button = Object(*scene, "Button")->AddComponent<ScriptTestButton>();
     button->shown = false;
     game.engine.SetScene(std::move(scene));
     EXPECT_TRUE(game.DownTimes(Key::A, 0.5).empty());
     button->shown = true;
-    const double shownAt = Time::time + kDt;
+    const double shownAt = game.Now() + kDt;
     EXPECT_THAT(game.DownTimes(Key::A, 0.5), ::testing::ElementsAre(Near(shownAt + 0.2)));
 
     Probe::counter = 2;
     EXPECT_TRUE(game.DownTimes(Key::B, 0.2).empty());
     Probe::counter = 3;
-    const double counterAt = Time::time + kDt;
+    const double counterAt = game.Now() + kDt;
     EXPECT_THAT(game.DownTimes(Key::B, kDt), ::testing::ElementsAre(Near(counterAt)));
-    EXPECT_FALSE(Input::GetKeyDown(Key::C)) << "a condition naming nothing is skipped, not fired";
-    EXPECT_TRUE(Input::GetKeyDown(Key::D)) << "and the line after it runs";
-    const auto errors = Errors();
+    EXPECT_FALSE(game.In().GetKeyDown(Key::C)) << "a condition naming nothing is skipped, not fired";
+    EXPECT_TRUE(game.In().GetKeyDown(Key::D)) << "and the line after it runs";
+    const auto errors = game.Errors();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0]["line"], 3);
     EXPECT_NE(errors[0]["msg"].get<std::string>().find("NoSuchType"), std::string::npos);
@@ -314,9 +311,9 @@ TEST_F(InputScriptTest, WhenWaitsForTheConditionThenCountsFromIt) {
 TEST_F(InputScriptTest, LineNamingNothingIsTracedAndSkipped) {
     Game game(R"({"t": 0.1, "click": "Canvas/Gone"}
 {"t": 0.2, "key": "e"})");
-    game.engine.SetScene(NewScene(0));
+    game.engine.SetScene(game.NewScene(0));
     EXPECT_THAT(game.DownTimes(Key::E, 0.5), ::testing::ElementsAre(Near(0.2)));
-    const auto errors = Errors();
+    const auto errors = game.Errors();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0]["line"], 1);
     EXPECT_EQ(errors[0]["msg"], "no object 'Canvas/Gone'");
@@ -328,10 +325,10 @@ TEST_F(InputScriptTest, LinesNamingAnUnknownSceneAreTracedAndSkipped) {
 {"scene": 99, "t": 0.1, "key": "a"}
 {"scene": 5, "t": 0.1, "key": "b"})",
               std::vector<int>{0, 5});
-    game.engine.SetScene(NewScene(5));
+    game.engine.SetScene(game.NewScene(5));
     EXPECT_THAT(game.DownTimes(Key::B, 0.5), ::testing::ElementsAre(Near(0.1)));
-    EXPECT_FALSE(Input::GetKey(Key::A));
-    const auto errors = Errors();
+    EXPECT_FALSE(game.In().GetKey(Key::A));
+    const auto errors = game.Errors();
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[0]["line"], 1);
     EXPECT_EQ(errors[0]["msg"], "no scene has build index 1");
@@ -342,7 +339,7 @@ TEST_F(InputScriptTest, LinesNamingAnUnknownSceneAreTracedAndSkipped) {
 // Canvas/Main/PlayButton, then phones 0..2 at x = 0, 10, 20 and an inactive one at 21.
 struct ButtonScene {
     explicit ButtonScene(Engine& engine, std::optional<Vec3> player) {
-        auto scene = std::make_unique<Scene>("buttons", 0);
+        auto scene = std::make_unique<Scene>(engine.Context(), "buttons", 0);
         SceneObject* main = scene->CreateObject("Main", scene->CreateObject("Canvas"));
         play = scene->CreateObject("PlayButton", main)->AddComponent<ScriptTestButton>();
         for (int i = 0; i < 3; ++i)
@@ -390,8 +387,8 @@ TEST_F(InputScriptTest, SelectorsPickTheirObject) {
         ButtonScene scene(game.engine, c.player);
         game.Run(0.1);
         EXPECT_EQ(scene.Clicks(), c.clicks) << c.line;
+        EXPECT_TRUE(game.Errors().empty()) << game.trace.str();
     }
-    EXPECT_TRUE(Errors().empty()) << trace.str();
 }
 
 TEST_F(InputScriptTest, SelectorsThatMatchNothingAreErrors) {
@@ -407,11 +404,10 @@ TEST_F(InputScriptTest, SelectorsThatMatchNothingAreErrors) {
         {R"({"click": "op:Probe.Ping"})", "click: no shown button calls Probe.Ping"},
     };
     for (const auto& [line, message] : cases) {
-        trace.str("");
         Game game(line);
         ButtonScene scene(game.engine, Vec3{});
         game.Run(0.1);
-        const auto errors = Errors();
+        const auto errors = game.Errors();
         ASSERT_EQ(errors.size(), 1u) << line;
         EXPECT_EQ(errors[0]["msg"], message) << line;
         EXPECT_EQ(scene.Clicks(), std::vector<int>(4, 0)) << line;
@@ -424,7 +420,7 @@ TEST_F(InputScriptTest, ClickByOperationTakesTheFirstShownButtonWithThatCall) {
 {"t": 0.2, "click": "Canvas/Main/PlayButton"})");
     ButtonScene scene(game.engine, std::nullopt);
     const auto bind = [](ScriptTestButton* b, int arg) {
-        b->onClick.Add(EventCall{nullptr, "Probe", "Pick", arg, nullptr});
+        b->onClick.Add(EventCall{nullptr, "Probe", "Pick", std::to_string(arg), nullptr});
     };
     scene.play->shown = false;
     bind(scene.play, 2);       // first in scene order, but hidden
@@ -432,7 +428,7 @@ TEST_F(InputScriptTest, ClickByOperationTakesTheFirstShownButtonWithThatCall) {
     bind(scene.phones[1], 2);
     game.Run(0.3);
     EXPECT_EQ(scene.Clicks(), (std::vector<int>{0, 1, 1, 0}));
-    const auto errors = Errors();
+    const auto errors = game.Errors();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0]["line"], 3);
     EXPECT_EQ(errors[0]["msg"], "click: 'Canvas/Main/PlayButton' is not shown");
@@ -444,7 +440,7 @@ TEST_F(InputScriptTest, SliderSetAndQuit) {
 {"set": "Probe.counter", "value": 4}
 {"set": "ScriptTestButton.nothing", "value": 1}
 {"t": 0.1, "quit": true})");
-    auto scene = NewScene(0);
+    auto scene = game.NewScene(0);
     auto* slider = Object(*scene, "Music")->AddComponent<ScriptTestSlider>();
     auto* a = Object(*scene, "A")->AddComponent<ScriptTestButton>();
     auto* b = Object(*scene, "B")->AddComponent<ScriptTestButton>();
@@ -455,7 +451,7 @@ TEST_F(InputScriptTest, SliderSetAndQuit) {
     EXPECT_EQ(b->clicks, 7);
     EXPECT_EQ(Probe::counter, 4);
     EXPECT_EQ(game.quits, 1);
-    const auto errors = Errors();
+    const auto errors = game.Errors();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0]["line"], 4);
 }
@@ -464,7 +460,7 @@ TEST_F(InputScriptTest, SliderSetAndQuit) {
 class InputScriptPlayerTest : public InputScriptTest {
 protected:
     void Build(Game& game, bool placeable) {
-        auto scene = NewScene(0);
+        auto scene = game.NewScene(0);
         SceneObject* player = Object(*scene, "Player", {0, 0, -5});
         player->SetTag("Player");
         if (placeable) place = player->AddComponent<ScriptTestPlaceable>();
@@ -539,11 +535,11 @@ TEST_F(InputScriptTest, PlayerFormsNeedAPlayer) {
     Game game(R"({"teleport": [1, 0, 5]}
 {"face": "Thing"}
 {"goto": "Thing"})");
-    auto scene = NewScene(0);
+    auto scene = game.NewScene(0);
     Object(*scene, "Thing");
     game.engine.SetScene(std::move(scene));
     game.Run(0.05);
-    const auto errors = Errors();
+    const auto errors = game.Errors();
     ASSERT_EQ(errors.size(), 3u);
     for (const Json& e : errors) EXPECT_EQ(e["msg"], "no active object tagged 'Player'");
 }

@@ -14,22 +14,21 @@ namespace {
 class InputSdlTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetTime();
         // Counted, so that a window another test keeps open is left alone.
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        InputFeed::Reset();
+        feed.Reset();
         device = CreateSdlInput();
     }
     void TearDown() override {
         device.reset();
         SDL_QuitSubSystem(SDL_INIT_EVENTS);
-        InputFeed::Reset();
+        feed.Reset();
     }
 
     void Poll() {
-        InputFeed::BeginFrame();
-        device->Poll();
+        feed.BeginFrame();
+        device->Poll(feed, engine);
     }
     static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
     static void PushKey(SDL_Scancode code, bool down, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
@@ -48,12 +47,15 @@ protected:
         e.window.data2 = h;
         Push(e);
     }
-    static std::vector<WindowEvent::Kind> Kinds() {
+    std::vector<WindowEvent::Kind> Kinds() {
         std::vector<WindowEvent::Kind> kinds;
-        for (const WindowEvent& e : Input::TakeWindowEvents()) kinds.push_back(e.kind);
+        for (const WindowEvent& e : input.TakeWindowEvents()) kinds.push_back(e.kind);
         return kinds;
     }
 
+    Engine engine{NC_TEST_TMP};
+    Input input{engine.Context().time};
+    InputFeed feed{input};
     std::unique_ptr<InputDevice> device;
 };
 
@@ -74,10 +76,10 @@ TEST_F(InputSdlTest, ScancodesMapToKeys) {
     for (const auto& [code, key] : cases) {
         PushKey(code, true);
         Poll();
-        EXPECT_TRUE(Input::GetKeyDown(key)) << KeyName(key);
+        EXPECT_TRUE(input.GetKeyDown(key)) << KeyName(key);
         PushKey(code, false);
         Poll();
-        EXPECT_FALSE(Input::GetKey(key)) << KeyName(key);
+        EXPECT_FALSE(input.GetKey(key)) << KeyName(key);
     }
 }
 
@@ -86,8 +88,8 @@ TEST_F(InputSdlTest, KeyRepeatIsNotAPress) {
     Poll();
     PushKey(SDL_SCANCODE_E, true, KMOD_NONE, 1);
     Poll();
-    EXPECT_TRUE(Input::GetKey(Key::E));
-    EXPECT_FALSE(Input::GetKeyDown(Key::E));
+    EXPECT_TRUE(input.GetKey(Key::E));
+    EXPECT_FALSE(input.GetKeyDown(Key::E));
 }
 
 TEST_F(InputSdlTest, WindowEventsReachTheQueue) {
@@ -100,7 +102,7 @@ TEST_F(InputSdlTest, WindowEventsReachTheQueue) {
     quit.type = SDL_QUIT;
     Push(quit);
     Poll();
-    const auto events = Input::TakeWindowEvents();
+    const auto events = input.TakeWindowEvents();
     ASSERT_EQ(events.size(), 4u);
     EXPECT_EQ(events[0].kind, WindowEvent::Kind::Resized);
     EXPECT_EQ(events[0].width, 1280);
@@ -115,7 +117,7 @@ TEST_F(InputSdlTest, FocusLossReleasesHeldKeys) {
     Poll();
     PushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
     Poll();
-    EXPECT_FALSE(Input::GetKey(Key::W)) << "its release happens while another window has focus";
+    EXPECT_FALSE(input.GetKey(Key::W)) << "its release happens while another window has focus";
     PushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
     Poll();
     EXPECT_EQ(Kinds(), (std::vector{WindowEvent::Kind::FocusLost, WindowEvent::Kind::FocusGained}));
@@ -154,15 +156,15 @@ TEST_F(InputSdlTest, MouseTouchAndControllerEvents) {
     Push(axis);
     Poll();
 
-    EXPECT_EQ(Input::MousePosition(), Vec2(40, 30));
-    EXPECT_EQ(Input::MouseDelta(), Vec2(4, -3));
-    EXPECT_TRUE(Input::GetMouseButtonDown(MouseButton::Right));
-    EXPECT_FALSE(Input::GetMouseButton(MouseButton::Left));
-    ASSERT_EQ(Input::Touches().size(), 1u);
-    EXPECT_EQ(Input::Touches()[0].position, Vec2(0.25f, 0.75f));
-    EXPECT_TRUE(Input::PauseDown());
-    EXPECT_FLOAT_EQ(Input::GetGamepadAxis(GamepadAxis::LeftX), 1.0f);
-    EXPECT_EQ(Input::LastDevice(), InputDeviceKind::Gamepad);
+    EXPECT_EQ(input.MousePosition(), Vec2(40, 30));
+    EXPECT_EQ(input.MouseDelta(), Vec2(4, -3));
+    EXPECT_TRUE(input.GetMouseButtonDown(MouseButton::Right));
+    EXPECT_FALSE(input.GetMouseButton(MouseButton::Left));
+    ASSERT_EQ(input.Touches().size(), 1u);
+    EXPECT_EQ(input.Touches()[0].position, Vec2(0.25f, 0.75f));
+    EXPECT_TRUE(input.PauseDown());
+    EXPECT_FLOAT_EQ(input.GetGamepadAxis(GamepadAxis::LeftX), 1.0f);
+    EXPECT_EQ(input.LastDevice(), InputDeviceKind::Gamepad);
 }
 
 }  // namespace

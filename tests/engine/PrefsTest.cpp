@@ -560,12 +560,13 @@ TEST_F(PrefsTest, ManyChangesThenFlushLeaveTheLastValues) {
 
 TEST_F(PrefsTest, EveryChangeIsTraced) {
     std::stringstream trace;
-    Trace::OpenStream(&trace);
-    Prefs prefs(folder);
+    Trace record;
+    record.OpenStream(&trace);
+    Prefs prefs(folder, &record);
     prefs.SetInt("lang", 5);
     prefs.SetInt("lang", 5);
     prefs.SetFloat("musicVol", 0.1f);
-    Trace::Close();
+    record.Close();
 
     std::vector<nlohmann::json> events;
     std::string line;
@@ -590,17 +591,12 @@ TEST_F(PrefsTest, AnEmptyFolderKeepsValuesInMemoryOnly) {
     EXPECT_TRUE(Warnings().empty());
 }
 
-TEST_F(PrefsTest, TheInstalledStoreIsSavedWhenReplaced) {
-    Prefs::Install(std::make_unique<Prefs>(folder));
-    EXPECT_EQ(Prefs::Get().Folder(), folder);
-    Prefs::Get().SetInt("lang", 6);
-    Prefs::Install(nullptr);
+TEST_F(PrefsTest, TheStoreIsSavedWhenItGoes) {
+    {
+        Prefs prefs(folder);
+        prefs.SetInt("lang", 6);
+    }
     EXPECT_EQ(FileJson()["ints"]["lang"], 6);
-}
-
-TEST(PrefsDeathTest, GetBeforeInstallSaysWhy) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(Prefs::Get(), "before Prefs::Install");
 }
 
 }  // namespace

@@ -19,11 +19,12 @@ protected:
     std::unique_ptr<Scene> Load(const std::string& text, std::string& error) {
         SceneData data;
         if (!ParseSceneText(content.Root(), "scenes/test.json", text, data, error)) return nullptr;
-        auto scene = InstantiateScene(data, error);
+        auto scene = InstantiateScene(engine.Context(), data, error);
         if (scene) scene->EndLoad();
         return scene;
     }
     ContentDir content;
+    Engine engine{NC_TEST_TMP};
 };
 
 TEST_F(SceneLoaderTest, ValuesLinksAndHierarchy) {
@@ -100,8 +101,8 @@ TEST_F(SceneLoaderTest, BadFilesNameFilePlaceAndField) {
         const char* message;
     } cases[] = {
         {"{\"objects\": [\n  {\"name\": \"A\",}\n]}",
-         "scene scenes/test.json: line 2, column 16: syntax error"},
-        {R"([1, 2])", "scene scenes/test.json: top level: expected an object"},
+         "scenes/test.json:2:16: syntax error while parsing object key"},
+        {R"([1, 2])", "scenes/test.json:1:1: top level: expected an object"},
         {R"({"objects": [{"name": "A"}], "extra": 1})", "top level: unknown key 'extra'"},
         {R"({"objects": [{"tag": "x"}]})", "object at top level: field name: expected a non-empty string"},
         {R"({"objects": [{"name": "A", "children": [{"name": "B", "colour": 1}]}]})",
@@ -123,7 +124,7 @@ TEST_F(SceneLoaderTest, BadFilesNameFilePlaceAndField) {
         {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "other": "Player"}]}]})",
          "field other: expected a link \"#Object/Path\" or \"#Object/Path:Type\", got 'Player'"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "other": "#Nobody"}]}]})",
-         "scene scenes/test.json: object A: component Probe: field other: link '#Nobody' names no object"},
+         "scenes/test.json:1:43: object A: component Probe: field other: link '#Nobody' names no object"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "peer": "#A:Quiet"}]}]})",
          "field peer: object 'A' has no component of the linked type 'Quiet'"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "onClick": [{"target": "#A:Probe", "op": "Fly"}]}]}]})",

@@ -1,6 +1,8 @@
 // Timed sequences: when waits resume, and how sequences end.
 #include "CoreFixtures.h"
 
+#include "engine/core/Register.h"
+
 #include <gtest/gtest.h>
 
 namespace nc::test {
@@ -21,23 +23,23 @@ public:
         }
     }
     Sequence Wait(float seconds, std::string name) {
-        log.emplace_back(name + " begin", Time::time);
+        log.emplace_back(name + " begin", Context().time.time);
         co_await WaitSeconds(seconds);
-        log.emplace_back(name + " end", Time::time);
+        log.emplace_back(name + " end", Context().time.time);
     }
     Sequence Frames() {
         for (int i = 0; i < 3; ++i) {
             co_await WaitFrame();
-            log.emplace_back("frame", static_cast<double>(Time::frameCount));
+            log.emplace_back("frame", static_cast<double>(Context().time.frameCount));
         }
     }
     Sequence Gate() {
         co_await WaitUntil([this] { return gate; });
-        log.emplace_back("gate", static_cast<double>(Time::frameCount));
+        log.emplace_back("gate", static_cast<double>(Context().time.frameCount));
     }
     Sequence EndOfFrame() {
         co_await WaitEndOfFrame();
-        log.emplace_back("eof", static_cast<double>(Time::frameCount));
+        log.emplace_back("eof", static_cast<double>(Context().time.frameCount));
     }
     Sequence StopsItself() {
         co_await WaitFrame();
@@ -52,8 +54,7 @@ NC_COMPONENT(Sequencer)
 class SequenceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetTime();
-        auto scene = std::make_unique<Scene>("seq", 0);
+        auto scene = std::make_unique<Scene>(engine.Context(), "seq", 0);
         owner = scene->CreateObject("Owner");
         seq = owner->AddComponent<Sequencer>();
         engine.SetScene(std::move(scene));
@@ -79,11 +80,11 @@ TEST_F(SequenceTest, WaitSecondsResumesInFirstFrameAtOrPastDeadline) {
     for (const auto& c : cases) {
         SetUp();
         Frames(1);
-        const double start = Time::time;
+        const double start = engine.Context().time.time;
         seq->StartSequence(seq->Wait(c.wait, "w"));
-        double previous = Time::time;
-        while (EndTime("w") < 0.0 && Time::time < start + c.wait + 1.0) {
-            previous = Time::time;
+        double previous = engine.Context().time.time;
+        while (EndTime("w") < 0.0 && engine.Context().time.time < start + c.wait + 1.0) {
+            previous = engine.Context().time.time;
             engine.Frame(c.dt);
         }
         const double end = EndTime("w");
@@ -97,7 +98,7 @@ TEST_F(SequenceTest, WaitStartedDuringTickCountsFromThatFrame) {
     Frames(1);
     seq->startInTick = true;
     Frames(1);
-    const double started = Time::time;
+    const double started = engine.Context().time.time;
     Frames(200);
     EXPECT_NEAR(EndTime("tick-started") - started, 1.5, 1.0 / 60.0 + 1e-6);
     EXPECT_GE(EndTime("tick-started") + 1e-6, started + 1.5);
@@ -105,7 +106,7 @@ TEST_F(SequenceTest, WaitStartedDuringTickCountsFromThatFrame) {
 
 TEST_F(SequenceTest, FramesUntilAndEndOfFrame) {
     Frames(1);
-    const auto first = Time::frameCount;
+    const auto first = engine.Context().time.frameCount;
     seq->StartSequence(seq->Frames());
     seq->StartSequence(seq->EndOfFrame());
     seq->StartSequence(seq->Gate());

@@ -1,8 +1,6 @@
 // Transforms: local and world spaces, Euler angles, re-parenting and matrices.
 #include "CoreFixtures.h"
 
-#include "engine/core/Random.h"
-
 #include "../VecExpect.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +19,8 @@ TEST(TransformTest, EulerRoundTripAndDirections) {
 }
 
 TEST(TransformTest, ChildFollowsParentAndReparentKeepsWorld) {
-    Scene scene("t", 0);
+    Engine engine(NC_TEST_TMP);
+    Scene scene(engine.Context(), "t", 0);
     SceneObject* parent = scene.CreateObject("Parent");
     SceneObject* child = scene.CreateObject("Child", parent);
     parent->GetTransform().SetLocalPosition({10, 0, 0});
@@ -50,7 +49,8 @@ TEST(TransformTest, ChildFollowsParentAndReparentKeepsWorld) {
 }
 
 TEST(TransformTest, MatricesInvertEachOther) {
-    Scene scene("t", 0);
+    Engine engine(NC_TEST_TMP);
+    Scene scene(engine.Context(), "t", 0);
     SceneObject* o = scene.CreateObject("O");
     o->GetTransform().SetLocalPosition({1, -2, 3});
     o->GetTransform().SetLocalEulerAngles({30, 60, 10});
@@ -62,7 +62,8 @@ TEST(TransformTest, MatricesInvertEachOther) {
 }
 
 TEST(TransformTest, ActiveInHierarchyFollowsParents) {
-    Scene scene("t", 0);
+    Engine engine(NC_TEST_TMP);
+    Scene scene(engine.Context(), "t", 0);
     SceneObject* a = scene.CreateObject("A");
     SceneObject* b = scene.CreateObject("B", a);
     a->SetActive(false);
@@ -70,46 +71,6 @@ TEST(TransformTest, ActiveInHierarchyFollowsParents) {
     EXPECT_FALSE(b->ActiveInHierarchy());
     a->SetActive(true);
     EXPECT_TRUE(b->ActiveInHierarchy());
-}
-
-TEST(RandomTest, SeededRangesRepeatAndStayInBounds) {
-    Random::Seed(7);
-    std::vector<int> first;
-    for (int i = 0; i < 200; ++i) first.push_back(Random::Range(0, 9));
-    Random::Seed(7);
-    std::vector<int> second;
-    for (int i = 0; i < 200; ++i) second.push_back(Random::Range(0, 9));
-    EXPECT_EQ(first, second);
-    EXPECT_EQ(*std::max_element(first.begin(), first.end()), 8) << "upper end excluded, yet reached below it";
-    EXPECT_EQ(*std::min_element(first.begin(), first.end()), 0);
-    for (int i = 0; i < 1000; ++i) {
-        const float f = Random::Range(-1.0f, 2.0f);
-        EXPECT_GE(f, -1.0f);
-        EXPECT_LE(f, 2.0f);
-    }
-    EXPECT_EQ(Random::Range(5, 5), 5);
-}
-
-}  // namespace
-}  // namespace nc::test
-
-namespace nc::test {
-namespace {
-
-TEST(WeakRefTest, ReadsNullOnceItsObjectIsGone) {
-    WeakRef<Probe> kept;
-    {
-        Scene scene("w", 0);
-        Probe* p = scene.CreateObject("P")->AddComponent<Probe>();
-        kept = p;
-        EXPECT_EQ(kept.Get(), p);
-        scene.Destroy(&p->Owner());
-        EXPECT_EQ(kept.Get(), p) << "destruction waits for the end of the phase";
-        scene.FlushDestroyed();
-        EXPECT_EQ(kept.Get(), nullptr);
-        kept = scene.CreateObject("Q")->AddComponent<Probe>();
-    }
-    EXPECT_FALSE(kept) << "the scene ended, and its objects with it";
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ protected:
         Time::time = 0.0;
         Time::frameCount = 0;
         Random::Seed(5);
-        auto scene = std::make_unique<Scene>("lights", 0);
+        auto scene = std::make_unique<Scene>(engine.Context(), "lights", 0);
         SceneObject* o = scene->CreateObject("Lamp");
         light = o->AddComponent<Light>();
         light->intensity = 2.0f;

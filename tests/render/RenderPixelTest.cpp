@@ -1,5 +1,6 @@
 // Pixel tests of the renderer on both OpenGL 3.3 core and OpenGL ES 3.0, offscreen.
 #include "RenderFixture.h"
+#include "engine/core/Register.h"
 
 #include "engine/render/ImageEffects.h"
 #include "engine/render/Painter2D.h"

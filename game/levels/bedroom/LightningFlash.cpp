@@ -1,9 +1,9 @@
 // Lightning: a storm of random strikes, each a few pulses of light and an afterglow.
 #include "game/levels/bedroom/LightningFlash.h"
 
+#include "engine/core/Context.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
-#include "engine/core/Time.h"
+#include "engine/core/Register.h"
 
 #include <algorithm>
 
@@ -27,22 +27,24 @@ void LightningFlash::Strike() {
 }
 
 Sequence LightningFlash::Storm() {
+    Random& random = Context().random;
     for (;;) {
-        co_await WaitSeconds(Random::Range(minInterval, std::max(minInterval, maxInterval)));
+        co_await WaitSeconds(random.Range(minInterval, std::max(minInterval, maxInterval)));
         Strike();
     }
 }
 
 Sequence LightningFlash::Flash() {
-    const int pulses = Random::Range(1, 4);
+    Random& random = Context().random;
+    const int pulses = random.Range(1, 4);
     for (int i = 0; i < pulses; ++i) {
-        Show(Random::Range(0.6f, 1.0f));
-        co_await WaitSeconds(Random::Range(0.04f, 0.09f));
+        Show(random.Range(0.6f, 1.0f));
+        co_await WaitSeconds(random.Range(0.04f, 0.09f));
         Show(0.12f);
-        co_await WaitSeconds(Random::Range(0.05f, 0.16f));
+        co_await WaitSeconds(random.Range(0.05f, 0.16f));
     }
     const float afterglow = 0.3f;
-    for (float left = afterglow; left > 0.0f; left -= Time::deltaTime) {
+    for (float left = afterglow; left > 0.0f; left -= Context().time.deltaTime) {
         Show(0.35f * left / afterglow);
         co_await WaitFrame();
     }

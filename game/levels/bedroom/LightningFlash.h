@@ -3,7 +3,6 @@
 #pragma once
 
 #include "engine/core/Object.h"
-#include "engine/core/Reflection.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 
