@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 #include "engine/app/AppServices.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FrameTimeHistogram.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -75,14 +76,11 @@ void TakeScreenshots(const Options& o, std::vector<bool>& taken, Renderer& rende
 }
 
 // Headless runs have no renderer: --stats gives the frame loop's own time.
-void PrintLoopStats(std::vector<float> frameMs) {
-    if (frameMs.empty()) return;
-    std::sort(frameMs.begin(), frameMs.end());
-    const float median = frameMs[frameMs.size() / 2];
-    const float p99 = frameMs[std::min(frameMs.size() - 1, frameMs.size() * 99 / 100)];
+void PrintLoopStats(const FrameTimeHistogram& frameMs) {
+    if (frameMs.Count() == 0) return;
     std::printf(
-        "headless: %zu frames, frame time median %.4f ms, 99th percentile %.4f ms (no draw figures)\n",
-        frameMs.size(), median, p99);
+        "headless: %llu frames, frame time median %.4f ms, 99th percentile %.4f ms (no draw figures)\n",
+        static_cast<unsigned long long>(frameMs.Count()), frameMs.Quantile(0.5), frameMs.Quantile(0.99));
 }
 
 // Ctrl-C or a TERM ends the run as a quit does, so settings are saved and --stats still prints.
@@ -173,14 +171,14 @@ int Run(const Options& o) {
     auto last = Clock::now();
     long long frames = 0;
     std::vector<bool> screenshotsTaken(o.screenshots.size(), false);
-    std::vector<float> loopMs;
+    FrameTimeHistogram loopMs;
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
     while (!StopNow(o, frames, screenshotsTaken)) {
         const auto now = Clock::now();
         const float elapsed = std::chrono::duration<float>(now - last).count();
         last = now;
-        if (frames > 0 && o.stats && !renderer) loopMs.push_back(elapsed * 1000.0f);
+        if (frames > 0 && o.stats && !renderer) loopMs.Add(elapsed * 1000.0);
         engine.Frame(fixedStep ? fixedDt : std::min(elapsed, 1.0f / 3.0f));
         ++frames;
         HandleWindowEvents(engine, renderer.get());
@@ -190,7 +188,7 @@ int Run(const Options& o) {
         if (renderer)
             std::fputs(renderer->Stats().Format().c_str(), stdout);
         else
-            PrintLoopStats(std::move(loopMs));
+            PrintLoopStats(loopMs);
     }
     if (!QuitRequested()) RequestQuit();
     engine.Shutdown();

@@ -186,7 +186,7 @@ void Renderer::Render() {
 void Renderer::RenderFrame(Scene* scene) {
     const auto start = std::chrono::steady_clock::now();
     if (haveLastFrame_)
-        frameMs_.push_back(std::chrono::duration<float, std::milli>(start - lastFrameStart_).count());
+        frameMs_.Add(std::chrono::duration<double, std::milli>(start - lastFrameStart_).count());
     lastFrameStart_ = start;
     haveLastFrame_ = true;
 
@@ -298,13 +298,8 @@ RenderStats Renderer::Stats() const {
     RenderStats s;
     s.api = std::string(GraphicsApiName(device_->Api())) + " on " + device_->Description();
     s.frames = frames_;
-    if (!frameMs_.empty()) {
-        std::vector<float> sorted = frameMs_;
-        std::sort(sorted.begin(), sorted.end());
-        s.frameTimeMedianMs = sorted[sorted.size() / 2];
-        s.frameTimeP99Ms = sorted[std::min(sorted.size() - 1,
-                                           static_cast<std::size_t>(std::ceil(sorted.size() * 0.99)) - 1)];
-    }
+    s.frameTimeMedianMs = frameMs_.Quantile(0.5);
+    s.frameTimeP99Ms = frameMs_.Quantile(0.99);
     if (frames_ > 0) {
         s.drawCallsMean = static_cast<double>(drawSum_) / frames_;
         s.trianglesMean = static_cast<double>(triSum_) / frames_;
@@ -319,7 +314,7 @@ RenderStats Renderer::Stats() const {
 }
 
 void Renderer::ResetStats() {
-    frameMs_.clear();
+    frameMs_.Clear();
     haveLastFrame_ = false;
     frames_ = 0;
     drawSum_ = drawMax_ = triSum_ = triMax_ = 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/Engine.h"
+#include "engine/core/FrameTimeHistogram.h"
 #include "engine/input/Input.h"
 #include "engine/render/GpuDevice.h"
 #include "engine/render/Image.h"
@@ -111,7 +112,7 @@ private:
     std::uint64_t targetsVersion_ = 0;
     bool haveImage_ = false;
 
-    std::vector<float> frameMs_;
+    FrameTimeHistogram frameMs_;
     std::chrono::steady_clock::time_point lastFrameStart_;
     bool haveLastFrame_ = false;
     int frames_ = 0;
