@@ -289,6 +289,7 @@ public:
             boundTarget_ = fbo;
         }
         glViewport(x, y, width, height);
+        glScissor(x, y, width, height);
     }
 
     void Resolve(GpuTarget from, GpuTarget to, int width, int height) override {
@@ -427,7 +428,11 @@ public:
             bits |= GL_DEPTH_BUFFER_BIT;
             if (!state_.depthWrite) glDepthMask(GL_TRUE);
         }
-        if (bits) glClear(bits);
+        if (bits) {
+            glEnable(GL_SCISSOR_TEST);
+            glClear(bits);
+            glDisable(GL_SCISSOR_TEST);
+        }
         if (color && !state_.colorWrite) glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         if (depth && !state_.depthWrite) glDepthMask(GL_FALSE);
     }

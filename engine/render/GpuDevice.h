@@ -139,6 +139,7 @@ public:
     virtual void BindTexture(int unit, GpuTexture texture) = 0;
 
     virtual void SetRasterState(const RasterState& state) = 0;
+    // Clears the rectangle of the latest BindTarget only (one tile of an atlas, say).
     virtual void Clear(const Color* color, bool depth) = 0;
     virtual void DrawMesh(GpuMesh mesh, std::uint32_t firstIndex, std::uint32_t indexCount,
                           const InstanceData* instances, int instanceCount) = 0;

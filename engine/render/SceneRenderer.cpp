@@ -114,7 +114,7 @@ struct SceneRenderer::ShadowSetup {
     bool enabled = false;
     std::array<Mat4, kMaxShadowTiles> matrices{};
     std::array<Vec4, kMaxShadowTiles> tiles{};
-    float texel = 0.0f;
+    Vec2 texel;  // of the atlas, in its coordinates
 };
 
 SceneRenderer::~SceneRenderer() {
@@ -266,16 +266,20 @@ SceneRenderer::ShadowSetup SceneRenderer::RenderShadows(const Scene& scene, cons
         if (lights[i].light->shadows && lights[i].light->lightType != LightType::Point) casting.push_back(i);
     if (casting.empty()) return setup;
 
+    // One tile per casting light: one light takes a single tile, two sit side by side, more take 2x2.
     const int tile = quality.shadowMapSize;
-    if (shadowAtlasSize_ != tile * 2 || !device_.Owns(shadowAtlas_)) {
+    const int columns = casting.size() > 1 ? 2 : 1, rows = casting.size() > 2 ? 2 : 1;
+    if (shadowAtlasWidth_ != tile * columns || shadowAtlasHeight_ != tile * rows || !device_.Owns(shadowAtlas_)) {
         device_.ReleaseLater(shadowAtlas_);
         TargetDesc desc;
-        desc.width = desc.height = tile * 2;
+        desc.width = tile * columns;
+        desc.height = tile * rows;
         desc.color = false;
         desc.depth = DepthFormat::Depth24;
         desc.depthTexture = true;
         shadowAtlas_ = device_.CreateTarget(desc);
-        shadowAtlasSize_ = tile * 2;
+        shadowAtlasWidth_ = desc.width;
+        shadowAtlasHeight_ = desc.height;
     }
     ShaderProgram* program = shaders_.Get("shadow", 0);
     if (!shadowAtlas_ || !program) return setup;
@@ -285,10 +289,8 @@ SceneRenderer::ShadowSetup SceneRenderer::RenderShadows(const Scene& scene, cons
     state.cull = CullMode::None;  // single-sided quads cast too
     state.depthBias = true;
     device_.SetRasterState(state);
-    device_.BindTarget(shadowAtlas_, 0, 0, tile * 2, tile * 2);
-    device_.Clear(nullptr, true);
     device_.UseProgram(program->gpu);
-    const float texel = 1.0f / static_cast<float>(tile * 2);
+    const Vec2 texel{1.0f / static_cast<float>(shadowAtlasWidth_), 1.0f / static_cast<float>(shadowAtlasHeight_)};
     for (std::size_t t = 0; t < casting.size(); ++t) {
         const SceneLight& l = lights[casting[t]];
         Mat4 lightViewProjection;
@@ -317,6 +319,7 @@ SceneRenderer::ShadowSetup SceneRenderer::RenderShadows(const Scene& scene, cons
         const Frustum lightFrustum = Frustum::FromMatrix(lightViewProjection);
         const int tx = static_cast<int>(t % 2), ty = static_cast<int>(t / 2);
         device_.BindTarget(shadowAtlas_, tx * tile, ty * tile, tile, tile);
+        device_.Clear(nullptr, true);
         device_.SetUniform(program->Location("uViewProj"), lightViewProjection);
 
         std::vector<std::tuple<Mesh*, std::uint32_t, Mat4>> casters;
@@ -352,11 +355,12 @@ SceneRenderer::ShadowSetup SceneRenderer::RenderShadows(const Scene& scene, cons
             i = j;
         }
         // From clip space to this light's tile of the atlas, depth into 0..1.
-        const float x0 = 0.5f * static_cast<float>(tx), y0 = 0.5f * static_cast<float>(ty);
-        const Mat4 toTile =
-            Mat4::Translation({x0 + 0.25f, y0 + 0.25f, 0.5f}) * Mat4::Scaling({0.25f, 0.25f, 0.5f});
+        const float w = 1.0f / static_cast<float>(columns), h = 1.0f / static_cast<float>(rows);
+        const float x0 = w * static_cast<float>(tx), y0 = h * static_cast<float>(ty);
+        const Mat4 toTile = Mat4::Translation({x0 + 0.5f * w, y0 + 0.5f * h, 0.5f}) *
+                            Mat4::Scaling({0.5f * w, 0.5f * h, 0.5f});
         setup.matrices[t] = toTile * lightViewProjection;
-        setup.tiles[t] = {x0 + texel, y0 + texel, x0 + 0.5f - texel, y0 + 0.5f - texel};
+        setup.tiles[t] = {x0 + texel.x, y0 + texel.y, x0 + w - texel.x, y0 + h - texel.y};
         extra[casting[t]].y = static_cast<float>(t);
     }
     setup.enabled = true;
@@ -385,7 +389,7 @@ void SceneRenderer::PrepareProgram(ShaderProgram& p, const View& view, const std
         device_.SetUniform(p.Location("uShadowAtlas"), 7);
         device_.SetUniformArray(p.Location("uShadowMatrix"), shadows.matrices.data(), kMaxShadowTiles);
         device_.SetUniformArray(p.Location("uShadowTile"), shadows.tiles.data(), kMaxShadowTiles);
-        device_.SetUniform(p.Location("uShadowParams"), Vec4{shadows.texel, 0.03f, 0.0f, 0.0f});
+        device_.SetUniform(p.Location("uShadowParams"), Vec4{shadows.texel.x, shadows.texel.y, 0.03f, 0.0f});
     }
 }
 

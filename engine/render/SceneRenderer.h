@@ -68,7 +68,7 @@ private:
     GpuDevice& device_;
     ShaderCache& shaders_;
     GpuTarget shadowAtlas_;
-    int shadowAtlasSize_ = 0;
+    int shadowAtlasWidth_ = 0, shadowAtlasHeight_ = 0;
     int depth_ = 0;  // nesting of renders started from before-render hooks
     std::vector<InstanceData> instances_;
 };

@@ -333,6 +333,39 @@ TEST_P(RenderTest, KeyLightsCastShadowsWhenThePresetHasThem) {
     }
 }
 
+// The atlas holds a tile per casting light (two side by side, then 2x2), and each light's shadow
+// falls from its own tile.
+TEST_P(RenderTest, TheShadowAtlasHasATilePerCastingLight) {
+    const std::size_t tile = static_cast<std::size_t>(QualitySettings::Current().shadowMapSize);
+    const std::size_t tileBytes = tile * tile * 4;
+    std::size_t withoutShadows = 0;
+    const std::pair<int, std::size_t> cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 4}, {4, 4}};
+    for (auto [casting, tiles] : cases) {
+        TestScene s;
+        s.Settings();
+        s.AddMesh("plane", {0, 0, 0}, MakeMaterial("lit", Color::White()));
+        s.AddMesh("box", {0, 2, 0}, MakeMaterial("lit", Color::White()), {1, 0.2f, 1});
+        for (int i = 0; i < std::max(casting, 1); ++i) {
+            Light* light = s.AddLight(LightType::Spot, {0, 4, 0}, {90, 0, 0}, Color::White(), 12.0f / 4);
+            light->spotAngle = 100.0f;
+            light->innerSpotAngle = 90.0f;
+            light->shadows = i < casting;
+        }
+        Camera* camera = s.AddCamera({0, 1, -4});
+        camera->GetTransform().LookAt({0, 0, 0.5f});
+        Draw(s);
+        const Image image = Draw(s);  // the atlas of the frame before is freed by now
+        const std::size_t bytes = renderer->Stats().textureBytes;
+        if (casting == 0) withoutShadows = bytes;
+        EXPECT_EQ(bytes - withoutShadows, tiles * tileBytes) << casting << " casting lights";
+        if (casting == 0) continue;
+        const auto [sx, sy] = PixelOf(*camera, {0, 0, 0});
+        const auto [lx, ly] = PixelOf(*camera, {2.5f, 0, 0});
+        const int shaded = At(image, sx, sy).Sum(), lit = At(image, lx, ly).Sum();
+        EXPECT_LT(shaded * 2, lit) << casting << " casting lights: shadowed " << shaded << " lit " << lit;
+    }
+}
+
 TEST_P(RenderTest, PresetsChangeTheSceneTargetAtOnce) {
     TestScene s;
     s.AddCamera({0, 0, -3});
