@@ -280,7 +280,8 @@ bool Renderer::ReadScreen(Image& out) {
     if (!haveImage_) return false;
     out.width = screenWidth_;
     out.height = screenHeight_;
-    if (!device_->ReadPixels(finalTarget_, screenWidth_, screenHeight_, out.rgba)) return false;
+    out.channels = 4;
+    if (!device_->ReadPixels(finalTarget_, screenWidth_, screenHeight_, out.pixels)) return false;
     out.FlipRows();
     return true;
 }

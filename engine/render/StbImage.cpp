@@ -12,16 +12,21 @@
 namespace nc {
 
 void Image::FlipRows() {
-    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    const std::size_t row = static_cast<std::size_t>(width) * channels;
     for (int y = 0; y < height / 2; ++y)
-        std::swap_ranges(rgba.begin() + static_cast<std::ptrdiff_t>(row * y),
-                         rgba.begin() + static_cast<std::ptrdiff_t>(row * (y + 1)),
-                         rgba.begin() + static_cast<std::ptrdiff_t>(row * (height - 1 - y)));
+        std::swap_ranges(pixels.begin() + static_cast<std::ptrdiff_t>(row * y),
+                         pixels.begin() + static_cast<std::ptrdiff_t>(row * (y + 1)),
+                         pixels.begin() + static_cast<std::ptrdiff_t>(row * (height - 1 - y)));
 }
 
 namespace {
 
-bool Accept(stbi_uc* pixels, int w, int h, Image& out, std::string& error) {
+// The channels a picture keeps in memory and on the GPU.
+int KeptChannels(int fileChannels) {
+    return fileChannels == 1 || fileChannels == 3 ? fileChannels : 4;
+}
+
+bool Accept(stbi_uc* pixels, int w, int h, int channels, Image& out, std::string& error) {
     if (!pixels) {
         error = stbi_failure_reason() ? stbi_failure_reason() : "cannot decode";
         return false;
@@ -34,7 +39,8 @@ bool Accept(stbi_uc* pixels, int w, int h, Image& out, std::string& error) {
     }
     out.width = w;
     out.height = h;
-    out.rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * h * 4);
+    out.channels = channels;
+    out.pixels.assign(pixels, pixels + static_cast<std::size_t>(w) * h * channels);
     stbi_image_free(pixels);
     return true;
 }
@@ -55,7 +61,8 @@ bool DecodeImageFile(const std::filesystem::path& file, Image& out, std::string&
         return false;
     }
     std::string why;
-    if (!Accept(stbi_load(file.string().c_str(), &w, &h, &channels, 4), w, h, out, why)) {
+    const int kept = KeptChannels(channels);
+    if (!Accept(stbi_load(file.string().c_str(), &w, &h, &channels, kept), w, h, kept, out, why)) {
         error = "image " + file.string() + ": " + why;
         return false;
     }
@@ -69,16 +76,17 @@ bool DecodeImageMemory(const std::uint8_t* data, std::size_t size, Image& out, s
         error = stbi_failure_reason() ? stbi_failure_reason() : "image too large";
         return false;
     }
-    return Accept(stbi_load_from_memory(data, length, &w, &h, &channels, 4), w, h, out, error);
+    const int kept = KeptChannels(channels);
+    return Accept(stbi_load_from_memory(data, length, &w, &h, &channels, kept), w, h, kept, out, error);
 }
 
 bool WritePng(const std::string& file, const Image& image, std::string& error) {
-    if (image.width <= 0 || image.height <= 0 ||
-        image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
+    if (!image.Valid()) {
         error = "screenshot " + file + ": no image to write";
         return false;
     }
-    if (!stbi_write_png(file.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
+    if (!stbi_write_png(file.c_str(), image.width, image.height, image.channels, image.pixels.data(),
+                        image.width * image.channels)) {
         error = "screenshot " + file + ": cannot write the file";
         return false;
     }

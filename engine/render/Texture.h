@@ -23,7 +23,8 @@ public:
 class Texture2D final : public Texture {
 public:
     // Colour pictures are sRGB; data pictures (noise, masks) are linear. The mip chain is made here,
-    // on the caller's thread (a loader thread for files), filtered in linear light.
+    // on the caller's thread (a loader thread for files), filtered in linear light. Grey, RGB and
+    // RGBA pictures keep their channels on the GPU; grey is sampled as (v, v, v, 1).
     Texture2D(Image image, bool srgb = true, bool mipmaps = true);
     ~Texture2D() override;
 
@@ -54,7 +55,7 @@ private:
     bool linear_ = true;
     std::uint64_t version_ = 1;
     std::uint64_t uploaded_ = 0;
-    int uploadedWidth_ = 0, uploadedHeight_ = 0;
+    int uploadedWidth_ = 0, uploadedHeight_ = 0, uploadedChannels_ = 0;
     float anisotropy_ = 0.0f;
     GpuTexture gpu_;
 };

@@ -14,8 +14,8 @@ namespace {
 
 int MaxDifference(const Image& a, const Image& b) {
     int most = 0;
-    for (std::size_t i = 0; i < a.rgba.size() && i < b.rgba.size(); ++i)
-        most = std::max(most, std::abs(static_cast<int>(a.rgba[i]) - static_cast<int>(b.rgba[i])));
+    for (std::size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i)
+        most = std::max(most, std::abs(static_cast<int>(a.pixels[i]) - static_cast<int>(b.pixels[i])));
     return most;
 }
 
@@ -148,6 +148,40 @@ TEST_P(RenderTest, InvertedCullingSwapsVisibleFaces) {
     }
 }
 
+// Grey and RGB pictures keep their channels on the GPU and still show their own colour: grey reads
+// as (v, v, v, 1), sRGB ones are decoded, linear ones are not.
+TEST_P(RenderTest, PicturesOfEveryChannelCountShowTheirColour) {
+    struct Case {
+        const char* name;
+        int channels;
+        std::vector<std::uint8_t> pixel;
+        bool srgb;
+        Rgb shown;
+    };
+    const Case cases[] = {
+        {"grey sRGB", 1, {90}, true, {90, 90, 90}},
+        {"grey linear", 1, {128}, false, {Encoded(128 / 255.0f), Encoded(128 / 255.0f), Encoded(128 / 255.0f)}},
+        {"RGB sRGB", 3, {200, 100, 30}, true, {200, 100, 30}},
+        {"RGB linear", 3, {255, 64, 0}, false, {255, Encoded(64 / 255.0f), 0}},
+        {"RGBA sRGB", 4, {20, 160, 240, 255}, true, {20, 160, 240}},
+    };
+    for (const Case& c : cases) {
+        Image image;
+        image.width = image.height = 4;
+        image.channels = c.channels;
+        for (int i = 0; i < 16; ++i) image.pixels.insert(image.pixels.end(), c.pixel.begin(), c.pixel.end());
+        TestScene s;
+        s.AddCamera({0, 0, -1});
+        auto material = MakeMaterial("unlit", Color::White());
+        material->SetTexture("_MainTex", std::make_shared<Texture2D>(image, c.srgb));
+        s.AddMesh("quad", {0, 0, 0}, material, {10, 10, 1});
+        const Rgb shown = Center(s);
+        EXPECT_NEAR(shown.r, c.shown.r, 1) << c.name;
+        EXPECT_NEAR(shown.g, c.shown.g, 1) << c.name;
+        EXPECT_NEAR(shown.b, c.shown.b, 1) << c.name;
+    }
+}
+
 class EffectsTest : public RenderTest {
 protected:
     // A flat picture over the whole screen.
@@ -236,7 +270,7 @@ TEST_P(EffectsTest, BloomSpreadsEmissiveLightAndGrainAddsNoise) {
     noise.width = noise.height = 16;
     for (int i = 0; i < 16 * 16; ++i) {
         const auto v = static_cast<std::uint8_t>((i * 97 + 13) % 251);
-        noise.rgba.insert(noise.rgba.end(), {v, v, v, 255});
+        noise.pixels.insert(noise.pixels.end(), {v, v, v, 255});
     }
     post->grainTexture = std::make_shared<Texture2D>(noise, false, false);
     post->grain = 0.5f;
