@@ -30,6 +30,8 @@ inline constexpr int kMaxImageSide = 8192;
 // PNG, JPEG, TGA or BMP; the error names the file and what is wrong. Grey and RGB pictures keep
 // their channels (grey with alpha becomes RGBA).
 bool DecodeImageFile(const std::filesystem::path& file, Image& out, std::string& error);
+// Reads the header only: the file is a picture of a size we take.
+bool CheckImageFile(const std::filesystem::path& file, std::string& error);
 bool DecodeImageMemory(const std::uint8_t* data, std::size_t size, Image& out, std::string& error);
 bool WritePng(const std::string& file, const Image& image, std::string& error);
 

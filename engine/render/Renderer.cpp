@@ -183,6 +183,17 @@ void Renderer::Render() {
     RenderFrame(engine ? engine->ActiveScene() : nullptr);
 }
 
+void Renderer::SceneActivated(Scene& scene) {
+    sceneRenderer_->Prepare(scene);
+    for (Camera* c : Roster<Camera>::All())
+        if (&c->GetScene() == &scene && !c->targetTexture) {
+            // Whether a camera composes the final image depends on which others are enabled then.
+            const EffectSettings effects = EffectSettings::Gather(c->Owner(), scene);
+            post_->Prepare(effects, true);
+            if (effects.Any()) post_->Prepare(effects, false);
+        }
+}
+
 void Renderer::RenderFrame(Scene* scene) {
     const auto start = std::chrono::steady_clock::now();
     if (haveLastFrame_)

@@ -54,6 +54,9 @@ public:
     // One frame of the active scene: every enabled camera in depth order (before-render hooks
     // first), image effects, the overlay, then the image goes to the window.
     void Render() override;
+    // Uploads the scene's pictures and meshes and compiles the shader variants it draws with, so
+    // that its first frame makes nothing.
+    void SceneActivated(Scene& scene) override;
     void RenderFrame(Scene* scene);
     // Draws one camera now, into its render texture or the screen image (hidden cameras, mirrors).
     void RenderCamera(Camera& camera);

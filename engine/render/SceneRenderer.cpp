@@ -27,6 +27,15 @@ Mat4 ViewMatrix(Vec3 position, Quat rotation) {
     return Mat4::Scaling({1.0f, 1.0f, -1.0f}) * Mat4::TRS(position, rotation, Vec3::One()).Inverse();
 }
 
+unsigned ProgramFeatures(const Material& material, bool shadows, int pixelLights) {
+    if (!material.Shader().lit) return 0u;
+    return (shadows ? kFeatureShadows : 0u) | PixelLightFeature(pixelLights);
+}
+
+int PixelLights() {
+    return std::clamp(QualitySettings::PixelLightCount(), 0, kObjectLightSlots);
+}
+
 const RenderSettings* FindSettings(const Scene& scene) {
     for (RenderSettings* s : Roster<RenderSettings>::All())
         if (&s->GetScene() == &scene && s->IsActiveAndEnabled()) return s;
@@ -175,7 +184,7 @@ void SceneRenderer::Render(Camera& camera, Scene& scene, GpuTarget target, int w
     });
 
     // Read after the hooks: a mirror changes the light count only for its own reflection.
-    view.pixelLights = std::clamp(QualitySettings::PixelLightCount(), 0, kObjectLightSlots);
+    view.pixelLights = PixelLights();
     view.settings = FindSettings(scene);
     std::vector<SceneLight> lights;
     GatherLights(scene, view, lights);
@@ -232,6 +241,23 @@ void SceneRenderer::Render(Camera& camera, Scene& scene, GpuTarget target, int w
         }
     }
     DrawItems(items, view, lights, extra, shadows);
+}
+
+void SceneRenderer::Prepare(const Scene& scene) {
+    const int pixelLights = PixelLights();
+    const bool shadows = QualitySettings::Current().shadows && pixelLights > 0;
+    for (MeshRenderer* r : Roster<MeshRenderer>::All()) {
+        if (&r->GetScene() != &scene || !r->mesh) continue;
+        r->mesh->Gpu(device_);
+        for (const auto& material : r->SharedMaterials()) {
+            if (!material) continue;
+            for (const Material::Value& value : material->Values())
+                if (value.texture) value.texture->Gpu(device_);
+            if (material->Shader().name == "skybox") continue;
+            shaders_.Get(material->Shader().name, ProgramFeatures(*material, false, pixelLights));
+            if (shadows) shaders_.Get(material->Shader().name, ProgramFeatures(*material, true, pixelLights));
+        }
+    }
 }
 
 bool SceneRenderer::DrawSky(Camera& camera, const Scene& scene, const View& view) {
@@ -448,10 +474,8 @@ void SceneRenderer::DrawItems(std::vector<Item>& items, const View& view,
             while (j != split && j->material == i->material && j->mesh == i->mesh && j->subMesh == i->subMesh)
                 ++j;
         const Material& material = *i->material;
-        const unsigned features = material.Shader().lit ? (shadows.enabled ? kFeatureShadows : 0u) |
-                                                              PixelLightFeature(view.pixelLights)
-                                                        : 0u;
-        ShaderProgram* program = shaders_.Get(material.Shader().name, features);
+        ShaderProgram* program =
+            shaders_.Get(material.Shader().name, ProgramFeatures(material, shadows.enabled, view.pixelLights));
         if (program && material.Shader().name != "skybox") {
             if (program != current) {
                 device_.UseProgram(program->gpu);

@@ -49,6 +49,9 @@ public:
 
     // Clears as the camera says and draws what it sees into `target`.
     void Render(Camera& camera, Scene& scene, GpuTarget target, int width, int height);
+    // Uploads the meshes and pictures of the scene's renderers and compiles their shader variants
+    // for the current quality (with and without shadows).
+    void Prepare(const Scene& scene);
 
 private:
     struct View;

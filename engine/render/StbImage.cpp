@@ -47,9 +47,8 @@ bool Accept(stbi_uc* pixels, int w, int h, int channels, Image& out, std::string
 
 }  // namespace
 
-bool DecodeImageFile(const std::filesystem::path& file, Image& out, std::string& error) {
+bool CheckImageFile(const std::filesystem::path& file, std::string& error) {
     int w = 0, h = 0, channels = 0;
-    // Checked before decoding so that a huge header never allocates.
     if (!stbi_info(file.string().c_str(), &w, &h, &channels)) {
         error =
             "image " + file.string() + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "cannot read");
@@ -60,6 +59,14 @@ bool DecodeImageFile(const std::filesystem::path& file, Image& out, std::string&
             "image " + file.string() + ": " + std::to_string(w) + "x" + std::to_string(h) + " is too large";
         return false;
     }
+    return true;
+}
+
+bool DecodeImageFile(const std::filesystem::path& file, Image& out, std::string& error) {
+    // Checked before decoding so that a huge header never allocates.
+    if (!CheckImageFile(file, error)) return false;
+    int w = 0, h = 0, channels = 0;
+    stbi_info(file.string().c_str(), &w, &h, &channels);
     std::string why;
     const int kept = KeptChannels(channels);
     if (!Accept(stbi_load(file.string().c_str(), &w, &h, &channels, kept), w, h, kept, out, why)) {

@@ -106,13 +106,27 @@ void Texture2D::Build(Image image) {
 }
 
 Texture2D::~Texture2D() {
+    Decoded();
     if (GpuDevice* device = GpuDevice::Current()) device->ReleaseLater(gpu_);
 }
 
 std::shared_ptr<Texture2D> Texture2D::Decode(const std::filesystem::path& file, std::string& error) {
-    Image image;
-    if (!DecodeImageFile(file, image, error)) return nullptr;
-    return std::make_shared<Texture2D>(std::move(image));
+    if (!CheckImageFile(file, error)) return nullptr;
+    std::shared_ptr<Texture2D> texture(new Texture2D());
+    auto decode = [t = texture.get(), file] {
+        Image image;
+        std::string why;
+        // Only a file damaged past its header fails here: it shows the loud colour.
+        if (!DecodeImageFile(file, image, why)) Log::Error(why);
+        t->Build(std::move(image));
+    };
+    texture->decoding_ = std::async(std::launch::async, decode).share();
+    return texture;
+}
+
+const std::vector<Image>& Texture2D::Decoded() const {
+    if (decoding_.valid()) decoding_.wait();
+    return levels_;
 }
 
 std::shared_ptr<Texture2D> Texture2D::White() {
@@ -126,6 +140,7 @@ std::shared_ptr<Texture2D> Texture2D::Black() {
 }
 
 void Texture2D::SetPixels(Image image) {
+    Decoded();
     Build(std::move(image));
     ++version_;
 }
@@ -141,6 +156,7 @@ void Texture2D::SetFilterLinear(bool linear) {
 }
 
 GpuTexture Texture2D::Gpu(GpuDevice& device) {
+    Decoded();
     std::vector<const std::uint8_t*> pixels;
     for (const Image& level : levels_) pixels.push_back(level.pixels.data());
     const bool sameShape = uploadedWidth_ == Width() && uploadedHeight_ == Height() &&

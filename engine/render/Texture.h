@@ -6,9 +6,10 @@
 #include "engine/render/Image.h"
 
 #include <filesystem>
-#include <vector>
+#include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace nc {
 
@@ -28,15 +29,17 @@ public:
     Texture2D(Image image, bool srgb = true, bool mipmaps = true);
     ~Texture2D() override;
 
-    // Loaded by LoadAsset on any thread: the pixels only.
+    // Loaded by LoadAsset on any thread. The header is checked at once; the pixels and mips are
+    // made on a worker of their own, so that a scene's pictures decode side by side while its file
+    // is read, and the first look at the texture waits for them.
     static std::shared_ptr<Texture2D> Decode(const std::filesystem::path& file, std::string& error);
     // One-colour textures that stand in for a property no one set.
     static std::shared_ptr<Texture2D> White();
     static std::shared_ptr<Texture2D> Black();
 
-    int Width() const override { return levels_.front().width; }
-    int Height() const override { return levels_.front().height; }
-    int Levels() const { return static_cast<int>(levels_.size()); }
+    int Width() const override { return Decoded().front().width; }
+    int Height() const override { return Decoded().front().height; }
+    int Levels() const { return static_cast<int>(Decoded().size()); }
     bool Srgb() const { return srgb_; }
     // Replaces the picture (video frames, glyph atlases); uploaded at the next use.
     void SetPixels(Image image);
@@ -46,7 +49,9 @@ public:
     GpuTexture Gpu(GpuDevice& device) override;
 
 private:
+    Texture2D() = default;
     void Build(Image image);
+    const std::vector<Image>& Decoded() const;
 
     std::vector<Image> levels_;  // rows from the bottom up, as GL takes them
     bool srgb_ = true;
@@ -58,6 +63,7 @@ private:
     int uploadedWidth_ = 0, uploadedHeight_ = 0, uploadedChannels_ = 0;
     float anisotropy_ = 0.0f;
     GpuTexture gpu_;
+    std::shared_future<void> decoding_;
 };
 
 // A target cameras draw into and materials sample, with an optional depth buffer.
