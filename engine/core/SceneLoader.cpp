@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace nc {
@@ -147,11 +148,9 @@ private:
         if (!instance["prefab"].is_string())
             return Fail(place + ": field prefab: expected a path string", error);
         const std::string path = instance["prefab"].get<std::string>();
-        std::string why, text;
+        std::string why;
         if (!IsSafeAssetPath(path, why)) return Fail(place + ": field prefab: " + why, error);
-        if (!ReadText(ctx_.contentRoot / path, limits_, text, why) ||
-            !ParseJson(text, limits_, expanded, why))
-            return Fail(place + ": prefab " + path + ": " + why, error);
+        if (!ReadPrefab(path, expanded, why)) return Fail(place + ": prefab " + path + ": " + why, error);
         if (!expanded.is_object()) return Fail(place + ": prefab " + path + ": expected one object", error);
         for (const auto& [key, value] : instance.items())
             if (key != "prefab" && key != "overrides") expanded[key] = value;
@@ -190,6 +189,20 @@ private:
                 return Fail(where + ": no component " + typeName + " there in prefab " + path, error);
             for (const auto& [field, value] : fields.items()) (*component)[field] = value;
         }
+        return true;
+    }
+
+    // A level repeats a few prefabs hundreds of times: each file is read and parsed once a scene.
+    bool ReadPrefab(const std::string& path, Json& out, std::string& why) {
+        auto it = prefabs_.find(path);
+        if (it == prefabs_.end()) {
+            std::string text;
+            Json parsed;
+            if (!ReadText(ctx_.contentRoot / path, limits_, text, why) || !ParseJson(text, limits_, parsed, why))
+                return false;
+            it = prefabs_.emplace(path, std::move(parsed)).first;
+        }
+        out = it->second;
         return true;
     }
 
@@ -292,6 +305,7 @@ private:
     std::atomic<float>* progress_ = nullptr;
     std::size_t total_ = 0;
     std::size_t done_ = 0;
+    std::map<std::string, Json> prefabs_;
 };
 
 }  // namespace
