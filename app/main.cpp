@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 #include "engine/app/AppServices.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FrameTimeHistogram.h"
 #include "engine/core/Log.h"
 #include "engine/core/Watch.h"
 #include "engine/input/Input.h"
@@ -81,14 +82,11 @@ bool TakeScreenshots(const Options& o, double now, std::vector<bool>& taken, Ren
 }
 
 // Headless runs have no renderer: --stats gives the frame loop's own time.
-void PrintLoopStats(std::vector<float> frameMs) {
-    if (frameMs.empty()) return;
-    std::sort(frameMs.begin(), frameMs.end());
-    const float median = frameMs[frameMs.size() / 2];
-    const float p99 = frameMs[std::min(frameMs.size() - 1, frameMs.size() * 99 / 100)];
+void PrintLoopStats(const FrameTimeHistogram& frameMs) {
+    if (frameMs.Count() == 0) return;
     std::printf(
-        "headless: %zu frames, frame time median %.4f ms, 99th percentile %.4f ms (no draw figures)\n",
-        frameMs.size(), median, p99);
+        "headless: %llu frames, frame time median %.4f ms, 99th percentile %.4f ms (no draw figures)\n",
+        static_cast<unsigned long long>(frameMs.Count()), frameMs.Quantile(0.5), frameMs.Quantile(0.99));
 }
 
 // Ctrl-C or a TERM ends the run as a quit does, so settings are saved and --stats still prints.
@@ -190,7 +188,7 @@ int Run(const Options& o) {
     long long frames = 0;
     std::vector<bool> screenshotsTaken(o.screenshots.size(), false);
     bool screenshotFailed = false;
-    std::vector<float> loopMs;
+    FrameTimeHistogram loopMs;
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
     const Time& clock = context.time;
@@ -198,7 +196,7 @@ int Run(const Options& o) {
         const auto now = Clock::now();
         const float elapsed = std::chrono::duration<float>(now - last).count();
         last = now;
-        if (frames > 0 && o.stats && !renderer) loopMs.push_back(elapsed * 1000.0f);
+        if (frames > 0 && o.stats && !renderer) loopMs.Add(elapsed * 1000.0);
         engine.Frame(fixedDt ? *fixedDt : std::min(elapsed, 1.0f / 3.0f));
         ++frames;
         HandleWindowEvents(engine, input.State(), app, renderer.get());
@@ -208,7 +206,7 @@ int Run(const Options& o) {
         if (renderer)
             std::fputs(renderer->Stats().Format().c_str(), stdout);
         else
-            PrintLoopStats(std::move(loopMs));
+            PrintLoopStats(loopMs);
     }
     if (!app.QuitRequested()) app.RequestQuit();
     engine.Shutdown();

@@ -119,9 +119,10 @@ void BM_Render_MazeEffectsCost(benchmark::State& state) {
 }
 BENCHMARK(BM_Render_MazeEffectsCost)->Iterations(40)->Unit(benchmark::kMillisecond);
 
-// From reading the scene file to its first frame on screen (textures and meshes uploaded).
+// From reading the scene file to the scene in place (parse, decode, instantiate, activation:
+// pictures and meshes uploaded, shaders compiled), without the first frame, which is a counter.
 void LoadScene(benchmark::State& state, int scene) {
-    std::vector<double> loads;
+    std::vector<double> firstFrames;
     for (auto _ : state) {
         LookDev look;
         std::string error;
@@ -137,10 +138,10 @@ void LoadScene(benchmark::State& state, int scene) {
         const auto loaded = std::chrono::steady_clock::now();
         look.Frame();
         const auto shown = std::chrono::steady_clock::now();
-        loads.push_back(std::chrono::duration<double, std::milli>(loaded - start).count());
-        state.SetIterationTime(std::chrono::duration<double>(shown - start).count());
+        firstFrames.push_back(std::chrono::duration<double, std::milli>(shown - loaded).count());
+        state.SetIterationTime(std::chrono::duration<double>(loaded - start).count());
     }
-    state.counters["loadOnlyMs"] = Median(loads);
+    state.counters["firstFrameMs"] = Median(firstFrames);
 }
 
 void BM_Render_LoadMaze(benchmark::State& state) {

@@ -3,6 +3,7 @@
 
 #include "engine/core/Scene.h"
 
+#include <map>
 #include <sstream>
 
 namespace nc {
@@ -85,11 +86,7 @@ private:
         const std::string path = instance["prefab"].get<std::string>();
         std::string why;
         if (!IsSafeAssetPath(path, why)) return Fail(where / "prefab", place + ": field prefab: " + why, error);
-        JsonDocument prefab;
-        JsonLimits limits{limits_.maxFileBytes, limits_.maxDepth};
-        if (!prefab.ReadFile(ctx_.contentRoot / path, path, why, limits))
-            return Fail(where / "prefab", place + ": prefab " + why, error);
-        expanded = prefab.Root();
+        if (!ReadPrefab(path, expanded, why)) return Fail(where / "prefab", place + ": prefab " + why, error);
         if (!expanded.is_object()) return Fail(where, place + ": prefab " + path + ": expected one object", error);
         for (const auto& [key, value] : instance.items())
             if (key != "prefab" && key != "overrides") expanded[key] = value;
@@ -129,6 +126,20 @@ private:
                 return Fail(at, override + ": no component " + typeName + " there in prefab " + path, error);
             for (const auto& [field, value] : fields.items()) (*component)[field] = value;
         }
+        return true;
+    }
+
+    // A level repeats a few prefabs hundreds of times: each file is read and parsed once a scene.
+    // Each prefab file is read once per scene, however many instances it has.
+    bool ReadPrefab(const std::string& path, Json& out, std::string& why) {
+        auto it = prefabs_.find(path);
+        if (it == prefabs_.end()) {
+            JsonDocument prefab;
+            if (!prefab.ReadFile(ctx_.contentRoot / path, path, why, {limits_.maxFileBytes, limits_.maxDepth}))
+                return false;
+            it = prefabs_.emplace(path, prefab.Root()).first;
+        }
+        out = it->second;
         return true;
     }
 
@@ -237,6 +248,7 @@ private:
     std::atomic<float>* progress_ = nullptr;
     std::size_t total_ = 0;
     std::size_t done_ = 0;
+    std::map<std::string, Json> prefabs_;
 };
 
 }  // namespace

@@ -21,7 +21,19 @@ const char* GraphicsApiName(GraphicsApi api) {
 }
 
 int BytesPerPixel(PixelFormat format) {
-    return format == PixelFormat::Rgba16F ? 8 : 4;
+    switch (format) {
+        case PixelFormat::Rgba16F:
+            return 8;
+        case PixelFormat::Rgb8:
+        case PixelFormat::Srgb8:
+            return 3;
+        case PixelFormat::R8:
+            return 1;
+        case PixelFormat::Rgba8:
+        case PixelFormat::Srgba8:
+            break;
+    }
+    return 4;
 }
 
 struct GpuDevice::Pending {
@@ -90,6 +102,12 @@ FormatTriple GlFormat(PixelFormat f) {
     switch (f) {
         case PixelFormat::Srgba8:
             return {GL_SRGB8_ALPHA8, GL_RGBA, GL_UNSIGNED_BYTE};
+        case PixelFormat::Rgb8:
+            return {GL_RGB8, GL_RGB, GL_UNSIGNED_BYTE};
+        case PixelFormat::Srgb8:
+            return {GL_SRGB8, GL_RGB, GL_UNSIGNED_BYTE};
+        case PixelFormat::R8:
+            return {GL_R8, GL_RED, GL_UNSIGNED_BYTE};
         case PixelFormat::Rgba16F:
             return {GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT};
         case PixelFormat::Rgba8:
@@ -176,6 +194,13 @@ public:
             bytes += static_cast<std::size_t>(w) * h * BytesPerPixel(desc.format);
         }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, count - 1);
+        if (desc.format == PixelFormat::R8) {
+            // Shaders written for grey RGBA pictures read a one-channel one the same way (one
+            // parameter at a time: ES 3.0 has no GL_TEXTURE_SWIZZLE_RGBA).
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_RED);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_RED);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+        }
         SetSampling(desc);
         TextureInfo info;
         info.desc = desc;
@@ -289,6 +314,7 @@ public:
             boundTarget_ = fbo;
         }
         glViewport(x, y, width, height);
+        glScissor(x, y, width, height);
     }
 
     void Resolve(GpuTarget from, GpuTarget to, int width, int height) override {
@@ -427,7 +453,11 @@ public:
             bits |= GL_DEPTH_BUFFER_BIT;
             if (!state_.depthWrite) glDepthMask(GL_TRUE);
         }
-        if (bits) glClear(bits);
+        if (bits) {
+            glEnable(GL_SCISSOR_TEST);
+            glClear(bits);
+            glDisable(GL_SCISSOR_TEST);
+        }
         if (color && !state_.colorWrite) glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         if (depth && !state_.depthWrite) glDepthMask(GL_FALSE);
     }

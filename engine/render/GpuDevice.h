@@ -14,7 +14,8 @@ namespace nc {
 enum class GraphicsApi { OpenGl33, OpenGles30 };
 const char* GraphicsApiName(GraphicsApi api);
 
-enum class PixelFormat { Rgba8, Srgba8, Rgba16F };
+// R8 is sampled as grey (r, r, r, 1).
+enum class PixelFormat { Rgba8, Srgba8, Rgb8, Srgb8, R8, Rgba16F };
 enum class DepthFormat { None, Depth16, Depth24 };
 
 // A device object: its name in the backend and the device generation that made it. An object of an
@@ -103,7 +104,8 @@ public:
     virtual int MaxSamples(PixelFormat format) const = 0;
     virtual float MaxAnisotropy() const = 0;
 
-    // Textures. Each level is RGBA8 rows from the bottom up; no levels leaves the texture undefined.
+    // Textures. Each level is rows of the format's bytes from the bottom up; no levels leaves the
+    // texture undefined.
     virtual GpuTexture CreateTexture(const TextureDesc& desc,
                                      const std::vector<const std::uint8_t*>& levels) = 0;
     // New pixels of the same size and level count.
@@ -142,6 +144,7 @@ public:
     virtual void BindTexture(int unit, GpuTexture texture) = 0;
 
     virtual void SetRasterState(const RasterState& state) = 0;
+    // Clears the rectangle of the latest BindTarget only (one tile of an atlas, say).
     virtual void Clear(const Color* color, bool depth) = 0;
     virtual void DrawMesh(GpuMesh mesh, std::uint32_t firstIndex, std::uint32_t indexCount,
                           const InstanceData* instances, int instanceCount) = 0;

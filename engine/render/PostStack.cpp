@@ -126,9 +126,20 @@ GpuTexture PostStack::Bloom(GpuTexture source, int width, int height, float thre
     return device_.TargetTexture(bloom_[0].target);
 }
 
+namespace {
+unsigned CompositeFeatures(const EffectSettings& e, bool final) {
+    return e.Features() | (final ? kFeatureFinal : 0u);
+}
+}  // namespace
+
+void PostStack::Prepare(const EffectSettings& e, bool final) {
+    shaders_.Get("composite", CompositeFeatures(e, final));
+    if (e.grainTexture) e.grainTexture->Gpu(device_);
+}
+
 void PostStack::Apply(GpuTexture source, int sourceWidth, int sourceHeight, const EffectSettings& e,
                       GpuTarget dest, int width, int height, bool final, int detail, std::int64_t frame) {
-    unsigned features = e.Features() | (final ? kFeatureFinal : 0u);
+    unsigned features = CompositeFeatures(e, final);
     GpuTexture bloom;
     if (features & kFeatureBloom) {
         bloom = Bloom(source, sourceWidth, sourceHeight, e.bloomThreshold, detail);

@@ -47,6 +47,8 @@ public:
     void Apply(GpuTexture source, int sourceWidth, int sourceHeight, const EffectSettings& effects,
                GpuTarget dest, int width, int height, bool final, int detail, std::int64_t frame);
     void Copy(GpuTexture source, GpuTarget dest, int width, int height);
+    // Makes what Apply with these effects will use: the composite variant and the grain picture.
+    void Prepare(const EffectSettings& effects, bool final);
 
 private:
     GpuTexture Bloom(GpuTexture source, int width, int height, float threshold, int detail);

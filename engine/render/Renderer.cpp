@@ -181,10 +181,21 @@ void Renderer::RenderFrame(Scene* scene) {
     Present();
 }
 
+void Renderer::SceneActivated(Scene& scene) {
+    sceneRenderer_->Prepare(scene);
+    for (Camera* c : scene.Active<Camera>())
+        if (!c->targetTexture) {
+            // Whether a camera composes the final image depends on which others are enabled then.
+            const EffectSettings effects = EffectSettings::Gather(c->Owner(), scene);
+            post_->Prepare(effects, true);
+            if (effects.Any()) post_->Prepare(effects, false);
+        }
+}
+
 void Renderer::DrawScene(Scene* scene) {
     const auto start = std::chrono::steady_clock::now();
     if (haveLastFrame_)
-        frameMs_.push_back(std::chrono::duration<float, std::milli>(start - lastFrameStart_).count());
+        frameMs_.Add(std::chrono::duration<double, std::milli>(start - lastFrameStart_).count());
     lastFrameStart_ = start;
     haveLastFrame_ = true;
 
@@ -284,7 +295,8 @@ bool Renderer::ReadScreen(Image& out) {
     if (!haveImage_) return false;
     out.width = screenWidth_;
     out.height = screenHeight_;
-    if (!device_->ReadPixels(finalTarget_, screenWidth_, screenHeight_, out.rgba)) return false;
+    out.channels = 4;
+    if (!device_->ReadPixels(finalTarget_, screenWidth_, screenHeight_, out.pixels)) return false;
     out.FlipRows();
     return true;
 }
@@ -302,13 +314,8 @@ RenderStats Renderer::Stats() const {
     RenderStats s;
     s.api = std::string(GraphicsApiName(device_->Api())) + " on " + device_->Description();
     s.frames = frames_;
-    if (!frameMs_.empty()) {
-        std::vector<float> sorted = frameMs_;
-        std::sort(sorted.begin(), sorted.end());
-        s.frameTimeMedianMs = sorted[sorted.size() / 2];
-        s.frameTimeP99Ms = sorted[std::min(sorted.size() - 1,
-                                           static_cast<std::size_t>(std::ceil(sorted.size() * 0.99)) - 1)];
-    }
+    s.frameTimeMedianMs = frameMs_.Quantile(0.5);
+    s.frameTimeP99Ms = frameMs_.Quantile(0.99);
     if (frames_ > 0) {
         s.drawCallsMean = static_cast<double>(drawSum_) / frames_;
         s.trianglesMean = static_cast<double>(triSum_) / frames_;
@@ -323,7 +330,7 @@ RenderStats Renderer::Stats() const {
 }
 
 void Renderer::ResetStats() {
-    frameMs_.clear();
+    frameMs_.Clear();
     haveLastFrame_ = false;
     frames_ = 0;
     drawSum_ = drawMax_ = triSum_ = triMax_ = 0;

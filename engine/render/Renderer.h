@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/Engine.h"
+#include "engine/core/FrameTimeHistogram.h"
 #include "engine/input/Input.h"
 #include "engine/render/GpuDevice.h"
 #include "engine/render/Image.h"
@@ -56,6 +57,9 @@ public:
 
     // One whole frame of a scene: every enabled camera in depth order (before-render hooks first),
     // image effects, the overlay, then the image goes to the window.
+    // Uploads the scene's pictures and meshes and compiles the shader variants it draws with, so
+    // that its first frame makes nothing.
+    void SceneActivated(Scene& scene) override;
     void RenderFrame(Scene* scene);
     void DrawScene(Scene* scene);
     void DrawInterface();
@@ -118,7 +122,7 @@ private:
     std::uint64_t targetsVersion_ = 0;
     bool haveImage_ = false;
 
-    std::vector<float> frameMs_;
+    FrameTimeHistogram frameMs_;
     std::chrono::steady_clock::time_point lastFrameStart_;
     bool haveLastFrame_ = false;
     int frames_ = 0;

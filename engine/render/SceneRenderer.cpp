@@ -27,6 +27,11 @@ Mat4 ViewMatrix(Vec3 position, Quat rotation) {
     return Mat4::Scaling({1.0f, 1.0f, -1.0f}) * Mat4::TRS(position, rotation, Vec3::One()).Inverse();
 }
 
+unsigned ProgramFeatures(const Material& material, bool shadows, int pixelLights) {
+    if (!material.Shader().lit) return 0u;
+    return (shadows ? kFeatureShadows : 0u) | PixelLightFeature(pixelLights);
+}
+
 const RenderSettings* FindSettings(Scene& scene) {
     return scene.Active<RenderSettings>().First();
 }
@@ -112,7 +117,7 @@ struct SceneRenderer::ShadowSetup {
     bool enabled = false;
     std::array<Mat4, kMaxShadowTiles> matrices{};
     std::array<Vec4, kMaxShadowTiles> tiles{};
-    float texel = 0.0f;
+    Vec2 texel;  // of the atlas, in its coordinates
 };
 
 SceneRenderer::~SceneRenderer() {
@@ -174,7 +179,7 @@ void SceneRenderer::Render(Camera& camera, Scene& scene, GpuTarget target, int w
     }
 
     // Read after the hooks: a mirror changes the light count only for its own reflection.
-    view.pixelLights = std::clamp(quality_.PixelLightCount(), 0, kObjectLightSlots);
+    view.pixelLights = PixelLights();
     view.settings = FindSettings(scene);
     std::vector<SceneLight> lights;
     GatherLights(scene, view, lights);
@@ -233,6 +238,27 @@ void SceneRenderer::Render(Camera& camera, Scene& scene, GpuTarget target, int w
     DrawItems(items, view, lights, extra, shadows);
 }
 
+int SceneRenderer::PixelLights() const {
+    return std::clamp(quality_.PixelLightCount(), 0, kObjectLightSlots);
+}
+
+void SceneRenderer::Prepare(Scene& scene) {
+    const int pixelLights = PixelLights();
+    const bool shadows = quality_.Current().shadows && pixelLights > 0;
+    for (MeshRenderer* r : scene.Active<MeshRenderer>()) {
+        if (!r->mesh) continue;
+        r->mesh->Gpu(device_);
+        for (const auto& material : r->SharedMaterials()) {
+            if (!material) continue;
+            for (const Material::Value& value : material->Values())
+                if (value.texture) value.texture->Gpu(device_);
+            if (material->Shader().name == "skybox") continue;
+            shaders_.Get(material->Shader().name, ProgramFeatures(*material, false, pixelLights));
+            if (shadows) shaders_.Get(material->Shader().name, ProgramFeatures(*material, true, pixelLights));
+        }
+    }
+}
+
 bool SceneRenderer::DrawSky(Camera& camera, Scene& scene, const View& view) {
     const Material* sky = nullptr;
     if (auto* own = camera.Owner().GetComponent<Skybox>(); own && own->IsActiveAndEnabled() && own->material)
@@ -265,16 +291,20 @@ SceneRenderer::ShadowSetup SceneRenderer::RenderShadows(Scene& scene, const View
         if (lights[i].light->shadows && lights[i].light->lightType != LightType::Point) casting.push_back(i);
     if (casting.empty()) return setup;
 
+    // One tile per casting light: one light takes a single tile, two sit side by side, more take 2x2.
     const int tile = quality.shadowMapSize;
-    if (shadowAtlasSize_ != tile * 2 || !device_.Owns(shadowAtlas_)) {
+    const int columns = casting.size() > 1 ? 2 : 1, rows = casting.size() > 2 ? 2 : 1;
+    if (shadowAtlasWidth_ != tile * columns || shadowAtlasHeight_ != tile * rows || !device_.Owns(shadowAtlas_)) {
         device_.ReleaseLater(shadowAtlas_);
         TargetDesc desc;
-        desc.width = desc.height = tile * 2;
+        desc.width = tile * columns;
+        desc.height = tile * rows;
         desc.color = false;
         desc.depth = DepthFormat::Depth24;
         desc.depthTexture = true;
         shadowAtlas_ = device_.CreateTarget(desc);
-        shadowAtlasSize_ = tile * 2;
+        shadowAtlasWidth_ = desc.width;
+        shadowAtlasHeight_ = desc.height;
     }
     ShaderProgram* program = shaders_.Get("shadow", 0);
     if (!shadowAtlas_ || !program) return setup;
@@ -284,10 +314,8 @@ SceneRenderer::ShadowSetup SceneRenderer::RenderShadows(Scene& scene, const View
     state.cull = CullMode::None;  // single-sided quads cast too
     state.depthBias = true;
     device_.SetRasterState(state);
-    device_.BindTarget(shadowAtlas_, 0, 0, tile * 2, tile * 2);
-    device_.Clear(nullptr, true);
     device_.UseProgram(program->gpu);
-    const float texel = 1.0f / static_cast<float>(tile * 2);
+    const Vec2 texel{1.0f / static_cast<float>(shadowAtlasWidth_), 1.0f / static_cast<float>(shadowAtlasHeight_)};
     for (std::size_t t = 0; t < casting.size(); ++t) {
         const SceneLight& l = lights[casting[t]];
         Mat4 lightViewProjection;
@@ -316,6 +344,7 @@ SceneRenderer::ShadowSetup SceneRenderer::RenderShadows(Scene& scene, const View
         const Frustum lightFrustum = Frustum::FromMatrix(lightViewProjection);
         const int tx = static_cast<int>(t % 2), ty = static_cast<int>(t / 2);
         device_.BindTarget(shadowAtlas_, tx * tile, ty * tile, tile, tile);
+        device_.Clear(nullptr, true);
         device_.SetUniform(program->Location("uViewProj"), lightViewProjection);
 
         std::vector<std::tuple<Mesh*, std::uint32_t, Mat4>> casters;
@@ -351,11 +380,12 @@ SceneRenderer::ShadowSetup SceneRenderer::RenderShadows(Scene& scene, const View
             i = j;
         }
         // From clip space to this light's tile of the atlas, depth into 0..1.
-        const float x0 = 0.5f * static_cast<float>(tx), y0 = 0.5f * static_cast<float>(ty);
-        const Mat4 toTile =
-            Mat4::Translation({x0 + 0.25f, y0 + 0.25f, 0.5f}) * Mat4::Scaling({0.25f, 0.25f, 0.5f});
+        const float w = 1.0f / static_cast<float>(columns), h = 1.0f / static_cast<float>(rows);
+        const float x0 = w * static_cast<float>(tx), y0 = h * static_cast<float>(ty);
+        const Mat4 toTile = Mat4::Translation({x0 + 0.5f * w, y0 + 0.5f * h, 0.5f}) *
+                            Mat4::Scaling({0.5f * w, 0.5f * h, 0.5f});
         setup.matrices[t] = toTile * lightViewProjection;
-        setup.tiles[t] = {x0 + texel, y0 + texel, x0 + 0.5f - texel, y0 + 0.5f - texel};
+        setup.tiles[t] = {x0 + texel.x, y0 + texel.y, x0 + w - texel.x, y0 + h - texel.y};
         extra[casting[t]].y = static_cast<float>(t);
     }
     setup.enabled = true;
@@ -384,7 +414,7 @@ void SceneRenderer::PrepareProgram(ShaderProgram& p, const View& view, const std
         device_.SetUniform(p.Location("uShadowAtlas"), 7);
         device_.SetUniformArray(p.Location("uShadowMatrix"), shadows.matrices.data(), kMaxShadowTiles);
         device_.SetUniformArray(p.Location("uShadowTile"), shadows.tiles.data(), kMaxShadowTiles);
-        device_.SetUniform(p.Location("uShadowParams"), Vec4{shadows.texel, 0.03f, 0.0f, 0.0f});
+        device_.SetUniform(p.Location("uShadowParams"), Vec4{shadows.texel.x, shadows.texel.y, 0.03f, 0.0f});
     }
 }
 
@@ -443,10 +473,8 @@ void SceneRenderer::DrawItems(std::vector<Item>& items, const View& view,
             while (j != split && j->material == i->material && j->mesh == i->mesh && j->subMesh == i->subMesh)
                 ++j;
         const Material& material = *i->material;
-        const unsigned features = material.Shader().lit ? (shadows.enabled ? kFeatureShadows : 0u) |
-                                                              PixelLightFeature(view.pixelLights)
-                                                        : 0u;
-        ShaderProgram* program = shaders_.Get(material.Shader().name, features);
+        ShaderProgram* program =
+            shaders_.Get(material.Shader().name, ProgramFeatures(material, shadows.enabled, view.pixelLights));
         if (program && material.Shader().name != "skybox") {
             if (program != current) {
                 device_.UseProgram(program->gpu);

@@ -51,6 +51,9 @@ public:
 
     // Clears as the camera says and draws what it sees into `target`.
     void Render(Camera& camera, Scene& scene, GpuTarget target, int width, int height);
+    // Uploads the meshes and pictures of the scene's renderers and compiles their shader variants
+    // for the current quality (with and without shadows).
+    void Prepare(Scene& scene);
 
     // Swaps front and back faces for everything drawn while set (a reflection mirrors the winding).
     void SetInvertCulling(bool invert) { invertCulling_ = invert; }
@@ -75,8 +78,10 @@ private:
     ShaderCache& shaders_;
     QualitySettings& quality_;
     bool invertCulling_ = false;
+
+    int PixelLights() const;  // the quality's count, within what a draw can take
     GpuTarget shadowAtlas_;
-    int shadowAtlasSize_ = 0;
+    int shadowAtlasWidth_ = 0, shadowAtlasHeight_ = 0;
     int depth_ = 0;  // nesting of renders started from before-render hooks
     std::vector<InstanceData> instances_;
 };

@@ -138,18 +138,18 @@ uniform vec3 uAmbient;
 uniform sampler2DShadow uShadowAtlas;
 uniform mat4 uShadowMatrix[4];
 uniform vec4 uShadowTile[4];  // the tile's rectangle in atlas coordinates
-uniform vec4 uShadowParams;   // x: texel size, y: normal offset in world units
+uniform vec4 uShadowParams;   // xy: texel size, z: normal offset in world units
 
 float Shadow(int tile, vec3 worldPos, vec3 n) {
-    vec4 p = uShadowMatrix[tile] * vec4(worldPos + n * uShadowParams.y, 1.0);
+    vec4 p = uShadowMatrix[tile] * vec4(worldPos + n * uShadowParams.z, 1.0);
     vec3 c = p.xyz / p.w;
     vec4 r = uShadowTile[tile];
     if (p.w <= 0.0 || c.x < r.x || c.x > r.z || c.y < r.y || c.y > r.w || c.z >= 1.0) return 1.0;
-    float o = uShadowParams.x * 0.75;
-    float s = texture(uShadowAtlas, vec3(c.xy + vec2(-o, -o), c.z));
-    s += texture(uShadowAtlas, vec3(c.xy + vec2(o, -o), c.z));
-    s += texture(uShadowAtlas, vec3(c.xy + vec2(-o, o), c.z));
-    s += texture(uShadowAtlas, vec3(c.xy + vec2(o, o), c.z));
+    vec2 o = uShadowParams.xy * 0.75;
+    float s = texture(uShadowAtlas, vec3(c.xy - o, c.z));
+    s += texture(uShadowAtlas, vec3(c.xy + vec2(o.x, -o.y), c.z));
+    s += texture(uShadowAtlas, vec3(c.xy + vec2(-o.x, o.y), c.z));
+    s += texture(uShadowAtlas, vec3(c.xy + o, c.z));
     return s * 0.25;
 }
 #endif

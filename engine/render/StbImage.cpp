@@ -15,16 +15,21 @@
 namespace nc {
 
 void Image::FlipRows() {
-    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    const std::size_t row = static_cast<std::size_t>(width) * channels;
     for (int y = 0; y < height / 2; ++y)
-        std::swap_ranges(rgba.begin() + static_cast<std::ptrdiff_t>(row * y),
-                         rgba.begin() + static_cast<std::ptrdiff_t>(row * (y + 1)),
-                         rgba.begin() + static_cast<std::ptrdiff_t>(row * (height - 1 - y)));
+        std::swap_ranges(pixels.begin() + static_cast<std::ptrdiff_t>(row * y),
+                         pixels.begin() + static_cast<std::ptrdiff_t>(row * (y + 1)),
+                         pixels.begin() + static_cast<std::ptrdiff_t>(row * (height - 1 - y)));
 }
 
 namespace {
 
-bool Accept(stbi_uc* pixels, int w, int h, Image& out, std::string& error) {
+// The channels a picture keeps in memory and on the GPU.
+int KeptChannels(int fileChannels) {
+    return fileChannels == 1 || fileChannels == 3 ? fileChannels : 4;
+}
+
+bool Accept(stbi_uc* pixels, int w, int h, int channels, Image& out, std::string& error) {
     if (!pixels) {
         error = stbi_failure_reason() ? stbi_failure_reason() : "cannot decode";
         return false;
@@ -37,16 +42,16 @@ bool Accept(stbi_uc* pixels, int w, int h, Image& out, std::string& error) {
     }
     out.width = w;
     out.height = h;
-    out.rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * h * 4);
+    out.channels = channels;
+    out.pixels.assign(pixels, pixels + static_cast<std::size_t>(w) * h * channels);
     stbi_image_free(pixels);
     return true;
 }
 
 }  // namespace
 
-bool DecodeImageFile(const std::filesystem::path& file, Image& out, std::string& error) {
+bool CheckImageFile(const std::filesystem::path& file, std::string& error) {
     int w = 0, h = 0, channels = 0;
-    // Checked before decoding so that a huge header never allocates.
     if (!stbi_info(file.string().c_str(), &w, &h, &channels)) {
         error =
             "image " + file.string() + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "cannot read");
@@ -57,8 +62,17 @@ bool DecodeImageFile(const std::filesystem::path& file, Image& out, std::string&
             "image " + file.string() + ": " + std::to_string(w) + "x" + std::to_string(h) + " is too large";
         return false;
     }
+    return true;
+}
+
+bool DecodeImageFile(const std::filesystem::path& file, Image& out, std::string& error) {
+    // Checked before decoding so that a huge header never allocates.
+    if (!CheckImageFile(file, error)) return false;
+    int w = 0, h = 0, channels = 0;
+    stbi_info(file.string().c_str(), &w, &h, &channels);
     std::string why;
-    if (!Accept(stbi_load(file.string().c_str(), &w, &h, &channels, 4), w, h, out, why)) {
+    const int kept = KeptChannels(channels);
+    if (!Accept(stbi_load(file.string().c_str(), &w, &h, &channels, kept), w, h, kept, out, why)) {
         error = "image " + file.string() + ": " + why;
         return false;
     }
@@ -72,7 +86,8 @@ bool DecodeImageMemory(const std::uint8_t* data, std::size_t size, Image& out, s
         error = stbi_failure_reason() ? stbi_failure_reason() : "image too large";
         return false;
     }
-    return Accept(stbi_load_from_memory(data, length, &w, &h, &channels, 4), w, h, out, error);
+    const int kept = KeptChannels(channels);
+    return Accept(stbi_load_from_memory(data, length, &w, &h, &channels, kept), w, h, kept, out, error);
 }
 
 namespace {
@@ -97,8 +112,7 @@ std::string SystemReason(int code) {
 }  // namespace
 
 bool WritePng(const std::string& file, const Image& image, std::string& error) {
-    if (image.width <= 0 || image.height <= 0 ||
-        image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
+    if (!image.Valid()) {
         error = "no image to write";
         return false;
     }
@@ -107,8 +121,8 @@ bool WritePng(const std::string& file, const Image& image, std::string& error) {
         error = "cannot create the file: " + SystemReason(errno);
         return false;
     }
-    const bool encoded = stbi_write_png_to_func(WritePngChunk, &out, image.width, image.height, 4,
-                                                image.rgba.data(), image.width * 4) != 0;
+    const bool encoded = stbi_write_png_to_func(WritePngChunk, &out, image.width, image.height, image.channels,
+                                                image.pixels.data(), image.width * image.channels) != 0;
     if (std::fclose(out.file) != 0 && out.error == 0) out.error = errno;
     if (encoded && out.error == 0) return true;
     error = encoded ? "cannot write the file: " + SystemReason(out.error) : "cannot encode the image";

@@ -15,48 +15,77 @@ namespace {
 Image OneColor(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     Image image;
     image.width = image.height = 1;
-    image.rgba = {r, g, b, 255};
+    image.pixels = {r, g, b, 255};
     return image;
 }
 
-// Each level averages 2x2 pixels of the one above in linear light, so sRGB pictures do not darken
-// with distance; an odd side keeps its last row or column.
-Image HalfSize(const Image& src, bool srgb) {
-    static const auto toLinear = [] {
-        std::array<float, 256> t{};
-        for (int i = 0; i < 256; ++i) {
-            const float c = static_cast<float>(i) / 255.0f;
-            t[static_cast<std::size_t>(i)] =
-                c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+// sRGB to linear and back through tables: mip levels of every picture go through these, and a
+// power per channel per pixel was most of a level's load time. Linear light is kept in 16 bits,
+// fine enough that each encoded step spans many entries even at the dark end.
+struct SrgbTables {
+    std::array<std::uint16_t, 256> toLinear{};
+    std::array<std::uint8_t, 65536> fromLinear{};
+};
+
+const SrgbTables& Srgb() {
+    static const SrgbTables tables = [] {
+        auto decode = [](float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); };
+        SrgbTables t;
+        for (int i = 0; i < 256; ++i)
+            t.toLinear[static_cast<std::size_t>(i)] =
+                static_cast<std::uint16_t>(decode(static_cast<float>(i) / 255.0f) * 65535.0f + 0.5f);
+        // Each linear value encodes to the nearest code: the change of code lies where the curve
+        // crosses the middle between two codes.
+        std::size_t at = 0;
+        for (int code = 0; code < 255; ++code) {
+            const float middle = decode((static_cast<float>(code) + 0.5f) / 255.0f) * 65535.0f;
+            for (; static_cast<float>(at) < middle; ++at) t.fromLinear[at] = static_cast<std::uint8_t>(code);
         }
+        for (; at < t.fromLinear.size(); ++at) t.fromLinear[at] = 255;
         return t;
     }();
-    auto toByte = [&](float v) {
-        v = std::clamp(v, 0.0f, 1.0f);
-        const float e =
-            srgb ? (v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f) : v;
-        return static_cast<std::uint8_t>(std::lround(e * 255.0f));
-    };
+    return tables;
+}
+
+// A grey picture is stored linear: the GPU has no one-channel sRGB format in GL 3.3 or ES 3.0.
+void Linearize(Image& image) {
+    const SrgbTables& t = Srgb();
+    for (std::uint8_t& v : image.pixels) v = static_cast<std::uint8_t>((t.toLinear[v] * 255u + 32767u) / 65535u);
+}
+
+// Each level averages 2x2 pixels of the one above in linear light, so sRGB pictures do not darken
+// with distance; an odd side keeps its last row or column. Alpha is always linear.
+Image HalfSize(const Image& src, bool srgb) {
+    const SrgbTables& t = Srgb();
+    const int channels = src.channels;
+    const int colors = channels == 4 ? 3 : channels;
     Image dst;
     dst.width = std::max(1, src.width / 2);
     dst.height = std::max(1, src.height / 2);
-    dst.rgba.resize(static_cast<std::size_t>(dst.width) * dst.height * 4);
+    dst.channels = channels;
+    dst.pixels.resize(static_cast<std::size_t>(dst.width) * dst.height * channels);
+    std::uint8_t* out = dst.pixels.data();
     for (int y = 0; y < dst.height; ++y)
-        for (int x = 0; x < dst.width; ++x) {
+        for (int x = 0; x < dst.width; ++x, out += channels) {
             const int x0 = std::min(x * 2, src.width - 1), x1 = std::min(x * 2 + 1, src.width - 1);
             const int y0 = std::min(y * 2, src.height - 1), y1 = std::min(y * 2 + 1, src.height - 1);
-            const std::uint8_t* p[4] = {src.Pixel(x0, y0), src.Pixel(x1, y0), src.Pixel(x0, y1),
-                                        src.Pixel(x1, y1)};
-            std::uint8_t* out = &dst.rgba[(static_cast<std::size_t>(y) * dst.width + x) * 4];
-            for (int c = 0; c < 3; ++c) {
-                float sum = 0.0f;
-                for (const std::uint8_t* q : p)
-                    sum += srgb ? toLinear[q[c]] : static_cast<float>(q[c]) / 255.0f;
-                out[c] = toByte(sum * 0.25f);
+            const std::uint8_t *a = src.Pixel(x0, y0), *b = src.Pixel(x1, y0), *c = src.Pixel(x0, y1),
+                               *d = src.Pixel(x1, y1);
+            for (int k = 0; k < channels; ++k) {
+                if (srgb && k < colors)
+                    out[k] = t.fromLinear[(t.toLinear[a[k]] + t.toLinear[b[k]] + t.toLinear[c[k]] +
+                                           t.toLinear[d[k]] + 2u) / 4u];
+                else
+                    out[k] = static_cast<std::uint8_t>((a[k] + b[k] + c[k] + d[k] + 2) / 4);
             }
-            out[3] = static_cast<std::uint8_t>((p[0][3] + p[1][3] + p[2][3] + p[3][3] + 2) / 4);
         }
     return dst;
+}
+
+PixelFormat FormatOf(int channels, bool srgb) {
+    if (channels == 1) return PixelFormat::R8;
+    if (channels == 3) return srgb ? PixelFormat::Srgb8 : PixelFormat::Rgb8;
+    return srgb ? PixelFormat::Srgba8 : PixelFormat::Rgba8;
 }
 
 }  // namespace
@@ -66,24 +95,38 @@ Texture2D::Texture2D(Image image, bool srgb, bool mipmaps) : srgb_(srgb), mipmap
 }
 
 void Texture2D::Build(Image image) {
-    if (image.width <= 0 || image.height <= 0 ||
-        image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4)
-        image = OneColor(255, 0, 255);  // a loud colour for a picture made wrongly in code
+    if (!image.Valid()) image = OneColor(255, 0, 255);  // a loud colour for a picture made wrongly in code
+    const bool grey = image.channels == 1;
+    if (grey && srgb_) Linearize(image);
     image.FlipRows();
     levels_.clear();
     levels_.push_back(std::move(image));
     while (mipmaps_ && (levels_.back().width > 1 || levels_.back().height > 1))
-        levels_.push_back(HalfSize(levels_.back(), srgb_));
+        levels_.push_back(HalfSize(levels_.back(), srgb_ && !grey));
 }
 
 Texture2D::~Texture2D() {
+    Decoded();
     if (GpuDevice* device = GpuDevice::Current()) device->ReleaseLater(gpu_);
 }
 
 std::shared_ptr<Texture2D> Texture2D::Decode(const std::filesystem::path& file, std::string& error) {
-    Image image;
-    if (!DecodeImageFile(file, image, error)) return nullptr;
-    return std::make_shared<Texture2D>(std::move(image));
+    if (!CheckImageFile(file, error)) return nullptr;
+    std::shared_ptr<Texture2D> texture(new Texture2D());
+    auto decode = [t = texture.get(), file] {
+        Image image;
+        std::string why;
+        // Only a file damaged past its header fails here: it shows the loud colour.
+        if (!DecodeImageFile(file, image, why)) Log::Error(why);
+        t->Build(std::move(image));
+    };
+    texture->decoding_ = std::async(std::launch::async, decode).share();
+    return texture;
+}
+
+const std::vector<Image>& Texture2D::Decoded() const {
+    if (decoding_.valid()) decoding_.wait();
+    return levels_;
 }
 
 std::shared_ptr<Texture2D> Texture2D::White() {
@@ -97,6 +140,7 @@ std::shared_ptr<Texture2D> Texture2D::Black() {
 }
 
 void Texture2D::SetPixels(Image image) {
+    Decoded();
     Build(std::move(image));
     ++version_;
 }
@@ -112,15 +156,17 @@ void Texture2D::SetFilterLinear(bool linear) {
 }
 
 GpuTexture Texture2D::Gpu(GpuDevice& device) {
+    Decoded();
     std::vector<const std::uint8_t*> pixels;
-    for (const Image& level : levels_) pixels.push_back(level.rgba.data());
-    const bool sameSize = uploadedWidth_ == Width() && uploadedHeight_ == Height();
-    if (!device.Owns(gpu_) || uploaded_ == 0 || (uploaded_ != version_ && !sameSize)) {
+    for (const Image& level : levels_) pixels.push_back(level.pixels.data());
+    const bool sameShape = uploadedWidth_ == Width() && uploadedHeight_ == Height() &&
+                           uploadedChannels_ == levels_.front().channels;
+    if (!device.Owns(gpu_) || uploaded_ == 0 || (uploaded_ != version_ && !sameShape)) {
         device.ReleaseLater(gpu_);
         TextureDesc desc;
         desc.width = Width();
         desc.height = Height();
-        desc.format = srgb_ ? PixelFormat::Srgba8 : PixelFormat::Rgba8;
+        desc.format = FormatOf(levels_.front().channels, srgb_);
         desc.levels = Levels();
         desc.repeat = repeat_;
         desc.linearFilter = linear_;
@@ -132,6 +178,7 @@ GpuTexture Texture2D::Gpu(GpuDevice& device) {
     uploaded_ = version_;
     uploadedWidth_ = Width();
     uploadedHeight_ = Height();
+    uploadedChannels_ = levels_.front().channels;
     const float wanted =
         mipmaps_ ? static_cast<float>(device.TextureAnisotropy()) : 1.0f;
     if (mipmaps_ && wanted != anisotropy_) {

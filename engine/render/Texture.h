@@ -6,9 +6,10 @@
 #include "engine/render/Image.h"
 
 #include <filesystem>
-#include <vector>
+#include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace nc {
 
@@ -23,19 +24,22 @@ public:
 class Texture2D final : public Texture {
 public:
     // Colour pictures are sRGB; data pictures (noise, masks) are linear. The mip chain is made here,
-    // on the caller's thread (a loader thread for files), filtered in linear light.
+    // on the caller's thread (a loader thread for files), filtered in linear light. Grey, RGB and
+    // RGBA pictures keep their channels on the GPU; grey is sampled as (v, v, v, 1).
     Texture2D(Image image, bool srgb = true, bool mipmaps = true);
     ~Texture2D() override;
 
-    // Loaded through the asset cache on any thread: the pixels only.
+    // Loaded through the asset cache on any thread. The header is checked at once; the pixels and
+    // mips are made on a worker of their own, so that a scene's pictures decode side by side while
+    // its file is read, and the first look at the texture waits for them.
     static std::shared_ptr<Texture2D> Decode(const std::filesystem::path& file, std::string& error);
     // One-colour textures that stand in for a property no one set.
     static std::shared_ptr<Texture2D> White();
     static std::shared_ptr<Texture2D> Black();
 
-    int Width() const override { return levels_.front().width; }
-    int Height() const override { return levels_.front().height; }
-    int Levels() const { return static_cast<int>(levels_.size()); }
+    int Width() const override { return Decoded().front().width; }
+    int Height() const override { return Decoded().front().height; }
+    int Levels() const { return static_cast<int>(Decoded().size()); }
     bool Srgb() const { return srgb_; }
     // Replaces the picture (video frames, glyph atlases); uploaded at the next use.
     void SetPixels(Image image);
@@ -45,7 +49,9 @@ public:
     GpuTexture Gpu(GpuDevice& device) override;
 
 private:
+    Texture2D() = default;
     void Build(Image image);
+    const std::vector<Image>& Decoded() const;
 
     std::vector<Image> levels_;  // rows from the bottom up, as GL takes them
     bool srgb_ = true;
@@ -54,9 +60,10 @@ private:
     bool linear_ = true;
     std::uint64_t version_ = 1;
     std::uint64_t uploaded_ = 0;
-    int uploadedWidth_ = 0, uploadedHeight_ = 0;
+    int uploadedWidth_ = 0, uploadedHeight_ = 0, uploadedChannels_ = 0;
     float anisotropy_ = 0.0f;
     GpuTexture gpu_;
+    std::shared_future<void> decoding_;
 };
 
 // A target cameras draw into and materials sample, with an optional depth buffer.

@@ -202,9 +202,9 @@ std::optional<Image> ImageOf(const tinygltf::Model& model, int textureIndex) {
     Image out;
     out.width = im.width;
     out.height = im.height;
-    out.rgba.resize(pixels);
+    out.pixels.resize(pixels);
     // 16-bit channels keep their high byte (little-endian storage).
-    for (std::size_t i = 0; i < pixels; ++i) out.rgba[i] = im.image[i * bytesPer + bytesPer - 1];
+    for (std::size_t i = 0; i < pixels; ++i) out.pixels[i] = im.image[i * bytesPer + bytesPer - 1];
     return out;
 }
 

@@ -235,9 +235,10 @@ std::string OversizedStore() {
 INSTANTIATE_TEST_SUITE_P(
     Table, PrefsDamageTest,
     ::testing::Values(
-        DamageCase{"Garbage", "\x01\x02not json at all", "parse error"},
-        DamageCase{"Empty", "", "parse error"},
-        DamageCase{"Truncated", R"({"ints": {"lang": 5, "qual)", "parse error at line 1"},
+        DamageCase{"Garbage", "\x01\x02not json at all", "prefs.json:1:1: syntax error"},
+        DamageCase{"Empty", "", "prefs.json:1:1: syntax error"},
+        DamageCase{"Truncated", R"({"ints": {"lang": 5, "qual)", "prefs.json:1:27: syntax error"},
+        DamageCase{"NumberBeyondAnyType", R"({"floats": {"v": 1e999}})", "prefs.json:1:18: number out of range"},
         DamageCase{"TopLevelArray", "[1, 2, 3]", "not an object"},
         DamageCase{"SectionNotObject", R"({"ints": [1]})", "\"ints\" is not an object"},
         DamageCase{"UnknownSection", R"({"strings": {"lang": "de"}})", "unexpected member"},

@@ -15,8 +15,8 @@ namespace {
 
 int MaxDifference(const Image& a, const Image& b) {
     int most = 0;
-    for (std::size_t i = 0; i < a.rgba.size() && i < b.rgba.size(); ++i)
-        most = std::max(most, std::abs(static_cast<int>(a.rgba[i]) - static_cast<int>(b.rgba[i])));
+    for (std::size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i)
+        most = std::max(most, std::abs(static_cast<int>(a.pixels[i]) - static_cast<int>(b.pixels[i])));
     return most;
 }
 
@@ -149,6 +149,40 @@ TEST_P(RenderTest, InvertedCullingSwapsVisibleFaces) {
     }
 }
 
+// Grey and RGB pictures keep their channels on the GPU and still show their own colour: grey reads
+// as (v, v, v, 1), sRGB ones are decoded, linear ones are not.
+TEST_P(RenderTest, PicturesOfEveryChannelCountShowTheirColour) {
+    struct Case {
+        const char* name;
+        int channels;
+        std::vector<std::uint8_t> pixel;
+        bool srgb;
+        Rgb shown;
+    };
+    const Case cases[] = {
+        {"grey sRGB", 1, {90}, true, {90, 90, 90}},
+        {"grey linear", 1, {128}, false, {Encoded(128 / 255.0f), Encoded(128 / 255.0f), Encoded(128 / 255.0f)}},
+        {"RGB sRGB", 3, {200, 100, 30}, true, {200, 100, 30}},
+        {"RGB linear", 3, {255, 64, 0}, false, {255, Encoded(64 / 255.0f), 0}},
+        {"RGBA sRGB", 4, {20, 160, 240, 255}, true, {20, 160, 240}},
+    };
+    for (const Case& c : cases) {
+        Image image;
+        image.width = image.height = 4;
+        image.channels = c.channels;
+        for (int i = 0; i < 16; ++i) image.pixels.insert(image.pixels.end(), c.pixel.begin(), c.pixel.end());
+        TestScene s;
+        s.AddCamera({0, 0, -1});
+        auto material = MakeMaterial("unlit", Color::White());
+        material->SetTexture("_MainTex", std::make_shared<Texture2D>(image, c.srgb));
+        s.AddMesh("quad", {0, 0, 0}, material, {10, 10, 1});
+        const Rgb shown = Center(s);
+        EXPECT_NEAR(shown.r, c.shown.r, 1) << c.name;
+        EXPECT_NEAR(shown.g, c.shown.g, 1) << c.name;
+        EXPECT_NEAR(shown.b, c.shown.b, 1) << c.name;
+    }
+}
+
 class EffectsTest : public RenderTest {
 protected:
     // A flat picture over the whole screen.
@@ -237,7 +271,7 @@ TEST_P(EffectsTest, BloomSpreadsEmissiveLightAndGrainAddsNoise) {
     noise.width = noise.height = 16;
     for (int i = 0; i < 16 * 16; ++i) {
         const auto v = static_cast<std::uint8_t>((i * 97 + 13) % 251);
-        noise.rgba.insert(noise.rgba.end(), {v, v, v, 255});
+        noise.pixels.insert(noise.pixels.end(), {v, v, v, 255});
     }
     post->grainTexture = std::make_shared<Texture2D>(noise, false, false);
     post->grain = 0.5f;
@@ -331,6 +365,39 @@ TEST_P(RenderTest, KeyLightsCastShadowsWhenThePresetHasThem) {
             else
                 EXPECT_GT(shaded, lit / 2) << "no shadows " << shaded << " lit " << lit;
         }
+    }
+}
+
+// The atlas holds a tile per casting light (two side by side, then 2x2), and each light's shadow
+// falls from its own tile.
+TEST_P(RenderTest, TheShadowAtlasHasATilePerCastingLight) {
+    const std::size_t tile = static_cast<std::size_t>(QualitySettings::Current().shadowMapSize);
+    const std::size_t tileBytes = tile * tile * 4;
+    std::size_t withoutShadows = 0;
+    const std::pair<int, std::size_t> cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 4}, {4, 4}};
+    for (auto [casting, tiles] : cases) {
+        TestScene s;
+        s.Settings();
+        s.AddMesh("plane", {0, 0, 0}, MakeMaterial("lit", Color::White()));
+        s.AddMesh("box", {0, 2, 0}, MakeMaterial("lit", Color::White()), {1, 0.2f, 1});
+        for (int i = 0; i < std::max(casting, 1); ++i) {
+            Light* light = s.AddLight(LightType::Spot, {0, 4, 0}, {90, 0, 0}, Color::White(), 12.0f / 4);
+            light->spotAngle = 100.0f;
+            light->innerSpotAngle = 90.0f;
+            light->shadows = i < casting;
+        }
+        Camera* camera = s.AddCamera({0, 1, -4});
+        camera->GetTransform().LookAt({0, 0, 0.5f});
+        Draw(s);
+        const Image image = Draw(s);  // the atlas of the frame before is freed by now
+        const std::size_t bytes = renderer->Stats().textureBytes;
+        if (casting == 0) withoutShadows = bytes;
+        EXPECT_EQ(bytes - withoutShadows, tiles * tileBytes) << casting << " casting lights";
+        if (casting == 0) continue;
+        const auto [sx, sy] = PixelOf(*camera, {0, 0, 0});
+        const auto [lx, ly] = PixelOf(*camera, {2.5f, 0, 0});
+        const int shaded = At(image, sx, sy).Sum(), lit = At(image, lx, ly).Sum();
+        EXPECT_LT(shaded * 2, lit) << casting << " casting lights: shadowed " << shaded << " lit " << lit;
     }
 }
 
