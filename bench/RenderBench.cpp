@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/render/ImageEffects.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/Renderer.h"
 
 #include <benchmark/benchmark.h>
@@ -28,9 +29,10 @@ public:
         config.gles = gles;
         config.vsync = false;
         if (!engine_.LoadCatalogue(error)) return false;
-        renderer_ = Renderer::Create(config, error);
+        quality_.LoadOrKeepBuiltIn(engine_.ContentRoot() / "quality.json");
+        renderer_ = Renderer::Create(config, quality_, error);
         if (!renderer_) return false;
-        engine_.AddModule(renderer_.get());
+        engine_.AddModule(*renderer_);
         return true;
     }
     bool Load(int scene, std::string& error) { return engine_.LoadSceneNow(scene, error); }
@@ -57,6 +59,7 @@ public:
 
 private:
     Engine engine_{NC_CONTENT_DIR};
+    QualitySettings quality_;
     std::unique_ptr<Renderer> renderer_;
 };
 

@@ -1,7 +1,5 @@
 // The look-development lights: a flickering fluorescent panel and lightning through a window.
 #include "engine/core/Engine.h"
-#include "engine/core/Random.h"
-#include "engine/core/Time.h"
 #include "engine/render/Light.h"
 #include "game/levels/bedroom/LightningFlash.h"
 #include "game/rendering/LightFlicker.h"
@@ -16,9 +14,7 @@ namespace {
 class LightingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Time::time = 0.0;
-        Time::frameCount = 0;
-        Random::Seed(5);
+        engine.Context().random.Seed(5);
         auto scene = std::make_unique<Scene>(engine.Context(), "lights", 0);
         SceneObject* o = scene->CreateObject("Lamp");
         light = o->AddComponent<Light>();
@@ -51,10 +47,11 @@ TEST_F(LightingTest, FlickerStuttersWithinItsRangeAndLeavesTheGameRandomAlone) {
     EXPECT_GE(*std::min_element(seen.begin(), seen.end()), 2.0f * flicker->dimLevel - 1e-6f);
     EXPECT_LE(*std::max_element(seen.begin(), seen.end()), 2.0f + 1e-6f);
     // One draw at start, then its own generator: the game's draws are where they would be without it.
-    const int afterFlicker = Random::Range(0, 1000000);
-    Random::Seed(5);
-    Random::Range(1, 2147483647);
-    EXPECT_EQ(afterFlicker, Random::Range(0, 1000000));
+    Random& random = engine.Context().random;
+    const int afterFlicker = random.Range(0, 1000000);
+    random.Seed(5);
+    random.Range(1, 2147483647);
+    EXPECT_EQ(afterFlicker, random.Range(0, 1000000));
 }
 
 TEST_F(LightingTest, StrikeFlaresThenSettlesBackToTheMoonlight) {

@@ -188,7 +188,8 @@ TEST(RenderMaterialTest, JsonDescriptionsAreCheckedAndShared) {
 }
 
 TEST(RenderMaterialTest, RendererCopyLeavesTheSharedMaterialAlone) {
-    Scene scene("materials", 0);
+    Engine engine(NC_TEST_TMP);
+    Scene scene(engine.Context(), "materials", 0);
     auto shared = MakeMaterial("lit", Color::White());
     MeshRenderer* a = scene.CreateObject("A")->AddComponent<MeshRenderer>();
     MeshRenderer* b = scene.CreateObject("B")->AddComponent<MeshRenderer>();
@@ -200,22 +201,25 @@ TEST(RenderMaterialTest, RendererCopyLeavesTheSharedMaterialAlone) {
 }
 
 TEST(RenderQualityTest, ContentPresetsComeInOrder) {
-    EXPECT_EQ(QualitySettings::Names(), (std::vector<std::string>{"low", "medium", "high", "ultra"}));
-    QualitySettings::SetLevel(99);
-    EXPECT_EQ(QualitySettings::GetLevel(), 3);
-    QualitySettings::SetLevel(-4);
-    EXPECT_EQ(QualitySettings::GetLevel(), 0);
-    EXPECT_FALSE(QualitySettings::Current().shadows);
-    QualitySettings::SetLevel(2);
-    EXPECT_TRUE(QualitySettings::Current().shadows);
-    QualitySettings::SetPixelLightCount(0);
-    EXPECT_EQ(QualitySettings::PixelLightCount(), 0);
-    const std::uint64_t version = QualitySettings::TargetsVersion();
-    QualitySettings::SetLevel(1, false);
-    EXPECT_EQ(QualitySettings::TargetsVersion(), version);  // the expensive part waits
-    EXPECT_EQ(QualitySettings::PixelLightCount(), QualitySettings::Current().pixelLightCount);
-    QualitySettings::SetLevel(3);
-    EXPECT_GT(QualitySettings::TargetsVersion(), version);
+    QualitySettings quality;
+    std::string error;
+    ASSERT_TRUE(quality.Load(std::filesystem::path(NC_SOURCE_DIR) / "content/quality.json", error)) << error;
+    EXPECT_EQ(quality.Names(), (std::vector<std::string>{"low", "medium", "high", "ultra"}));
+    quality.SetLevel(99);
+    EXPECT_EQ(quality.GetLevel(), 3);
+    quality.SetLevel(-4);
+    EXPECT_EQ(quality.GetLevel(), 0);
+    EXPECT_FALSE(quality.Current().shadows);
+    quality.SetLevel(2);
+    EXPECT_TRUE(quality.Current().shadows);
+    quality.SetPixelLightCount(0);
+    EXPECT_EQ(quality.PixelLightCount(), 0);
+    const std::uint64_t version = quality.TargetsVersion();
+    quality.SetLevel(1, false);
+    EXPECT_EQ(quality.TargetsVersion(), version);  // the expensive part waits
+    EXPECT_EQ(quality.PixelLightCount(), quality.Current().pixelLightCount);
+    quality.SetLevel(3);
+    EXPECT_GT(quality.TargetsVersion(), version);
 }
 
 TEST(RenderQualityTest, BadPresetFilesNameTheField) {
@@ -224,7 +228,7 @@ TEST(RenderQualityTest, BadPresetFilesNameTheField) {
         const char* message;
     };
     const Case cases[] = {
-        {"{", "not valid JSON"},
+        {"{", "syntax error"},
         {R"({"presets": []})", "non-empty"},
         {R"({"presets": [{"renderScale": 1}]})", "field name"},
         {R"({"presets": [{"name": "a", "msaa": 3}]})", "msaa"},
@@ -245,7 +249,8 @@ TEST(RenderQualityTest, BadPresetFilesNameTheField) {
 }
 
 TEST(RenderCameraTest, MatricesFollowTheTransformUntilSet) {
-    Scene scene("camera", 0);
+    Engine engine(NC_TEST_TMP);
+    Scene scene(engine.Context(), "camera", 0);
     SceneObject* o = scene.CreateObject("Camera");
     Camera* camera = o->AddComponent<Camera>();
     camera->aspect = 2.0f;
@@ -279,7 +284,8 @@ TEST(RenderCameraTest, MatricesFollowTheTransformUntilSet) {
 }
 
 TEST(RenderLightTest, ObjectsTakeDirectionalThenTheStrongestReachingLights) {
-    Scene scene("lights", 0);
+    Engine engine(NC_TEST_TMP);
+    Scene scene(engine.Context(), "lights", 0);
     auto light = [&](LightType type, int mask) {
         Light* l = scene.CreateObject("L")->AddComponent<Light>();
         l->lightType = type;

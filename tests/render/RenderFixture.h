@@ -1,6 +1,8 @@
 // A renderer on a small offscreen surface, run once per graphics API, and a scene built in code.
 #pragma once
 
+#include "engine/core/Engine.h"
+
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -43,7 +45,8 @@ inline std::shared_ptr<Material> MakeMaterial(const char* shader, Color color) {
 
 // A scene with helpers to place a camera, meshes and lights.
 struct TestScene {
-    Scene scene{"render-test", 0};
+    Engine engine{NC_TEST_TMP};
+    Scene scene{engine.Context(), "render-test", 0};
 
     Camera* AddCamera(Vec3 position, Vec3 euler = {}, CameraClear clear = CameraClear::Color,
                       Color background = Color::Black()) {
@@ -102,19 +105,16 @@ protected:
         config.height = kTestHeight;
         config.vsync = false;
         std::string error;
-        renderer = Renderer::Create(config, error);
+        quality.LoadOrKeepBuiltIn(std::filesystem::path(NC_CONTENT_DIR) / "quality.json");
+        renderer = Renderer::Create(config, quality, error);
         // No context is a failure, never a skip: CI has the same Mesa as this machine.
         ASSERT_TRUE(renderer) << "cannot create the " << GraphicsApiName(GetParam())
                               << " renderer: " << error;
-        QualitySettings::SetLevel(3);
     }
-    void TearDown() override {
-        renderer.reset();
-        Renderer::SetInvertCulling(false);
-        QualitySettings::SetLevel(3);
-    }
+    void TearDown() override { renderer.reset(); }
 
     Image Draw(TestScene& s) {
+        s.engine.Context().Provide<Renderer>(renderer.get());  // cameras drawn from hooks find it
         renderer->RenderFrame(&s.scene);
         Image image;
         EXPECT_TRUE(renderer->ReadScreen(image));
@@ -122,6 +122,7 @@ protected:
     }
     Rgb Center(TestScene& s) { return At(Draw(s), kTestWidth / 2, kTestHeight / 2); }
 
+    QualitySettings quality;
     std::unique_ptr<Renderer> renderer;
 };
 

@@ -2,6 +2,7 @@
 #include "RenderFixture.h"
 #include "engine/core/Register.h"
 
+#include "engine/render/BeforeRender.h"
 #include "engine/render/ImageEffects.h"
 #include "engine/render/Painter2D.h"
 #include "engine/render/PostProcessing.h"
@@ -124,6 +125,7 @@ TEST_P(RenderTest, RenderTextureIsDrawnOnAQuad) {
         screen->SetTexture("_MainTex", target);
         s.AddMesh("quad", {100, 0, 0}, screen, {4, 4, 1});
         if (byCode) {
+            s.engine.Context().Provide<Renderer>(renderer.get());  // a camera draws through its engine's renderer
             offscreen->SetEnabled(false);  // hidden cameras draw only when code asks
             offscreen->Render();
         }
@@ -144,7 +146,7 @@ TEST_P(RenderTest, InvertedCullingSwapsVisibleFaces) {
         TestScene s;
         s.AddCamera({0, 0, -3});
         s.AddMesh("quad", {0, 0, 0}, MakeMaterial("unlit", Color::White()), Vec3::One(), {0, c.yaw, 0});
-        Renderer::SetInvertCulling(c.invert);
+        renderer->SetInvertCulling(c.invert);
         EXPECT_EQ(Center(s).Sum() > 0, c.visible) << "yaw " << c.yaw << " invert " << c.invert;
     }
 }
@@ -298,13 +300,13 @@ TEST_P(RenderTest, NearestLightsArePixelLitUpToTheCount) {
         s.AddMesh("quad", {0, 0, 0}, MakeMaterial("lit", Color::White()), {4, 4, 1});
         s.AddLight(LightType::Point, {0, 0, -0.3f}, {}, {1, 0, 0, 1}, 1.0f, 3.0f);
         s.AddLight(LightType::Point, {0, 0, -0.6f}, {}, {0, 1, 0, 1}, 1.0f, 3.0f);
-        QualitySettings::SetPixelLightCount(c.count);
+        quality.SetPixelLightCount(c.count);
         const Rgb px = Center(s);
         EXPECT_EQ(px.r > 150, c.redBright) << c.count << " r=" << px.r;
         EXPECT_EQ(px.g > 150, c.greenBright) << c.count << " g=" << px.g;
     }
-    QualitySettings::SetLevel(3);
-    EXPECT_EQ(QualitySettings::PixelLightCount(), QualitySettings::Current().pixelLightCount);
+    quality.SetLevel(3);
+    EXPECT_EQ(quality.PixelLightCount(), quality.Current().pixelLightCount);
 }
 
 TEST_P(RenderTest, MatricesSetByCodeAreUsedUntilReset) {
@@ -371,7 +373,7 @@ TEST_P(RenderTest, KeyLightsCastShadowsWhenThePresetHasThem) {
 // The atlas holds a tile per casting light (two side by side, then 2x2), and each light's shadow
 // falls from its own tile.
 TEST_P(RenderTest, TheShadowAtlasHasATilePerCastingLight) {
-    const std::size_t tile = static_cast<std::size_t>(QualitySettings::Current().shadowMapSize);
+    const std::size_t tile = static_cast<std::size_t>(quality.Current().shadowMapSize);
     const std::size_t tileBytes = tile * tile * 4;
     std::size_t withoutShadows = 0;
     const std::pair<int, std::size_t> cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 4}, {4, 4}};
@@ -404,14 +406,14 @@ TEST_P(RenderTest, TheShadowAtlasHasATilePerCastingLight) {
 TEST_P(RenderTest, PresetsChangeTheSceneTargetAtOnce) {
     TestScene s;
     s.AddCamera({0, 0, -3});
-    QualitySettings::SetLevel(0);
+    quality.SetLevel(0);
     Draw(s);
     int w = 0, h = 0;
     renderer->SceneTargetSize(w, h);
-    EXPECT_EQ(w, static_cast<int>(std::lround(kTestWidth * QualitySettings::Current().renderScale)));
-    EXPECT_EQ(h, static_cast<int>(std::lround(kTestHeight * QualitySettings::Current().renderScale)));
+    EXPECT_EQ(w, static_cast<int>(std::lround(kTestWidth * quality.Current().renderScale)));
+    EXPECT_EQ(h, static_cast<int>(std::lround(kTestHeight * quality.Current().renderScale)));
     EXPECT_LT(w, kTestWidth);
-    QualitySettings::SetLevel(3);
+    quality.SetLevel(3);
     Draw(s);
     renderer->SceneTargetSize(w, h);
     EXPECT_EQ(w, kTestWidth);
@@ -435,7 +437,7 @@ TEST_P(RenderTest, RepeatedMeshesDrawTogetherAndHiddenOnesAreCulled) {
     EXPECT_EQ(renderer->Stats().lastTriangles, 300 * 12 + 1);
 }
 
-class HookProbe : public Component {
+class HookProbe : public Component, public BeforeRenderListener {
     NC_COMPONENT_BODY(HookProbe)
 public:
     int calls = 0;
