@@ -5,10 +5,10 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 build=build
-flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DNC_SANITIZE=OFF)
+flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DNC_SANITIZE=OFF -DNC_WERROR=ON)
 for arg in "$@"; do
   case "$arg" in
-    --sanitize) build=build-sanitize; flags=(-DCMAKE_BUILD_TYPE=Debug -DNC_SANITIZE=ON) ;;
+    --sanitize) build=build-sanitize; flags=(-DCMAKE_BUILD_TYPE=Debug -DNC_SANITIZE=ON -DNC_WERROR=ON) ;;
     *) echo "test.sh: unknown option '$arg' (use --sanitize)" >&2; exit 2 ;;
   esac
 done

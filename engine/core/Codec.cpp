@@ -241,10 +241,14 @@ bool Codec<EventList>::Parse(const Json& j, Apply<EventList>& out, const ParseCo
 
 Json Codec<EventList>::Write(const EventList& v) {
     Json a = Json::array();
-    for (const EventCall& c : v.Calls())
-        a.push_back({{"target", c.target ? "#" + c.target->Owner().Path() + ":" + c.typeName : ""},
-                     {"op", c.opName},
-                     {"arg", Json::parse(c.arg, nullptr, false)}});
+    for (const EventCall& c : v.Calls()) {
+        // Appended piece by piece: GCC 12's optimiser warns falsely (-Wrestrict) on a chain of +.
+        std::string target;
+        if (c.target) {
+            target.append("#").append(c.target->Owner().Path()).append(":").append(c.typeName);
+        }
+        a.push_back({{"target", target}, {"op", c.opName}, {"arg", Json::parse(c.arg, nullptr, false)}});
+    }
     return a;
 }
 

@@ -9,22 +9,29 @@ namespace nc::Harness {
 
 namespace {
 
+// 'KEY' for messages, built by appending: GCC 12's optimiser warns falsely (-Wrestrict) on "'" + string.
+std::string Quoted(std::string_view key) {
+    std::string quoted = "'";
+    quoted.append(key).append("'");
+    return quoted;
+}
+
 // "Type.field" into its type and field; false when either is unknown.
 bool FindField(std::string_view key, const TypeInfo*& type, const FieldInfo*& field, std::string& error) {
     const std::size_t dot = key.find('.');
     if (dot == std::string_view::npos) {
-        error = "'" + std::string(key) + "' is not of the form Type.field";
+        error = Quoted(key) + " is not of the form Type.field";
         return false;
     }
     type = Registry::FindType(key.substr(0, dot));
     if (!type) {
-        error = "'" + std::string(key) + "': no static of that name and no component type '" +
+        error = Quoted(key) + ": no static of that name and no component type '" +
                 std::string(key.substr(0, dot)) + "'";
         return false;
     }
     field = type->FindField(key.substr(dot + 1));
     if (!field) {
-        error = "'" + std::string(key) + "': " + type->name + " has no field '" +
+        error = Quoted(key) + ": " + type->name + " has no field '" +
                 std::string(key.substr(dot + 1)) + "'";
         return false;
     }
@@ -52,7 +59,7 @@ bool Read(const Scene* scene, std::string_view key, std::vector<std::pair<std::s
 bool Set(Scene* scene, std::string_view key, const Json& value, std::string& error) {
     if (const StaticInfo* s = Registry::FindStatic(key)) {
         if (!s->set) {
-            error = "'" + std::string(key) + "' cannot be set";
+            error = Quoted(key) + " cannot be set";
             return false;
         }
         return s->set(value, error);

@@ -147,7 +147,7 @@ const std::vector<std::pair<Key, std::string>>& KeyNames() {
         for (int i = 0; i < 10; ++i)
             n.emplace_back(static_cast<Key>(At(Key::Digit0) + i), std::string(1, char('0' + i)));
         for (int i = 0; i < 12; ++i)
-            n.emplace_back(static_cast<Key>(At(Key::F1) + i), "f" + std::to_string(i + 1));
+            n.emplace_back(static_cast<Key>(At(Key::F1) + i), std::string("f").append(std::to_string(i + 1)));
         const std::pair<Key, const char*> named[] = {
             {Key::Space, "space"},
             {Key::Escape, "escape"},

@@ -169,7 +169,7 @@ TEST_F(FrameLoopTest, BackgroundLoadReportsProgressAndTakesOver) {
     content.Catalogue({"first", "big"});
     content.Write("scenes/first.json", R"({"objects": [{"name": "A"}]})");
     Json big = {{"objects", Json::array()}};
-    for (int i = 0; i < 2000; ++i) big["objects"].push_back({{"name", "O" + std::to_string(i)}});
+    for (int i = 0; i < 2000; ++i) big["objects"].push_back({{"name", std::string("O").append(std::to_string(i))}});
     content.Write("scenes/big.json", big.dump());
     Engine engine(content.Root());
     std::string error;
