@@ -21,7 +21,7 @@ bool ReadFloats(const Json& j, float* out, std::size_t minCount, std::size_t max
     for (std::size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) return Expect(false, j[i], wanted, error);
         if (!JsonToFloat(j[i], out[i])) {
-            error = "value is not finite";
+            error = "number out of range for a float";
             return false;
         }
     }
@@ -50,7 +50,7 @@ bool Codec<int>::Read(const Json& j, int& v, const ParseContext&, std::string& e
 bool Codec<float>::Read(const Json& j, float& v, const ParseContext&, std::string& e) {
     if (!Expect(j.is_number(), j, "a number", e)) return false;
     if (!JsonToFloat(j, v)) {
-        e = "number is not finite";
+        e = "number out of range for a float";
         return false;
     }
     return true;

@@ -214,7 +214,8 @@ bool JsonDocument::Parse(std::string text, std::string name, std::string& error,
             const std::size_t at = text_.find(what.substr(open + 1, close - open - 1));
             if (at != std::string::npos) where += ":" + LineColumn(at);
         }
-        error = where + ": number out of range: " + what;
+        const std::size_t prefix = what.find("] ");
+        error = where + ": number out of range: " + (prefix == std::string::npos ? what : what.substr(prefix + 2));
         return false;
     }
     return true;

@@ -1,12 +1,21 @@
 // Scene files: values, links, prefabs and events, and the messages a bad file gives.
 #include "CoreFixtures.h"
 
+#include "engine/core/Register.h"
 #include "engine/core/SceneLoader.h"
 
 #include <gtest/gtest.h>
 
 namespace nc::test {
 namespace {
+
+// Notes at OnCreate whether its link to a later object is already in place.
+class LinkWitness : public Probe {
+    NC_COMPONENT_BODY(LinkWitness)
+public:
+    void OnCreate() override { Note(peer ? "create, peer linked" : "create, peer missing"); }
+};
+NC_COMPONENT(LinkWitness, NC_BASE(Probe))
 
 class SceneLoaderTest : public ::testing::Test {
 protected:
@@ -87,12 +96,17 @@ TEST_F(SceneLoaderTest, OnCreateRunsAfterLinksAndStartAfterAllCreates) {
     Probe::journal = &journal;
     std::string error;
     auto scene =
-        Load(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "label": "a", "peer": "#B"}]},
+        Load(R"({"objects": [{"name": "A", "components": [{"type": "LinkWitness", "label": "a", "peer": "#B"}]},
                                       {"name": "B", "components": [{"type": "Probe", "label": "b"}]}]})",
              error);
-    Probe::journal = nullptr;
     ASSERT_TRUE(scene) << error;
-    EXPECT_EQ(journal, (std::vector<std::string>{"a:create", "a:enable", "b:create", "b:enable"}));
+    engine.SetScene(std::move(scene));
+    engine.Frame(0.01);
+    Probe::journal = nullptr;
+    ASSERT_GE(journal.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(journal.begin(), journal.begin() + 6),
+              (std::vector<std::string>{"a:create, peer linked", "a:enable", "b:create", "b:enable", "a:start",
+                                        "b:start"}));
 }
 
 TEST_F(SceneLoaderTest, BadFilesNameFilePlaceAndField) {
@@ -115,6 +129,13 @@ TEST_F(SceneLoaderTest, BadFilesNameFilePlaceAndField) {
          "object A: component Probe: field speed: Probe has no such field"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "number": 1.5}]}]})",
          "object A: component Probe: field number: expected a whole number, got a number"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "number": 99999999999}]}]})",
+         "scenes/test.json:1:71: object A: component Probe: field number: whole number out of range"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "amount": 1e39}]}]})",
+         "field amount: number out of range for a float"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "amount": 1e999}]}]})",
+         "scenes/test.json:1:71: number out of range: number overflow parsing '1e999'"},
+        {R"({"objects": [{"name": "A", "position": [0, 1e39, 0]}]})", "field position: number out of range"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "flag": "yes"}]}]})",
          "object A: component Probe: field flag: expected true or false, got a string"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "enabled": 0}]}]})",
@@ -180,6 +201,28 @@ TEST(AssetPathTest, StaysInsideContent) {
     for (const auto& c : cases) {
         std::string error;
         EXPECT_EQ(IsSafeAssetPath(c.path, error), c.ok) << "'" << c.path << "' " << error;
+    }
+}
+
+TEST(CatalogueTest, EntriesThatCannotBeHeldAreErrors) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"scenes": [{"index": 99999999999, "name": "a", "file": "scenes/a.json"}]})",
+         "scenes/catalogue.json:1:13: scenes[0]: expected {\"index\": N"},
+        {R"({"scenes": [{"index": 1.5, "name": "a", "file": "scenes/a.json"}]})", "with N a whole number"},
+        {R"({"scenes": [{"index": 1e999, "name": "a", "file": "scenes/a.json"}]})",
+         "scenes/catalogue.json:1:23: number out of range"},
+        {R"({"scenes": [{"index": 0, "name": "a", "file": "../a.json"}]})", "scenes[0]: asset path '../a.json'"},
+        {R"({"scenes": [{"index": 0, "name": "a", "file": "scenes/a.json"},
+                        {"index": 0, "name": "b", "file": "scenes/b.json"}]})",
+         "scenes/catalogue.json:2:25: scenes[1]: build index 0 is listed twice"},
+    };
+    for (const auto& [text, message] : cases) {
+        ContentDir content("catalogue");
+        content.Write("scenes/catalogue.json", text);
+        Engine engine(content.Root());
+        std::string error;
+        EXPECT_FALSE(engine.LoadCatalogue(error)) << text;
+        EXPECT_NE(error.find(message), std::string::npos) << "got: " << error << "\nwanted: " << message;
     }
 }
 
