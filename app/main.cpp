@@ -123,7 +123,8 @@ int Run(const Options& o) {
     }
     app.SetUrlOpeningEnabled(!o.headless && !o.offscreen);
     context.random.Seed(o.seed);
-    Prefs prefs(o.prefsDir.empty() ? DefaultPrefsFolder() : std::filesystem::path(o.prefsDir), &context.trace);
+    Prefs prefs(o.prefsDir.empty() ? DefaultPrefsFolder() : std::filesystem::path(o.prefsDir),
+                &context.trace);
     context.Provide<Prefs>(&prefs);
     QualitySettings quality;
     quality.LoadOrKeepBuiltIn(engine.ContentRoot() / "quality.json");

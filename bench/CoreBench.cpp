@@ -45,7 +45,8 @@ void BM_Core_SequenceResume(benchmark::State& state) {
     constexpr int kSequences = 10000;
     std::vector<BenchWaiter*> waiters;
     for (int i = 0; i < kSequences / 100; ++i)
-        waiters.push_back(scene->CreateObject(std::string("W").append(std::to_string(i)))->AddComponent<BenchWaiter>());
+        waiters.push_back(
+            scene->CreateObject(std::string("W").append(std::to_string(i)))->AddComponent<BenchWaiter>());
     Scene* raw = scene.get();
     engine.SetScene(std::move(scene));
     (void)raw;

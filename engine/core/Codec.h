@@ -35,7 +35,6 @@ struct ParseContext {
     std::filesystem::path contentRoot;
 };
 
-
 template <class T>
 struct ValueCodec {  // for types parsed to a value at once, needing no links
     static bool Parse(const Json& j, Apply<T>& out, const ParseContext& ctx, std::string& error) {

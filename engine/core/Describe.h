@@ -21,20 +21,20 @@ struct Describer;
 }  // namespace nc
 
 // In the class body, first: NC_COMPONENT_BODY(Type). Members after it are public.
-#define NC_COMPONENT_BODY(T)                                                    \
-    template <class>                                                            \
-    friend struct ::nc::detail::Describer;                                      \
-                                                                                \
-public:                                                                         \
-    using Self = T;                                                             \
-    static const ::nc::TypeInfo& StaticType();                                  \
-    const ::nc::TypeInfo& GetType() const override {                            \
-        return StaticType();                                                    \
-    }                                                                           \
-                                                                                \
-private:                                                                        \
-    static auto ncFieldCount(::nc::detail::FieldRank<0>) -> std::integral_constant<int, 0>; \
-                                                                                \
+#define NC_COMPONENT_BODY(T)                                                              \
+    template <class>                                                                      \
+    friend struct ::nc::detail::Describer;                                                \
+                                                                                          \
+public:                                                                                   \
+    using Self = T;                                                                       \
+    static const ::nc::TypeInfo& StaticType();                                            \
+    const ::nc::TypeInfo& GetType() const override {                                      \
+        return StaticType();                                                              \
+    }                                                                                     \
+                                                                                          \
+private:                                                                                  \
+    static auto ncFieldCount(::nc::detail::FieldRank<0>)->std::integral_constant<int, 0>; \
+                                                                                          \
 public:
 
 // A field settable from scene data and watchable by the harness, by its own name:
@@ -42,9 +42,9 @@ public:
 // A type with a comma in it needs an alias first.
 #define NC_FIELD(Type, name)                                                                          \
     static constexpr int ncFieldIndex_##name =                                                        \
-        decltype(ncFieldCount(::nc::detail::FieldRank<::nc::detail::kMaxFields>{}))::value;          \
+        decltype(ncFieldCount(::nc::detail::FieldRank<::nc::detail::kMaxFields>{}))::value;           \
     static auto ncFieldCount(::nc::detail::FieldRank<ncFieldIndex_##name + 1>)                        \
-        -> std::integral_constant<int, ncFieldIndex_##name + 1>;                                      \
+        ->std::integral_constant<int, ncFieldIndex_##name + 1>;                                       \
     template <class Builder>                                                                          \
     static void ncDescribeField(std::integral_constant<int, ncFieldIndex_##name>, Builder& builder) { \
         builder.template Field<Self>(#name, &Self::name);                                             \

@@ -251,5 +251,4 @@ void Engine::SetFocus(bool focused) {
     for (EngineModule* m : modules_) m->FocusChanged(focused);
 }
 
-
 }  // namespace nc

@@ -134,5 +134,4 @@ private:
     bool deterministicLoads_ = false;
 };
 
-
 }  // namespace nc

@@ -31,8 +31,7 @@ bool FindField(std::string_view key, const TypeInfo*& type, const FieldInfo*& fi
     }
     field = type->FindField(key.substr(dot + 1));
     if (!field) {
-        error = Quoted(key) + ": " + type->name + " has no field '" +
-                std::string(key.substr(dot + 1)) + "'";
+        error = Quoted(key) + ": " + type->name + " has no field '" + std::string(key.substr(dot + 1)) + "'";
         return false;
     }
     return true;

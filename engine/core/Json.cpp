@@ -58,7 +58,8 @@ public:
         pos_ = 0;
         SkipSpace();
         std::vector<std::string> tokens;
-        for (Json::json_pointer p = at; !p.empty(); p = p.parent_pointer()) tokens.insert(tokens.begin(), p.back());
+        for (Json::json_pointer p = at; !p.empty(); p = p.parent_pointer())
+            tokens.insert(tokens.begin(), p.back());
         for (const std::string& token : tokens)
             if (!Enter(token)) return std::string_view::npos;
         return pos_;
@@ -215,7 +216,8 @@ bool JsonDocument::Parse(std::string text, std::string name, std::string& error,
             if (at != std::string::npos) where += ":" + LineColumn(at);
         }
         const std::size_t prefix = what.find("] ");
-        error = where + ": number out of range: " + (prefix == std::string::npos ? what : what.substr(prefix + 2));
+        error = where +
+                ": number out of range: " + (prefix == std::string::npos ? what : what.substr(prefix + 2));
         return false;
     }
     return true;
@@ -226,7 +228,8 @@ std::string JsonDocument::Place(const Json::json_pointer& at) const {
     return offset == std::string_view::npos ? name_ : name_ + ":" + LineColumn(offset);
 }
 
-std::string JsonDocument::Error(const Json::json_pointer& at, std::string_view where, std::string_view what) const {
+std::string JsonDocument::Error(const Json::json_pointer& at, std::string_view where,
+                                std::string_view what) const {
     std::string message = Place(at) + ": ";
     if (!where.empty()) message += std::string(where) + ": ";
     return message + std::string(what);

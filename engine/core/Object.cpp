@@ -146,7 +146,8 @@ std::string SceneObject::Path() const {
 void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
-    if (!hidden_ && !destroyed_) scene_.Context().trace.Emit({{"ev", "active"}, {"obj", Path()}, {"on", active}});
+    if (!hidden_ && !destroyed_)
+        scene_.Context().trace.Emit({{"ev", "active"}, {"obj", Path()}, {"on", active}});
     RefreshActiveInHierarchy(true);
 }
 

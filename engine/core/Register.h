@@ -92,7 +92,7 @@ struct Describer {
 };
 
 struct Member {
-    Member(OpInfo o) : op(std::move(o)) {}  // NOLINT: the registration list mixes both
+    Member(OpInfo o) : op(std::move(o)) {}   // NOLINT: the registration list mixes both
     Member(const TypeInfo& b) : base(&b) {}  // NOLINT
     OpInfo op;
     const TypeInfo* base = nullptr;  // a registered base class: its fields and operations are ours too

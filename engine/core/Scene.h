@@ -53,7 +53,8 @@ public:
     // for cost nothing.
     template <class T>
     ActiveView<T> Active() {
-        return ActiveView<T>(SetFor(detail::ActiveSetKey<T>(), []() -> ActiveSet* { return new TypedActiveSet<T>(); }));
+        return ActiveView<T>(
+            SetFor(detail::ActiveSetKey<T>(), []() -> ActiveSet* { return new TypedActiveSet<T>(); }));
     }
 
     // While a scene file is instantiated, OnCreate waits until every link is resolved.

@@ -40,7 +40,8 @@ public:
             if (key != "name" && key != "objects")
                 return Fail(top / key, "top level: unknown key '" + key + "'", error);
         if (doc.contains("name")) {
-            if (!doc["name"].is_string()) return Fail(top / "name", "top level: field name: expected a string", error);
+            if (!doc["name"].is_string())
+                return Fail(top / "name", "top level: field name: expected a string", error);
             out.name = doc["name"].get<std::string>();
         }
         if (!doc.contains("objects") || !doc["objects"].is_array())
@@ -79,20 +80,24 @@ private:
                       Json& expanded, std::string& error) {
         if (prefabDepth >= kMaxPrefabDepth)
             return Fail(
-                where, place + ": prefabs nest deeper than " + std::to_string(kMaxPrefabDepth) + " (a cycle?)",
+                where,
+                place + ": prefabs nest deeper than " + std::to_string(kMaxPrefabDepth) + " (a cycle?)",
                 error);
         if (!instance["prefab"].is_string())
             return Fail(where, place + ": field prefab: expected a path string", error);
         const std::string path = instance["prefab"].get<std::string>();
         std::string why;
-        if (!IsSafeAssetPath(path, why)) return Fail(where / "prefab", place + ": field prefab: " + why, error);
+        if (!IsSafeAssetPath(path, why))
+            return Fail(where / "prefab", place + ": field prefab: " + why, error);
         if (!ReadPrefab(path, expanded, why)) return Fail(where / "prefab", place + ": prefab " + why, error);
-        if (!expanded.is_object()) return Fail(where, place + ": prefab " + path + ": expected one object", error);
+        if (!expanded.is_object())
+            return Fail(where, place + ": prefab " + path + ": expected one object", error);
         for (const auto& [key, value] : instance.items())
             if (key != "prefab" && key != "overrides") expanded[key] = value;
         if (!instance.contains("overrides")) return true;
         const Json& overrides = instance["overrides"];
-        if (!overrides.is_object()) return Fail(where, place + ": field overrides: expected an object", error);
+        if (!overrides.is_object())
+            return Fail(where, place + ": field overrides: expected an object", error);
         for (const auto& [key, fields] : overrides.items()) {
             const Where at = where / "overrides" / key;
             const std::string override = place + ": override '" + key + "'";
@@ -135,7 +140,8 @@ private:
         auto it = prefabs_.find(path);
         if (it == prefabs_.end()) {
             JsonDocument prefab;
-            if (!prefab.ReadFile(ctx_.contentRoot / path, path, why, {limits_.maxFileBytes, limits_.maxDepth}))
+            if (!prefab.ReadFile(ctx_.contentRoot / path, path, why,
+                                 {limits_.maxFileBytes, limits_.maxDepth}))
                 return false;
             it = prefabs_.emplace(path, prefab.Root()).first;
         }
@@ -194,7 +200,8 @@ private:
             if (!in["components"].is_array())
                 return Fail(where / "components", place + ": field components: expected an array", error);
             for (std::size_t i = 0; i < in["components"].size(); ++i)
-                if (!ParseComponent(in["components"][i], where / "components" / i, place, out, error)) return false;
+                if (!ParseComponent(in["components"][i], where / "components" / i, place, out, error))
+                    return false;
         }
         if (in.contains("children")) {
             if (!in["children"].is_array())
@@ -219,7 +226,8 @@ private:
         const std::string component = place + ": component " + typeName;
         // Links resolve after parsing: keep where the component stands for their messages.
         data.place = doc_.Place(where.at) + ": " + component;
-        if (!data.type) return Fail(where / "type", place + ": unknown component type '" + typeName + "'", error);
+        if (!data.type)
+            return Fail(where / "type", place + ": unknown component type '" + typeName + "'", error);
         if (!data.type->create) return Fail(where, component + ": this type cannot be made from data", error);
         if (in.contains("enabled")) {
             if (!in["enabled"].is_boolean())
@@ -230,8 +238,8 @@ private:
             if (key == "type" || key == "enabled") continue;
             const FieldInfo* field = data.type->FindField(key);
             if (!field)
-                return Fail(where / key, component + ": field " + key + ": " + typeName + " has no such field",
-                            error);
+                return Fail(where / key,
+                            component + ": field " + key + ": " + typeName + " has no such field", error);
             Apply<Component> apply;
             std::string why;
             if (!field->parse(value, apply, ctx_, why))
@@ -269,8 +277,9 @@ bool ParseDocument(const JsonDocument& doc, const std::filesystem::path& content
 
 }  // namespace
 
-bool ParseSceneText(const std::filesystem::path& contentRoot, const std::string& file, const std::string& text,
-                    SceneData& out, std::string& error, std::atomic<float>* progress, const LoadLimits& limits) {
+bool ParseSceneText(const std::filesystem::path& contentRoot, const std::string& file,
+                    const std::string& text, SceneData& out, std::string& error, std::atomic<float>* progress,
+                    const LoadLimits& limits) {
     JsonDocument doc;
     return doc.Parse(text, file, error, {limits.maxFileBytes, limits.maxDepth}) &&
            ParseDocument(doc, contentRoot, out, error, progress, limits);

@@ -62,13 +62,13 @@ struct SequenceHandle {
     bool stopped = false;
 };
 
-
 struct WaitSeconds {
     float seconds;
     explicit WaitSeconds(float s) : seconds(s) {}
     bool await_ready() const noexcept { return false; }
     void await_suspend(Sequence::Handle h) const {
-        h.promise().wait = {WaitKind::Seconds, h.promise().clock->time + seconds, h.promise().clock->frameCount, {}};
+        h.promise().wait = {
+            WaitKind::Seconds, h.promise().clock->time + seconds, h.promise().clock->frameCount, {}};
     }
     void await_resume() const noexcept {}
 };

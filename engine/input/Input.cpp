@@ -66,7 +66,6 @@ struct TouchRecord {
     Latch latch;
 };
 
-
 }  // namespace
 
 struct Input::State {
@@ -94,7 +93,6 @@ struct Input::State {
         for (TouchRecord& t : touches) fn(t.latch);
     }
 };
-
 
 namespace {
 
@@ -267,7 +265,8 @@ float Input::GetGamepadAxis(GamepadAxis axis) const {
 bool Input::AnyKeyDown() const {
     const State& s = S();
     const bool step = Step();
-    return AnyDown(s.keys, step) || AnyDown(s.mouse, step) || AnyDown(s.pad, step) || AnyDown(s.actions, step) ||
+    return AnyDown(s.keys, step) || AnyDown(s.mouse, step) || AnyDown(s.pad, step) ||
+           AnyDown(s.actions, step) ||
            std::any_of(s.touches.begin(), s.touches.end(),
                        [step](const TouchRecord& t) { return t.latch.Down(step); });
 }
@@ -282,8 +281,8 @@ Vec2 Input::Move() const {
 Vec2 Input::Look() const {
     const State& s = S();
     const Vec2 mouse = s.cursorLocked ? s.mouseDelta * kMouseLookDegreesPerPixel : Vec2{};
-    const Vec2 stick =
-        Stick(S(), GamepadAxis::RightX, GamepadAxis::RightY) * (kStickLookDegreesPerSecond * clock_.deltaTime);
+    const Vec2 stick = Stick(S(), GamepadAxis::RightX, GamepadAxis::RightY) *
+                       (kStickLookDegreesPerSecond * clock_.deltaTime);
     return mouse + stick + s.actionLook;
 }
 

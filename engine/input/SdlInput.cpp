@@ -129,7 +129,7 @@ private:
             case SDL_MOUSEMOTION:
                 if (e.motion.which != SDL_TOUCH_MOUSEID)
                     feed_->MoveMouse({float(e.motion.x), float(e.motion.y)},
-                                         {float(e.motion.xrel), float(e.motion.yrel)});
+                                     {float(e.motion.xrel), float(e.motion.yrel)});
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
@@ -164,8 +164,7 @@ private:
                 break;
             case SDL_CONTROLLERAXISMOTION:
                 if (e.caxis.axis < static_cast<Uint8>(GamepadAxis::Count))
-                    feed_->SetGamepadAxis(static_cast<GamepadAxis>(e.caxis.axis),
-                                              e.caxis.value / 32767.0f);
+                    feed_->SetGamepadAxis(static_cast<GamepadAxis>(e.caxis.axis), e.caxis.value / 32767.0f);
                 break;
             default:
                 break;

@@ -6,7 +6,6 @@
 #include "engine/core/Trace.h"
 #include "engine/prefs/PosixFile.h"
 
-
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -19,14 +18,14 @@
 namespace nc {
 namespace {
 
-
 // Long enough for a slider drag to end up as one write, short enough that little is at risk.
 constexpr auto kCoalesce = std::chrono::milliseconds(250);
 constexpr std::string_view kFileName = "prefs.json";
 constexpr std::string_view kIntsSection = "ints";
 constexpr std::string_view kFloatsSection = "floats";
 // Ends the warning about a store that is left alone.
-constexpr std::string_view kNotSaved = "; it is left as it is, and this run keeps its settings in memory only";
+constexpr std::string_view kNotSaved =
+    "; it is left as it is, and this run keeps its settings in memory only";
 
 bool IsValidKey(std::string_view key) {
     return !key.empty() && key.size() <= Prefs::kMaxKeyLength &&
@@ -247,11 +246,13 @@ bool Prefs::Load() {
     ReadResult read = ReadWholeFile(file_, kMaxFileBytes);
     if (read.status == ReadStatus::Missing) return true;
     if (read.status == ReadStatus::Failed) {
-        Log::Warning("prefs: cannot read the store: " + read.error + "; using defaults" + std::string(kNotSaved));
+        Log::Warning("prefs: cannot read the store: " + read.error + "; using defaults" +
+                     std::string(kNotSaved));
         return false;
     }
     std::string problem = read.status == ReadStatus::TooLarge
-                              ? file_.string() + ": larger than the " + std::to_string(kMaxFileBytes) + " bytes a store may have"
+                              ? file_.string() + ": larger than the " + std::to_string(kMaxFileBytes) +
+                                    " bytes a store may have"
                               : ParseStore(read.contents, file_.string(), values_);
     if (problem.empty()) return true;
     values_.clear();
@@ -262,7 +263,8 @@ bool Prefs::Load() {
     const std::string kept =
         error ? "could not keep it aside as " + aside.filename().string() + " (" + error.message() + ")"
               : "kept aside as " + aside.filename().string();
-    Log::Warning("prefs: " + problem + "; " + kept + ", using defaults" + (error ? std::string(kNotSaved) : ""));
+    Log::Warning("prefs: " + problem + "; " + kept + ", using defaults" +
+                 (error ? std::string(kNotSaved) : ""));
     return !error;
 }
 

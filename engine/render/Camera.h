@@ -28,10 +28,9 @@ public:
     NC_FIELD(float, orthographicSize) = 5.0f;  // half the view height in metres
     NC_FIELD(CameraClear, clearFlags) = CameraClear::Skybox;
     NC_FIELD(Color, backgroundColor){0.05f, 0.05f, 0.06f, 1.0f};
-    NC_FIELD(int, cullingMask) = -1;                          // layers drawn, one bit each
-    NC_FIELD(float, depth) = 0.0f;                            // cameras draw in increasing depth
+    NC_FIELD(int, cullingMask) = -1;               // layers drawn, one bit each
+    NC_FIELD(float, depth) = 0.0f;                 // cameras draw in increasing depth
     std::shared_ptr<RenderTexture> targetTexture;  // null: the screen
-
 
     // The aspect in use: the field when set, else the target's.
     float Aspect() const;

@@ -23,7 +23,8 @@ public:
     static std::shared_ptr<Material> Create(std::string_view shader, std::string& error);
     // {"shader": "lit", "blend": "opaque|alpha|additive", "cull": "back|front|off", "_Color": [1, 1, 1],
     // ...}. Equal descriptions give the same shared material, so that their objects draw together.
-    static std::shared_ptr<Material> FromJson(const nlohmann::json& j, const ParseContext& ctx, std::string& error);
+    static std::shared_ptr<Material> FromJson(const nlohmann::json& j, const ParseContext& ctx,
+                                              std::string& error);
     std::shared_ptr<Material> Clone() const;
 
     const ShaderInfo& Shader() const { return *shader_; }

@@ -21,7 +21,6 @@ public:
     NC_FIELD(int, lightmapIndex) = -1;
     NC_FIELD(Vec4, lightmapScaleOffset){1.0f, 1.0f, 0.0f, 0.0f};
 
-
     // The materials drawn with, shared with every renderer that uses them.
     const std::vector<std::shared_ptr<Material>>& SharedMaterials() const;
     // This renderer's own copy of material i, made on first use, so that changing it leaves others alone.

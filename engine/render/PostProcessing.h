@@ -20,7 +20,6 @@ public:
     NC_FIELD(float, vignetteSmoothness) = 0.45f;
     NC_FIELD(float, grain) = 0.12f;                      // 0..1
     NC_FIELD(std::shared_ptr<Texture2D>, grainTexture);  // tiling noise; no grain without it
-
 };
 
 }  // namespace nc

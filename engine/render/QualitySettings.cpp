@@ -87,14 +87,17 @@ bool ParseDocument(const JsonDocument& doc, std::vector<QualityPreset>& presets,
                    std::string& error) {
     const nlohmann::json& root = doc.Root();
     const nlohmann::json::json_pointer top;
-    auto fail = [&](const nlohmann::json::json_pointer& at, const std::string& where, const std::string& why) {
+    auto fail = [&](const nlohmann::json::json_pointer& at, const std::string& where,
+                    const std::string& why) {
         error = doc.Error(at, where, why);
         return false;
     };
-    if (!root.is_object() || !root.contains("presets") || !root["presets"].is_array() || root["presets"].empty())
+    if (!root.is_object() || !root.contains("presets") || !root["presets"].is_array() ||
+        root["presets"].empty())
         return fail(top, "", "expected an object with a non-empty \"presets\" array");
     for (const auto& [key, value] : root.items())
-        if (key != "presets" && key != "defaultLevel") return fail(top / key, "", "unknown field '" + key + "'");
+        if (key != "presets" && key != "defaultLevel")
+            return fail(top / key, "", "unknown field '" + key + "'");
     presets.clear();
     for (std::size_t i = 0; i < root["presets"].size(); ++i) {
         const auto at = top / "presets" / i;

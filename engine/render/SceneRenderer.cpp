@@ -294,7 +294,8 @@ SceneRenderer::ShadowSetup SceneRenderer::RenderShadows(Scene& scene, const View
     // One tile per casting light: one light takes a single tile, two sit side by side, more take 2x2.
     const int tile = quality.shadowMapSize;
     const int columns = casting.size() > 1 ? 2 : 1, rows = casting.size() > 2 ? 2 : 1;
-    if (shadowAtlasWidth_ != tile * columns || shadowAtlasHeight_ != tile * rows || !device_.Owns(shadowAtlas_)) {
+    if (shadowAtlasWidth_ != tile * columns || shadowAtlasHeight_ != tile * rows ||
+        !device_.Owns(shadowAtlas_)) {
         device_.ReleaseLater(shadowAtlas_);
         TargetDesc desc;
         desc.width = tile * columns;
@@ -315,7 +316,8 @@ SceneRenderer::ShadowSetup SceneRenderer::RenderShadows(Scene& scene, const View
     state.depthBias = true;
     device_.SetRasterState(state);
     device_.UseProgram(program->gpu);
-    const Vec2 texel{1.0f / static_cast<float>(shadowAtlasWidth_), 1.0f / static_cast<float>(shadowAtlasHeight_)};
+    const Vec2 texel{1.0f / static_cast<float>(shadowAtlasWidth_),
+                     1.0f / static_cast<float>(shadowAtlasHeight_)};
     for (std::size_t t = 0; t < casting.size(); ++t) {
         const SceneLight& l = lights[casting[t]];
         Mat4 lightViewProjection;
@@ -473,8 +475,8 @@ void SceneRenderer::DrawItems(std::vector<Item>& items, const View& view,
             while (j != split && j->material == i->material && j->mesh == i->mesh && j->subMesh == i->subMesh)
                 ++j;
         const Material& material = *i->material;
-        ShaderProgram* program =
-            shaders_.Get(material.Shader().name, ProgramFeatures(material, shadows.enabled, view.pixelLights));
+        ShaderProgram* program = shaders_.Get(material.Shader().name,
+                                              ProgramFeatures(material, shadows.enabled, view.pixelLights));
         if (program && material.Shader().name != "skybox") {
             if (program != current) {
                 device_.UseProgram(program->gpu);

@@ -121,8 +121,9 @@ bool WritePng(const std::string& file, const Image& image, std::string& error) {
         error = "cannot create the file: " + SystemReason(errno);
         return false;
     }
-    const bool encoded = stbi_write_png_to_func(WritePngChunk, &out, image.width, image.height, image.channels,
-                                                image.pixels.data(), image.width * image.channels) != 0;
+    const bool encoded =
+        stbi_write_png_to_func(WritePngChunk, &out, image.width, image.height, image.channels,
+                               image.pixels.data(), image.width * image.channels) != 0;
     if (std::fclose(out.file) != 0 && out.error == 0) out.error = errno;
     if (encoded && out.error == 0) return true;
     error = encoded ? "cannot write the file: " + SystemReason(out.error) : "cannot encode the image";

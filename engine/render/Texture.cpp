@@ -29,7 +29,9 @@ struct SrgbTables {
 
 const SrgbTables& Srgb() {
     static const SrgbTables tables = [] {
-        auto decode = [](float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); };
+        auto decode = [](float c) {
+            return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+        };
         SrgbTables t;
         for (int i = 0; i < 256; ++i)
             t.toLinear[static_cast<std::size_t>(i)] =
@@ -50,7 +52,8 @@ const SrgbTables& Srgb() {
 // A grey picture is stored linear: the GPU has no one-channel sRGB format in GL 3.3 or ES 3.0.
 void Linearize(Image& image) {
     const SrgbTables& t = Srgb();
-    for (std::uint8_t& v : image.pixels) v = static_cast<std::uint8_t>((t.toLinear[v] * 255u + 32767u) / 65535u);
+    for (std::uint8_t& v : image.pixels)
+        v = static_cast<std::uint8_t>((t.toLinear[v] * 255u + 32767u) / 65535u);
 }
 
 // Each level averages 2x2 pixels of the one above in linear light, so sRGB pictures do not darken
@@ -74,7 +77,8 @@ Image HalfSize(const Image& src, bool srgb) {
             for (int k = 0; k < channels; ++k) {
                 if (srgb && k < colors)
                     out[k] = t.fromLinear[(t.toLinear[a[k]] + t.toLinear[b[k]] + t.toLinear[c[k]] +
-                                           t.toLinear[d[k]] + 2u) / 4u];
+                                           t.toLinear[d[k]] + 2u) /
+                                          4u];
                 else
                     out[k] = static_cast<std::uint8_t>((a[k] + b[k] + c[k] + d[k] + 2) / 4);
             }
@@ -179,8 +183,7 @@ GpuTexture Texture2D::Gpu(GpuDevice& device) {
     uploadedWidth_ = Width();
     uploadedHeight_ = Height();
     uploadedChannels_ = levels_.front().channels;
-    const float wanted =
-        mipmaps_ ? static_cast<float>(device.TextureAnisotropy()) : 1.0f;
+    const float wanted = mipmaps_ ? static_cast<float>(device.TextureAnisotropy()) : 1.0f;
     if (mipmaps_ && wanted != anisotropy_) {
         device.SetAnisotropy(gpu_, std::max(1.0f, wanted));
         anisotropy_ = wanted;

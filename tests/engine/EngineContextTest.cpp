@@ -83,7 +83,8 @@ class TestHookModule : public EngineModule {
 public:
     void Attach(Engine& engine) override {
         engine.Schedule(Stage::Animation, [&engine] {
-            for (TestHook* hook : engine.ActiveScene()->Active<TestHook>()) hook->Heard(engine.Context().time.frameCount);
+            for (TestHook* hook : engine.ActiveScene()->Active<TestHook>())
+                hook->Heard(engine.Context().time.frameCount);
         });
     }
 };
@@ -95,7 +96,8 @@ protected:
         engine.AddModule(hooks);
         auto made = std::make_unique<Scene>(engine.Context(), "sets", 0);
         scene = made.get();
-        for (const char* name : {"A", "B", "C"}) scene->CreateObject(name)->AddComponent<Hearer>()->label = name;
+        for (const char* name : {"A", "B", "C"})
+            scene->CreateObject(name)->AddComponent<Hearer>()->label = name;
         scene->CreateObject("Q")->AddComponent<Quiet>();
         engine.SetScene(std::move(made));
     }
@@ -131,7 +133,8 @@ TEST_F(ActiveSetTest, MembersMayLeaveWhileTheSetIsWalked) {
         if (h->label == "A") Get("B")->SetEnabled(false);
         if (h->label == "A") scene->CreateObject("Late")->AddComponent<Hearer>()->label = "late";
     }
-    EXPECT_EQ(walked, (std::vector<std::string>{"A", "C"})) << "one that left is skipped, one that joined waits";
+    EXPECT_EQ(walked, (std::vector<std::string>{"A", "C"}))
+        << "one that left is skipped, one that joined waits";
     scene->FlushDestroyed();
     EXPECT_EQ(Names(scene->Active<Hearer>()), (std::vector<std::string>{"A", "C", "Late"}));
 }

@@ -15,10 +15,15 @@ class JournalModule : public EngineModule {
 public:
     explicit JournalModule(std::vector<std::string>& j) : journal(j) {}
     void Attach(Engine& engine) override {
-        const std::pair<Stage, const char*> stages[] = {
-            {Stage::EndOfFrame, "end-frame"}, {Stage::Present, "present"},     {Stage::Interface, "interface"},
-            {Stage::Render, "render"},        {Stage::Audio, "audio"},         {Stage::Animation, "animation"},
-            {Stage::PhysicsStepEnd, "after-step"}, {Stage::PhysicsStep, "step"}, {Stage::Input, "poll"}};
+        const std::pair<Stage, const char*> stages[] = {{Stage::EndOfFrame, "end-frame"},
+                                                        {Stage::Present, "present"},
+                                                        {Stage::Interface, "interface"},
+                                                        {Stage::Render, "render"},
+                                                        {Stage::Audio, "audio"},
+                                                        {Stage::Animation, "animation"},
+                                                        {Stage::PhysicsStepEnd, "after-step"},
+                                                        {Stage::PhysicsStep, "step"},
+                                                        {Stage::Input, "poll"}};
         for (const auto& [stage, name] : stages)
             engine.Schedule(stage, [this, what = std::string(name)] { journal.push_back(what); });
     }
@@ -45,9 +50,7 @@ NC_COMPONENT(SequenceProbe, NC_BASE(Probe))
 
 class FrameLoopTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Probe::journal = &journal;
-    }
+    void SetUp() override { Probe::journal = &journal; }
     void TearDown() override { Probe::journal = nullptr; }
     std::vector<std::string> journal;
 };
@@ -64,11 +67,11 @@ TEST_F(FrameLoopTest, HooksRunInFrameOrder) {
     journal.clear();
     engine.Frame(0.02f);  // exactly one physics step
     engine.Frame(0.02f);
-    const std::vector<std::string> first = {"poll",   "a:start", "a:physics", "step",   "after-step",
-                                            "a:tick", "a:late",  "animation", "audio",  "render",
+    const std::vector<std::string> first = {"poll",      "a:start", "a:physics", "step",  "after-step",
+                                            "a:tick",    "a:late",  "animation", "audio", "render",
                                             "interface", "present", "end-frame"};
-    const std::vector<std::string> second = {"poll",      "a:physics", "step",    "after-step", "a:tick",
-                                             "a:seq",     "a:late",    "animation", "audio",    "render",
+    const std::vector<std::string> second = {"poll",      "a:physics", "step",      "after-step", "a:tick",
+                                             "a:seq",     "a:late",    "animation", "audio",      "render",
                                              "interface", "present",   "a:eof",     "end-frame"};
     std::vector<std::string> expected = first;
     expected.insert(expected.end(), second.begin(), second.end());
@@ -169,7 +172,8 @@ TEST_F(FrameLoopTest, BackgroundLoadReportsProgressAndTakesOver) {
     content.Catalogue({"first", "big"});
     content.Write("scenes/first.json", R"({"objects": [{"name": "A"}]})");
     Json big = {{"objects", Json::array()}};
-    for (int i = 0; i < 2000; ++i) big["objects"].push_back({{"name", std::string("O").append(std::to_string(i))}});
+    for (int i = 0; i < 2000; ++i)
+        big["objects"].push_back({{"name", std::string("O").append(std::to_string(i))}});
     content.Write("scenes/big.json", big.dump());
     Engine engine(content.Root());
     std::string error;

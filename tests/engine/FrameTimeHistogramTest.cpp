@@ -59,8 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
                      }},
         Distribution{"LongTail", 4000,
                      [](std::mt19937& r) { return 10.0 + std::exponential_distribution<double>(0.2)(r); }},
-        Distribution{"HeadlessMicroseconds", 2000,
-                     [](std::mt19937& r) { return std::uniform_real_distribution<double>(0.0004, 0.0009)(r); }},
+        Distribution{
+            "HeadlessMicroseconds", 2000,
+            [](std::mt19937& r) { return std::uniform_real_distribution<double>(0.0004, 0.0009)(r); }},
         Distribution{"Bimodal", 2001,
                      [](std::mt19937& r) { return std::bernoulli_distribution(0.5)(r) ? 8.0 : 33.0; }}),
     [](const ::testing::TestParamInfo<Distribution>& info) { return info.param.name; });

@@ -13,7 +13,6 @@ namespace {
 
 class InputTest : public ::testing::Test {
 protected:
-
     // One frame as the loop runs it: poll (the press), then `steps` physics steps. Returns how
     // many of those steps saw `down` true; `frameSaw` gets what a Tick of that frame sees.
     int Frame(int steps, const std::function<void()>& poll, const std::function<bool()>& down,

@@ -238,7 +238,8 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"Garbage", "\x01\x02not json at all", "prefs.json:1:1: syntax error"},
         DamageCase{"Empty", "", "prefs.json:1:1: syntax error"},
         DamageCase{"Truncated", R"({"ints": {"lang": 5, "qual)", "prefs.json:1:27: syntax error"},
-        DamageCase{"NumberBeyondAnyType", R"({"floats": {"v": 1e999}})", "prefs.json:1:18: number out of range"},
+        DamageCase{"NumberBeyondAnyType", R"({"floats": {"v": 1e999}})",
+                   "prefs.json:1:18: number out of range"},
         DamageCase{"TopLevelArray", "[1, 2, 3]", "not an object"},
         DamageCase{"SectionNotObject", R"({"ints": [1]})", "\"ints\" is not an object"},
         DamageCase{"UnknownSection", R"({"strings": {"lang": "de"}})", "unexpected member"},
@@ -310,25 +311,27 @@ TEST_P(PrefsKeptStoreTest, IsNeverReplacedAndChangesStayInMemory) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PrefsKeptStoreTest,
-    ::testing::Values(
-        KeptStore{"NoReadPermission",
-                  [](const fs::path& folder) {
-                      WriteText(folder / "prefs.json", R"({"ints": {"lang": 5}})");
-                      fs::permissions(folder / "prefs.json", fs::perms::none);
-                  },
-                  "Permission denied"},
-        KeptStore{"Folder", [](const fs::path& folder) { fs::create_directory(folder / "prefs.json"); },
-                  "is not a regular file"},
-        KeptStore{"Fifo",
-                  [](const fs::path& folder) { ASSERT_EQ(::mkfifo((folder / "prefs.json").c_str(), 0644), 0); },
-                  "is not a regular file"},
-        KeptStore{"DamagedAndCannotBeKeptAside",
-                  [](const fs::path& folder) {
-                      WriteText(folder / "prefs.json", "{\"ints\": ");
-                      fs::create_directory(folder / "prefs.json.bad");
-                      WriteText(folder / "prefs.json.bad" / "keep", "");
-                  },
-                  "could not keep it aside"}),
+    ::testing::Values(KeptStore{"NoReadPermission",
+                                [](const fs::path& folder) {
+                                    WriteText(folder / "prefs.json", R"({"ints": {"lang": 5}})");
+                                    fs::permissions(folder / "prefs.json", fs::perms::none);
+                                },
+                                "Permission denied"},
+                      KeptStore{"Folder",
+                                [](const fs::path& folder) { fs::create_directory(folder / "prefs.json"); },
+                                "is not a regular file"},
+                      KeptStore{"Fifo",
+                                [](const fs::path& folder) {
+                                    ASSERT_EQ(::mkfifo((folder / "prefs.json").c_str(), 0644), 0);
+                                },
+                                "is not a regular file"},
+                      KeptStore{"DamagedAndCannotBeKeptAside",
+                                [](const fs::path& folder) {
+                                    WriteText(folder / "prefs.json", "{\"ints\": ");
+                                    fs::create_directory(folder / "prefs.json.bad");
+                                    WriteText(folder / "prefs.json.bad" / "keep", "");
+                                },
+                                "could not keep it aside"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(PrefsTest, RefusesWhatItsOwnLoaderWouldReject) {

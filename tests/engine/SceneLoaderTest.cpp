@@ -95,18 +95,18 @@ TEST_F(SceneLoaderTest, OnCreateRunsAfterLinksAndStartAfterAllCreates) {
     std::vector<std::string> journal;
     Probe::journal = &journal;
     std::string error;
-    auto scene =
-        Load(R"({"objects": [{"name": "A", "components": [{"type": "LinkWitness", "label": "a", "peer": "#B"}]},
+    auto scene = Load(
+        R"({"objects": [{"name": "A", "components": [{"type": "LinkWitness", "label": "a", "peer": "#B"}]},
                                       {"name": "B", "components": [{"type": "Probe", "label": "b"}]}]})",
-             error);
+        error);
     ASSERT_TRUE(scene) << error;
     engine.SetScene(std::move(scene));
     engine.Frame(0.01);
     Probe::journal = nullptr;
     ASSERT_GE(journal.size(), 6u);
     EXPECT_EQ(std::vector<std::string>(journal.begin(), journal.begin() + 6),
-              (std::vector<std::string>{"a:create, peer linked", "a:enable", "b:create", "b:enable", "a:start",
-                                        "b:start"}));
+              (std::vector<std::string>{"a:create, peer linked", "a:enable", "b:create", "b:enable",
+                                        "a:start", "b:start"}));
 }
 
 TEST_F(SceneLoaderTest, BadFilesNameFilePlaceAndField) {
@@ -211,7 +211,8 @@ TEST(CatalogueTest, EntriesThatCannotBeHeldAreErrors) {
         {R"({"scenes": [{"index": 1.5, "name": "a", "file": "scenes/a.json"}]})", "with N a whole number"},
         {R"({"scenes": [{"index": 1e999, "name": "a", "file": "scenes/a.json"}]})",
          "scenes/catalogue.json:1:23: number out of range"},
-        {R"({"scenes": [{"index": 0, "name": "a", "file": "../a.json"}]})", "scenes[0]: asset path '../a.json'"},
+        {R"({"scenes": [{"index": 0, "name": "a", "file": "../a.json"}]})",
+         "scenes[0]: asset path '../a.json'"},
         {R"({"scenes": [{"index": 0, "name": "a", "file": "scenes/a.json"},
                         {"index": 0, "name": "b", "file": "scenes/b.json"}]})",
          "scenes/catalogue.json:2:25: scenes[1]: build index 0 is listed twice"},

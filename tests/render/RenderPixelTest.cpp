@@ -125,7 +125,8 @@ TEST_P(RenderTest, RenderTextureIsDrawnOnAQuad) {
         screen->SetTexture("_MainTex", target);
         s.AddMesh("quad", {100, 0, 0}, screen, {4, 4, 1});
         if (byCode) {
-            s.engine.Context().Provide<Renderer>(renderer.get());  // a camera draws through its engine's renderer
+            s.engine.Context().Provide<Renderer>(
+                renderer.get());           // a camera draws through its engine's renderer
             offscreen->SetEnabled(false);  // hidden cameras draw only when code asks
             offscreen->Render();
         }
@@ -163,7 +164,11 @@ TEST_P(RenderTest, PicturesOfEveryChannelCountShowTheirColour) {
     };
     const Case cases[] = {
         {"grey sRGB", 1, {90}, true, {90, 90, 90}},
-        {"grey linear", 1, {128}, false, {Encoded(128 / 255.0f), Encoded(128 / 255.0f), Encoded(128 / 255.0f)}},
+        {"grey linear",
+         1,
+         {128},
+         false,
+         {Encoded(128 / 255.0f), Encoded(128 / 255.0f), Encoded(128 / 255.0f)}},
         {"RGB sRGB", 3, {200, 100, 30}, true, {200, 100, 30}},
         {"RGB linear", 3, {255, 64, 0}, false, {255, Encoded(64 / 255.0f), 0}},
         {"RGBA sRGB", 4, {20, 160, 240, 255}, true, {20, 160, 240}},

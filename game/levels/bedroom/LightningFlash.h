@@ -11,8 +11,9 @@ namespace nc {
 class LightningFlash : public Component {
     NC_COMPONENT_BODY(LightningFlash)
 public:
-    NC_FIELD(Light*, light) = nullptr;       // the light through the window; the one on this object when not linked
-    NC_FIELD(Light*, fill) = nullptr;        // light thrown about the room by a flash (optional)
+    NC_FIELD(Light*,
+             light) = nullptr;         // the light through the window; the one on this object when not linked
+    NC_FIELD(Light*, fill) = nullptr;  // light thrown about the room by a flash (optional)
     NC_FIELD(MeshRenderer*, sky) = nullptr;  // the picture beyond the window (optional)
     NC_FIELD(float, minInterval) = 5.0f;     // seconds between strikes, drawn from this range
     NC_FIELD(float, maxInterval) = 13.0f;
