@@ -42,7 +42,9 @@ void Engine::Schedule(Stage stage, std::function<void()> work) {
 }
 
 void Engine::Run(Stage stage) {
-    for (const auto& work : stages_[static_cast<std::size_t>(stage)]) work();
+    const auto& work = stages_[static_cast<std::size_t>(stage)];
+    if (work.empty()) return;
+    for (const auto& w : work) w();
     Flush();
 }
 

@@ -17,11 +17,24 @@ const char* const kObjectKeys[] = {"name",  "tag",        "layer",    "active", 
 
 // Where in the scene file a value stands. Inside a prefab the place stays at the instance, since the
 // prefab's own values are not in this file's text.
+// Built on the stack as the parser descends and turned into a JSON pointer only for a message, so
+// that a large scene pays nothing for it. A Where must not outlive the one it was made from.
 struct Where {
-    Json::json_pointer at;
+    const Where* parent = nullptr;
+    std::string_view key;  // empty for an array element
+    std::size_t index = 0;
     bool fixed = false;
-    Where operator/(const std::string& key) const { return fixed ? *this : Where{at / key, false}; }
-    Where operator/(std::size_t index) const { return fixed ? *this : Where{at / index, false}; }
+    Where operator/(std::string_view k) const { return fixed ? *this : Where{this, k, 0, false}; }
+    Where operator/(std::size_t i) const { return fixed ? *this : Where{this, {}, i, false}; }
+    // "/objects/3/components/0"
+    std::string Pointer() const {
+        if (!parent) return "";
+        std::string part = key.empty() ? std::to_string(index) : std::string(key);
+        for (std::size_t at = 0; (at = part.find_first_of("~/", at)) != std::string::npos; at += 2)
+            part.replace(at, 1, part[at] == '~' ? "~0" : "~1");
+        return parent->Pointer() + "/" + part;
+    }
+    Json::json_pointer At() const { return Json::json_pointer(Pointer()); }
 };
 
 class Parser {
@@ -65,7 +78,7 @@ private:
     }
 
     bool Fail(const Where& where, const std::string& message, std::string& error) const {
-        error = doc_.Place(where.at) + ": " + message;
+        error = doc_.Place(where.At()) + ": " + message;
         return false;
     }
 
@@ -99,7 +112,8 @@ private:
         if (!overrides.is_object())
             return Fail(where, place + ": field overrides: expected an object", error);
         for (const auto& [key, fields] : overrides.items()) {
-            const Where at = where / "overrides" / key;
+            const Where overridesAt = where / "overrides";
+            const Where at = overridesAt / key;
             const std::string override = place + ": override '" + key + "'";
             if (!fields.is_object()) return Fail(at, override + ": expected an object of fields", error);
             const std::size_t colon = key.rfind(':');
@@ -171,7 +185,9 @@ private:
                 const std::string name = expanded["name"].get<std::string>();
                 RootLinks(expanded, parentPath.empty() ? name : parentPath + "/" + name);
             }
-            return ParseObject(expanded, Where{where.at, true}, parentPath, prefabDepth + 1, out, error);
+            Where instance = where;
+            instance.fixed = true;
+            return ParseObject(expanded, instance, parentPath, prefabDepth + 1, out, error);
         }
         if (!in.contains("name") || !in["name"].is_string() || in["name"].get<std::string>().empty())
             return Fail(where, fallbackPlace + ": field name: expected a non-empty string", error);
@@ -225,7 +241,8 @@ private:
         data.type = Registry::FindType(typeName);
         const std::string component = place + ": component " + typeName;
         // Links resolve after parsing: keep where the component stands for their messages.
-        data.place = doc_.Place(where.at) + ": " + component;
+        data.place = component;
+        data.pointer = where.Pointer();
         if (!data.type)
             return Fail(where / "type", place + ": unknown component type '" + typeName + "'", error);
         if (!data.type->create) return Fail(where, component + ": this type cannot be made from data", error);
@@ -267,10 +284,12 @@ SceneObject* SceneLinks::FindObject(std::string_view path) const {
 
 namespace {
 
-bool ParseDocument(const JsonDocument& doc, const std::filesystem::path& contentRoot, SceneData& out,
-                   std::string& error, std::atomic<float>* progress, const LoadLimits& limits) {
-    out.file = doc.Name();
-    if (!Parser(doc, contentRoot, limits, progress).ParseScene(out, error)) return false;
+bool ParseDocument(const std::shared_ptr<const JsonDocument>& doc, const std::filesystem::path& contentRoot,
+                   SceneData& out, std::string& error, std::atomic<float>* progress,
+                   const LoadLimits& limits) {
+    out.file = doc->Name();
+    out.source = doc;
+    if (!Parser(*doc, contentRoot, limits, progress).ParseScene(out, error)) return false;
     if (progress) progress->store(1.0f);
     return true;
 }
@@ -280,8 +299,8 @@ bool ParseDocument(const JsonDocument& doc, const std::filesystem::path& content
 bool ParseSceneText(const std::filesystem::path& contentRoot, const std::string& file,
                     const std::string& text, SceneData& out, std::string& error, std::atomic<float>* progress,
                     const LoadLimits& limits) {
-    JsonDocument doc;
-    return doc.Parse(text, file, error, {limits.maxFileBytes, limits.maxDepth}) &&
+    auto doc = std::make_shared<JsonDocument>();
+    return doc->Parse(text, file, error, {limits.maxFileBytes, limits.maxDepth}) &&
            ParseDocument(doc, contentRoot, out, error, progress, limits);
 }
 
@@ -291,8 +310,8 @@ bool ParseSceneFile(const std::filesystem::path& contentRoot, const std::string&
         error = "scene " + why;
         return false;
     }
-    JsonDocument doc;
-    return doc.ReadFile(contentRoot / file, file, error, {limits.maxFileBytes, limits.maxDepth}) &&
+    auto doc = std::make_shared<JsonDocument>();
+    return doc->ReadFile(contentRoot / file, file, error, {limits.maxFileBytes, limits.maxDepth}) &&
            ParseDocument(doc, contentRoot, out, error, progress, limits);
 }
 
@@ -337,7 +356,8 @@ std::unique_ptr<Scene> InstantiateScene(EngineContext& context, const SceneData&
             for (const auto& [field, apply] : c.fields) {
                 std::string why;
                 if (!apply(*components[i], links, why)) {
-                    error = c.place + ": field " + field->name + ": " + why;
+                    error = data.source->Place(Json::json_pointer(c.pointer)) + ": " + c.place + ": field " +
+                            field->name + ": " + why;
                     return nullptr;
                 }
             }

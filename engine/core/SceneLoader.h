@@ -17,7 +17,8 @@ class Scene;
 struct ComponentData {
     const TypeInfo* type = nullptr;
     bool enabled = true;
-    std::string place;  // "file:line:column: object ...: component ...", for errors at link time
+    std::string place;    // "object ...: component ...", for errors at link time
+    std::string pointer;  // where it stands in the scene file, as a JSON pointer
     std::vector<std::pair<const FieldInfo*, Apply<Component>>> fields;
 };
 
@@ -38,6 +39,7 @@ struct SceneData {
     std::string name;
     int buildIndex = -1;
     std::vector<ObjectData> objects;
+    std::shared_ptr<const JsonDocument> source;  // the file's text, for the place of a link error
 };
 
 // Links resolve against a scene's objects by path.
