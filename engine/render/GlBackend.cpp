@@ -12,7 +12,6 @@
 namespace nc {
 
 namespace {
-std::atomic<GpuDevice*> gCurrent{nullptr};
 std::atomic<std::uint32_t> gGenerations{0};
 }  // namespace
 
@@ -36,28 +35,32 @@ int BytesPerPixel(PixelFormat format) {
     return 4;
 }
 
-struct GpuDevice::Pending {
+struct GpuReleaser::Pending {
     std::mutex mutex;
     std::vector<std::pair<int, std::uint32_t>> items;
 };
 
-GpuDevice::GpuDevice() : generation_(++gGenerations), pending_(std::make_unique<Pending>()) {
-    gCurrent.store(this);
-}
+GpuDevice::GpuDevice() : generation_(++gGenerations), pending_(std::make_shared<GpuReleaser::Pending>()) {}
 
-GpuDevice::~GpuDevice() {
-    GpuDevice* self = this;
-    gCurrent.compare_exchange_strong(self, nullptr);
-}
-
-GpuDevice* GpuDevice::Current() {
-    return gCurrent.load();
-}
+GpuDevice::~GpuDevice() = default;
 
 void GpuDevice::Queue(int kind, GpuHandle h) {
-    if (!Owns(h)) return;
-    std::lock_guard lock(pending_->mutex);
-    pending_->items.emplace_back(kind, h.id);
+    Releaser().Queue(kind, h);
+}
+
+GpuReleaser GpuDevice::Releaser() const {
+    GpuReleaser releaser;
+    releaser.pending_ = pending_;
+    releaser.generation_ = generation_;
+    return releaser;
+}
+
+void GpuReleaser::Queue(int kind, GpuHandle h) const {
+    if (h.id == 0 || h.generation != generation_) return;
+    const std::shared_ptr<Pending> pending = pending_.lock();
+    if (!pending) return;
+    std::lock_guard lock(pending->mutex);
+    pending->items.emplace_back(kind, h.id);
 }
 
 void GpuDevice::BeginFrame() {

@@ -87,14 +87,28 @@ struct DeviceCounters {
     std::int64_t triangles = 0;
 };
 
+// Lets a resource free its device objects from any thread, even after the device is gone: the
+// device frees them at its next frame, and a release to a device that has ended goes nowhere.
+class GpuReleaser {
+public:
+    void Release(GpuTexture h) const { Queue(0, h); }
+    void Release(GpuMesh h) const { Queue(1, h); }
+    void Release(GpuTarget h) const { Queue(2, h); }
+
+private:
+    friend class GpuDevice;
+    struct Pending;
+    void Queue(int kind, GpuHandle h) const;
+    std::weak_ptr<Pending> pending_;
+    std::uint32_t generation_ = 0;
+};
+
 class GpuDevice {
 public:
     virtual ~GpuDevice();
     GpuDevice(const GpuDevice&) = delete;
     GpuDevice& operator=(const GpuDevice&) = delete;
 
-    // The device of the running renderer, or null; resources free themselves through it.
-    static GpuDevice* Current();
     std::uint32_t Generation() const { return generation_; }
     bool Owns(const GpuHandle& h) const { return h.id != 0 && h.generation == generation_; }
 
@@ -157,6 +171,8 @@ public:
     void ReleaseLater(GpuMesh h) { Queue(1, h); }
     void ReleaseLater(GpuTarget h) { Queue(2, h); }
     void ReleaseLater(GpuProgram h) { Queue(3, h); }
+    // What a resource keeps to free what it made on this device.
+    GpuReleaser Releaser() const;
     void BeginFrame();
 
     const DeviceCounters& Counters() const { return counters_; }
@@ -173,8 +189,7 @@ private:
     void Queue(int kind, GpuHandle h);
     int textureAnisotropy_ = 1;
     std::uint32_t generation_ = 0;
-    struct Pending;
-    std::unique_ptr<Pending> pending_;
+    std::shared_ptr<GpuReleaser::Pending> pending_;
 };
 
 // Made by the GL backend on the context current on this thread.

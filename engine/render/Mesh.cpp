@@ -36,7 +36,7 @@ Mesh::Mesh(std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indices,
 }
 
 Mesh::~Mesh() {
-    if (GpuDevice* device = GpuDevice::Current()) device->ReleaseLater(gpu_);
+    releaser_.Release(gpu_);
 }
 
 void Mesh::SetGeometry(std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indices,
@@ -70,7 +70,8 @@ void Mesh::SetGeometry(std::vector<MeshVertex> vertices, std::vector<std::uint32
 GpuMesh Mesh::Gpu(GpuDevice& device) {
     if (indices_.empty()) return {};
     if (!device.Owns(gpu_) || uploaded_ != version_) {
-        device.ReleaseLater(gpu_);
+        releaser_.Release(gpu_);
+        releaser_ = device.Releaser();
         gpu_ = device.CreateMesh(vertices_, indices_);
         uploaded_ = version_;
     }

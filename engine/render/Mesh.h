@@ -70,6 +70,7 @@ private:
     std::uint64_t version_ = 1;
     std::uint64_t uploaded_ = 0;
     GpuMesh gpu_;
+    GpuReleaser releaser_;  // of the device gpu_ was made on
 };
 
 // A mesh field reads a primitive name ("box") or a glTF path: its codec is in RenderCodecs.h.

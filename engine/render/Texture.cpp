@@ -111,7 +111,7 @@ void Texture2D::Build(Image image) {
 
 Texture2D::~Texture2D() {
     Decoded();
-    if (GpuDevice* device = GpuDevice::Current()) device->ReleaseLater(gpu_);
+    releaser_.Release(gpu_);
 }
 
 std::shared_ptr<Texture2D> Texture2D::Decode(const std::filesystem::path& file, std::string& error) {
@@ -166,7 +166,8 @@ GpuTexture Texture2D::Gpu(GpuDevice& device) {
     const bool sameShape = uploadedWidth_ == Width() && uploadedHeight_ == Height() &&
                            uploadedChannels_ == levels_.front().channels;
     if (!device.Owns(gpu_) || uploaded_ == 0 || (uploaded_ != version_ && !sameShape)) {
-        device.ReleaseLater(gpu_);
+        releaser_.Release(gpu_);
+        releaser_ = device.Releaser();
         TextureDesc desc;
         desc.width = Width();
         desc.height = Height();
@@ -198,19 +199,20 @@ RenderTexture::~RenderTexture() {
     Release();
 }
 
-bool RenderTexture::Create() {
-    GpuDevice* device = GpuDevice::Current();
-    return device && Target(*device);
+bool RenderTexture::Create(GpuDevice& device) {
+    return static_cast<bool>(Target(device));
 }
 
 void RenderTexture::Release() {
-    if (GpuDevice* device = GpuDevice::Current()) device->ReleaseLater(target_);
+    releaser_.Release(target_);
     target_ = {};
     created_ = false;
 }
 
 GpuTarget RenderTexture::Target(GpuDevice& device) {
     if (device.Owns(target_)) return target_;
+    releaser_.Release(target_);
+    releaser_ = device.Releaser();
     TargetDesc desc;
     desc.width = width_;
     desc.height = height_;

@@ -63,6 +63,7 @@ private:
     int uploadedWidth_ = 0, uploadedHeight_ = 0, uploadedChannels_ = 0;
     float anisotropy_ = 0.0f;
     GpuTexture gpu_;
+    GpuReleaser releaser_;  // of the device gpu_ was made on
     std::shared_future<void> decoding_;
 };
 
@@ -79,8 +80,8 @@ public:
     int Height() const override { return height_; }
     int DepthBits() const { return depthBits_; }
     bool IsCreated() const { return created_; }
-    bool Create();   // makes the GPU target now (on the main thread); true when it exists
-    void Release();  // frees it; the next use makes it again
+    bool Create(GpuDevice& device);  // makes the GPU target now (on the main thread); true when it exists
+    void Release();                  // frees it; the next use makes it again
 
     GpuTexture Gpu(GpuDevice& device) override;
     GpuTarget Target(GpuDevice& device);
@@ -91,6 +92,7 @@ private:
     int depthBits_;
     bool created_ = false;
     GpuTarget target_;
+    GpuReleaser releaser_;  // of the device target_ was made on
 };
 
 }  // namespace nc
