@@ -2,6 +2,8 @@
 // that a module defines), kept current as components are enabled and disabled.
 #pragma once
 
+#include "engine/core/TypeKey.h"
+
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -9,15 +11,6 @@
 namespace nc {
 
 class Component;
-
-namespace detail {
-int NextActiveSetKey();
-template <class T>
-int ActiveSetKey() {
-    static const int key = NextActiveSetKey();
-    return key;
-}
-}  // namespace detail
 
 // Members in the order they became active. A member that leaves while a phase runs leaves a null
 // entry behind, cleared when the phase ends, so iterating while hooks run is always safe.

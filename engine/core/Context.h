@@ -5,6 +5,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
+#include "engine/core/TypeKey.h"
 
 #include <cassert>
 #include <filesystem>
@@ -13,15 +14,6 @@
 namespace nc {
 
 class Engine;
-
-namespace detail {
-int NextServiceSlot();
-template <class S>
-int ServiceSlot() {
-    static const int slot = NextServiceSlot();
-    return slot;
-}
-}  // namespace detail
 
 class EngineContext {
 public:
@@ -40,7 +32,7 @@ public:
     // renderer), found by its type; null until provided. Core knows none of these types.
     template <class S>
     S* Find() const {
-        const auto slot = static_cast<std::size_t>(detail::ServiceSlot<S>());
+        const auto slot = static_cast<std::size_t>(detail::TypeKey<EngineContext, S>());
         return slot < services_.size() ? static_cast<S*>(services_[slot]) : nullptr;
     }
     template <class S>
@@ -52,7 +44,7 @@ public:
     // Null withdraws the service (its module is going away).
     template <class S>
     void Provide(S* service) {
-        const auto slot = static_cast<std::size_t>(detail::ServiceSlot<S>());
+        const auto slot = static_cast<std::size_t>(detail::TypeKey<EngineContext, S>());
         if (slot >= services_.size()) services_.resize(slot + 1, nullptr);
         services_[slot] = service;
     }

@@ -18,13 +18,6 @@ bool ParseEntry(const std::filesystem::path& root, const SceneEntry& entry, Scen
 
 }  // namespace
 
-namespace detail {
-int NextServiceSlot() {
-    static std::atomic<int> next{0};
-    return next++;
-}
-}  // namespace detail
-
 Engine::Engine(std::filesystem::path contentRoot) : context_(*this, std::move(contentRoot)) {}
 
 Engine::~Engine() {

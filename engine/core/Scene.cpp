@@ -8,13 +8,6 @@
 
 namespace nc {
 
-namespace detail {
-int NextActiveSetKey() {
-    static int next = 0;  // keys are handed out on the main thread, as sets are first asked for
-    return next++;
-}
-}  // namespace detail
-
 Scene::Scene(EngineContext& context, std::string name, int buildIndex)
     : context_(context), name_(std::move(name)), buildIndex_(buildIndex) {}
 

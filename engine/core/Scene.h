@@ -54,7 +54,7 @@ public:
     template <class T>
     ActiveView<T> Active() {
         return ActiveView<T>(
-            SetFor(detail::ActiveSetKey<T>(), []() -> ActiveSet* { return new TypedActiveSet<T>(); }));
+            SetFor(detail::TypeKey<ActiveSet, T>(), []() -> ActiveSet* { return new TypedActiveSet<T>(); }));
     }
 
     // While a scene file is instantiated, OnCreate waits until every link is resolved.
