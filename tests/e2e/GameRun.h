@@ -29,8 +29,10 @@ inline std::string Slurp(int fd) {
     return text;
 }
 
-// Standard error goes to a file so that neither pipe can fill while the other is drained.
-inline RunResult RunGame(const std::vector<std::string>& args) {
+// Standard error goes to a file so that neither pipe can fill while the other is drained. A
+// launcher (such as xvfb-run and its options) runs the game under it.
+inline RunResult RunGame(const std::vector<std::string>& args,
+                         const std::vector<std::string>& launcher = {}) {
     const std::filesystem::path errFile =
         std::filesystem::path(NC_TEST_TMP) / ("stderr-" + std::to_string(getpid()));
     std::filesystem::create_directories(errFile.parent_path());
@@ -44,13 +46,13 @@ inline RunResult RunGame(const std::vector<std::string>& args) {
         close(outPipe[0]);
         // A run without --prefs uses the platform folder: keep it out of the real home.
         setenv("XDG_DATA_HOME", (errFile.parent_path() / "xdg-data").c_str(), 1);
+        std::vector<std::string> words = launcher;
+        words.push_back(NC_GAME_BINARY);
+        words.insert(words.end(), args.begin(), args.end());
         std::vector<char*> argv;
-        static std::string binary = NC_GAME_BINARY;
-        argv.push_back(binary.data());
-        std::vector<std::string> copies = args;
-        for (std::string& a : copies) argv.push_back(a.data());
+        for (std::string& w : words) argv.push_back(w.data());
         argv.push_back(nullptr);
-        execv(binary.c_str(), argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     close(outPipe[1]);
