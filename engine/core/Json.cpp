@@ -1,10 +1,10 @@
 // Reading content JSON with limits, and finding where a value stands in its text for messages.
 #include "engine/core/Json.h"
 
+#include "engine/core/PosixFile.h"
+
 #include <cmath>
-#include <fstream>
 #include <limits>
-#include <sys/stat.h>
 
 namespace nc {
 
@@ -146,29 +146,22 @@ private:
 
 bool ReadTextFile(const std::filesystem::path& path, const std::string& name, std::size_t maxBytes,
                   std::string& text, std::string& error) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        error = name + ": cannot open file";
-        return false;
+    ReadResult read = ReadWholeFile(path, maxBytes);
+    switch (read.status) {
+        case ReadStatus::Ok:
+            text = std::move(read.contents);
+            return true;
+        case ReadStatus::Missing:
+            error = name + ": cannot open file";
+            return false;
+        case ReadStatus::TooLarge:
+            error = name + ": file is over the limit of " + std::to_string(maxBytes) + " bytes";
+            return false;
+        case ReadStatus::Failed:
+            break;
     }
-    if (!S_ISREG(info.st_mode)) {
-        error = name + ": not a regular file";
-        return false;
-    }
-    if (static_cast<std::size_t>(info.st_size) > maxBytes) {
-        error = name + ": file is " + std::to_string(info.st_size) + " bytes, over the limit of " +
-                std::to_string(maxBytes);
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = name + ": cannot open file";
-        return false;
-    }
-    text.assign(static_cast<std::size_t>(info.st_size), '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    return true;
+    error = name + ": cannot read it (" + read.error + ")";
+    return false;
 }
 
 bool JsonDocument::ReadFile(const std::filesystem::path& path, std::string name, std::string& error,

@@ -48,7 +48,7 @@ private:
 };
 
 // Reads a whole regular file of at most `maxBytes` (a FIFO or a device would block or never end).
-// False with "name: what" in `error`.
+// False with "name: what" in `error`. The content readers' way to read a file.
 bool ReadTextFile(const std::filesystem::path& path, const std::string& name, std::size_t maxBytes,
                   std::string& text, std::string& error);
 

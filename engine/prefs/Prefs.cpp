@@ -4,7 +4,7 @@
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
-#include "engine/prefs/PosixFile.h"
+#include "engine/core/PosixFile.h"
 
 #include <algorithm>
 #include <charconv>

@@ -3,7 +3,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
-#include "engine/prefs/PosixFile.h"
+#include "engine/core/PosixFile.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

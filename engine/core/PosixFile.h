@@ -1,4 +1,5 @@
-// Whole-file reads with a size bound and crash-safe file replacement, on POSIX calls.
+// Whole-file reads with a size bound and crash-safe file replacement, on POSIX calls (content
+// files and the preference store).
 #pragma once
 
 #include <cstddef>

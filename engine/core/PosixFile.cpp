@@ -1,6 +1,7 @@
 // File reads and atomic replacement straight on open/read/write/fsync/rename.
-#include "engine/prefs/PosixFile.h"
+#include "engine/core/PosixFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <system_error>
@@ -70,10 +71,13 @@ ReadResult ReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes
     // Non-blocking, so that a FIFO put in its place since the check cannot hang the start either.
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return NotOpened("open", file);
-    // Read one byte past the bound so a file that grows while being read is still caught.
-    std::string buffer(maxBytes + 1, '\0');
+    // Room for the size it had, and one byte past it, growing up to one byte past the bound: a file
+    // that grows while being read is still caught, and a small file costs no more than its size.
+    const std::size_t bound = maxBytes + 1;
+    std::string buffer(std::min(bound, static_cast<std::size_t>(info.st_size) + 1), '\0');
     std::size_t total = 0;
-    while (total < buffer.size()) {
+    while (total < bound) {
+        if (total == buffer.size()) buffer.resize(std::min(bound, buffer.size() * 2));
         const ssize_t got = ::read(fd, buffer.data() + total, buffer.size() - total);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
