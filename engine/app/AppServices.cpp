@@ -87,12 +87,12 @@ void AppServices::FocusChanged(bool focused) {
         for (FocusListener* listener : scene->Active<FocusListener>()) listener->OnFocus(focused);
 }
 
-void AppServices::Trace(const nlohmann::json& event) const {
+void AppServices::Emit(const nlohmann::json& event) const {
     if (engine_) engine_->Context().trace.Emit(event);
 }
 
 void AppServices::RequestQuit() {
-    if (!quitRequested_.exchange(true)) Trace({{"ev", "quit"}});
+    if (!quitRequested_.exchange(true)) Emit({{"ev", "quit"}});
 }
 
 bool IsAllowedUrl(std::string_view url) {
@@ -105,7 +105,7 @@ bool AppServices::OpenUrl(std::string_view url) {
         Log::Warning("app: refused to open " + Quote(url) + ": " + std::string(problem));
         return false;
     }
-    Trace({{"ev", "url"}, {"url", std::string(url)}});
+    Emit({{"ev", "url"}, {"url", std::string(url)}});
     if (!urlOpeningEnabled_) return true;
     std::string error;
     if (AppBackend::OpenUrl(std::string(url), error)) return true;

@@ -49,7 +49,7 @@ public:
     bool OverrideSystemLanguage(std::string code);
 
 private:
-    void Trace(const nlohmann::json& event) const;
+    void Emit(const nlohmann::json& event) const;  // into the engine's trace
 
     Engine* engine_ = nullptr;
     std::atomic<bool> quitRequested_{false};  // set from the window's close button and signals too
