@@ -1,5 +1,6 @@
 // The game binary: parses the command line, sets up the platform modules and runs the frame loop.
 #include "app/CommandLine.h"
+#include "engine/ads/AdService.h"
 #include "engine/app/AppServices.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FrameTimeHistogram.h"
@@ -177,6 +178,10 @@ int Run(const Options& o) {
         script->SetSceneIndices(std::move(sceneIndices));
         input.AddDevice(std::move(script));
     }
+
+    // After the input module: while an ad is up it takes the player's presses.
+    AdService ads(AdBehaviourFromName(o.ads).value_or(AdBehaviour::Fill));
+    engine.AddModule(ads);
 
     if (renderer) engine.AddModule(*renderer);
     if (!engine.LoadSceneNow(o.scene, error)) {
