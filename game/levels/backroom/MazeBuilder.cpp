@@ -116,7 +116,7 @@ void MazeBuilder::BuildFloorAndCeiling() {
             MakeBox("Ceiling_" + at, geometry_, centre + Vec3{0.0f, wallHeight + 0.05f, 0.0f},
                     {cellSize, 0.1f, cellSize}, ceilingMaterial, false);
             const int spacing = std::max(panelSpacing, 1);
-            if (c % spacing == 0 && r % spacing == 0) BuildPanel(centre + Vec3{0.0f, wallHeight - 0.02f, 0.0f}, panels++);
+            if ((c - 1) % spacing == 0 && (r - 1) % spacing == 0) BuildPanel(centre + Vec3{0.0f, wallHeight - 0.02f, 0.0f}, panels++);
         }
 }
 
