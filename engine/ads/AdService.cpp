@@ -2,6 +2,10 @@
 // in turn and runs the ad on screen (countdown, close, click through to the store).
 #include "engine/ads/AdService.h"
 
+#include "engine/ads/AdScreen.h"
+#include "engine/core/AssetCache.h"
+#include "engine/render/Texture.h"
+
 #include "engine/app/AppServices.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
@@ -36,9 +40,9 @@ bool ReadHouseAds(const std::filesystem::path& file, std::vector<HouseAd>& ads, 
         const nlohmann::json& entry = root["ads"][i];
         const Json::json_pointer at("/ads/" + std::to_string(i));
         HouseAd ad;
-        for (auto [key, into] : {std::pair{"id", &ad.id}, std::pair{"title", &ad.title},
-                                 std::pair{"tagline", &ad.tagline}, std::pair{"picture", &ad.picture},
-                                 std::pair{"link", &ad.link}}) {
+        for (auto [key, into] :
+             {std::pair{"id", &ad.id}, std::pair{"title", &ad.title}, std::pair{"tagline", &ad.tagline},
+              std::pair{"picture", &ad.picture}, std::pair{"link", &ad.link}}) {
             if (!entry.is_object() || !entry.contains(key) || !entry[key].is_string() ||
                 entry[key].get<std::string>().empty()) {
                 error = doc.Error(at, "house ad " + std::to_string(i),
@@ -96,6 +100,7 @@ void AdService::Attach(Engine& engine) {
     else
         Log::Error("ad service: " + error + "; no house ads to show");
     engine.Schedule(Stage::Input, [this] { Update(); });
+    engine.Schedule(Stage::Interface, [this] { Paint(); });
 }
 
 double AdService::Now() const {
@@ -124,8 +129,8 @@ std::shared_ptr<const AdInitResult> AdService::Initialize(const std::string& gam
         result->done = true;
         if (behaviour_ == AdBehaviour::Offline) {
             result->message = "the ad network cannot be reached (no network connection)";
-        } else if (gameId.size() != 7 || !std::all_of(gameId.begin(), gameId.end(),
-                                                       [](char c) { return c >= '0' && c <= '9'; })) {
+        } else if (gameId.size() != 7 ||
+                   !std::all_of(gameId.begin(), gameId.end(), [](char c) { return c >= '0' && c <= '9'; })) {
             result->message = "game id '" + gameId + "' is not a 7-digit number";
         } else {
             result->ok = true;
@@ -207,12 +212,9 @@ void AdService::StartShow(AdUnit& unit) {
 }
 
 nlohmann::json AdService::ImpressionData(const Presenting& p) const {
-    return {{"adUnitId", p.unitId},
-            {"adFormat", p.rewarded ? "rewarded" : "interstitial"},
-            {"network", "house"},
-            {"creative", houseAds_[p.houseAd].id},
-            {"revenue", 0.0},
-            {"currency", "USD"}};
+    return {{"adUnitId", p.unitId}, {"adFormat", p.rewarded ? "rewarded" : "interstitial"},
+            {"network", "house"},   {"creative", houseAds_[p.houseAd].id},
+            {"revenue", 0.0},       {"currency", "USD"}};
 }
 
 std::optional<ShownAd> AdService::Showing() const {
@@ -267,6 +269,23 @@ void AdService::UpdatePresentation() {
         Raise(presenting_->unit, &AdEvents::userRewarded, std::string("reward"), std::string("1"));
     }
     if (Input* input = engine_->Context().Find<Input>()) ReadPlayer(*input);
+}
+
+void AdService::Paint() {
+    Renderer* renderer = engine_->Context().Find<Renderer>();
+    const std::optional<ShownAd> shown = Showing();
+    if (!renderer || !shown) {
+        picture_.reset();
+        pictureOf_.clear();
+        return;
+    }
+    if (pictureOf_ != shown->ad->picture) {  // loaded, or found missing, once an ad
+        pictureOf_ = shown->ad->picture;
+        std::string error;
+        picture_ = AssetCache::Load<Texture2D>(engine_->ContentRoot(), pictureOf_, error);
+        if (!picture_) Log::Error("ad service: " + error);
+    }
+    renderer->PaintOnTop([&](Painter2D& painter) { PaintAdScreen(painter, *shown, picture_); });
 }
 
 void AdService::ReadPlayer(Input& input) {

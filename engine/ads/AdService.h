@@ -19,6 +19,7 @@
 namespace nc {
 
 class Input;
+class Texture2D;
 
 // How the service behaves, chosen with --ads: a network with ads, one with none to give, no
 // network at all, or a network that answers late.
@@ -113,7 +114,8 @@ public:
     explicit AdService(AdBehaviour behaviour);
     ~AdService() override;
     // Provides the service, reads the house ads and does its work in the input stage, after the
-    // devices have polled (add it after the input module).
+    // devices have polled, and paints in the interface stage over the interface (add it after the
+    // input module and the renderer).
     void Attach(Engine& engine) override;
 
     // Initialising again is allowed (each scene's ad components do); each call answers on its own.
@@ -158,6 +160,7 @@ private:
     void Update();
     void UpdatePresentation();
     void ReadPlayer(Input& input);
+    void Paint();  // over everything, once the interface has drawn
     void StartLoad(AdUnit& unit);
     void StartShow(AdUnit& unit);
     void Trace(const std::string& unitId, std::string_view op) const;
@@ -172,6 +175,8 @@ private:
     std::vector<Pending> pending_;
     std::optional<Presenting> presenting_;
     std::vector<std::pair<int, ImpressionHandler>> impressionHandlers_;
+    std::shared_ptr<Texture2D> picture_;  // of the ad on screen, while it is there
+    std::string pictureOf_;
     int nextSubscription_ = 1;
 };
 
@@ -179,7 +184,8 @@ private:
 // it shows its unit and whether it is loaded.
 template <>
 struct Codec<std::shared_ptr<AdUnit>> {
-    static bool Parse(const Json& j, Apply<std::shared_ptr<AdUnit>>& out, const ParseContext&, std::string& error) {
+    static bool Parse(const Json& j, Apply<std::shared_ptr<AdUnit>>& out, const ParseContext&,
+                      std::string& error) {
         if (!j.is_null()) {
             error = "an ad handle is made when the game runs; leave it null";
             return false;

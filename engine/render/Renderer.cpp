@@ -256,6 +256,12 @@ void Renderer::DrawInterface() {
     painter_->End();
 }
 
+void Renderer::PaintOnTop(const std::function<void(Painter2D&)>& paint) {
+    painter_->Begin(finalTarget_, screenWidth_, screenHeight_);
+    paint(*painter_);
+    painter_->End();
+}
+
 void Renderer::Present() {
     if (!window_->Offscreen())
         device_->Present(finalTarget_, screenWidth_, screenHeight_, screenWidth_, screenHeight_);

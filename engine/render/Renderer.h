@@ -76,6 +76,9 @@ public:
     // The interface draws itself on top of the effects through the painter.
     void SetOverlayDrawer(std::function<void()> drawer) { overlay_ = std::move(drawer); }
     Painter2D& Painter();
+    // Paints over the finished image with the interface on it, for what covers everything (an ad
+    // on screen); call it in the interface stage, after the interface has drawn.
+    void PaintOnTop(const std::function<void(Painter2D&)>& paint);
 
     int ScreenWidth() const { return screenWidth_; }  // the final image, in pixels
     int ScreenHeight() const { return screenHeight_; }

@@ -11,7 +11,9 @@ public:
     MediationSdk() : MediatedAd("Interstitial_Android") {}
 
 private:
-    std::shared_ptr<AdUnit> CreateAd(AdService& service) override { return service.CreateInterstitial(adUnitId); }
+    std::shared_ptr<AdUnit> CreateAd(AdService& service) override {
+        return service.CreateInterstitial(adUnitId);
+    }
 };
 
 }  // namespace nc

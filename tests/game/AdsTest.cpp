@@ -62,7 +62,8 @@ protected:
     }
     long Count(const std::string& line) const { return std::count(log.begin(), log.end(), line); }
     bool Logged(const std::string& prefix) const {
-        return std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+        return std::any_of(log.begin(), log.end(),
+                           [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
     }
     std::vector<std::string> AdOps() const {
         std::vector<std::string> ops;
@@ -99,7 +100,8 @@ TEST_F(AdsTest, InterstitialLoadsShowsOnlyWhenLoadedAndLoadsTheNextOnceClosed) {
     Run(0.1);
     ASSERT_TRUE(ads->Showing());
     EXPECT_EQ(Count("Ad shown!"), 1);
-    EXPECT_TRUE(Logged("Impression event from ad unit id Interstitial_Android {\n  \"adFormat\": \"interstitial\""));
+    EXPECT_TRUE(
+        Logged("Impression event from ad unit id Interstitial_Android {\n  \"adFormat\": \"interstitial\""));
 
     Press(Key::Escape);  // the close button is not there before the countdown has run out
     EXPECT_TRUE(ads->Showing());
@@ -108,10 +110,11 @@ TEST_F(AdsTest, InterstitialLoadsShowsOnlyWhenLoadedAndLoadsTheNextOnceClosed) {
     EXPECT_FALSE(ads->Showing());
     EXPECT_EQ(Count("Ad has closed"), 1);
     Run(AdService::kLoadSeconds + 0.1);
-    EXPECT_EQ(AdOps(), (std::vector<std::string>{"Interstitial_Android load", "Rewarded_Android load",
-                                                 "Interstitial_Android loaded", "Rewarded_Android loaded",
-                                                 "Interstitial_Android show", "Interstitial_Android closed",
-                                                 "Interstitial_Android load", "Interstitial_Android loaded"}));
+    EXPECT_EQ(AdOps(),
+              (std::vector<std::string>{"Interstitial_Android load", "Rewarded_Android load",
+                                        "Interstitial_Android loaded", "Rewarded_Android loaded",
+                                        "Interstitial_Android show", "Interstitial_Android closed",
+                                        "Interstitial_Android load", "Interstitial_Android loaded"}));
 }
 
 TEST_F(AdsTest, FailuresAreLoggedAndNothingWaitsForThem) {
@@ -204,7 +207,8 @@ TEST_F(AdsTest, BadHouseAdsFileIsReportedWithItsPlaceAndNothingFills) {
         << "{\"ads\": [\n  {\"id\": \"x\", \"title\": \"X\", \"tagline\": \"t\", \"picture\": \"p.png\",\n"
            "   \"link\": \"http://plain.example\"}]}";
     Start(AdBehaviour::Fill, root);
-    EXPECT_TRUE(Logged("ad service: ads/house_ads.json:3:12: house ad x: the link is not an https or store address"))
+    EXPECT_TRUE(
+        Logged("ad service: ads/house_ads.json:3:12: house ad x: the link is not an https or store address"))
         << (log.empty() ? "" : log.front());
     Run(kLoaded);
     EXPECT_EQ(Count("Failed to load ad"), 2);

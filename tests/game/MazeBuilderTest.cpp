@@ -27,12 +27,13 @@ TEST_P(MazeLayoutErrors, NameTheCellAndWhatIsWrong) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MazeLayoutErrors,
-    ::testing::Values(BadGrid{{"###", "#.#"}, "the maze needs at least 3 rows of at least 3 cells"},
-                      BadGrid{{"####", "#..#", "###"}, "row 3, column 1: the row has 3 cells, the first has 4"},
-                      BadGrid{{"####", "#.?#", "####"}, "row 2, column 3: '?' is not a maze cell (# . S K X 1-4 a-d W)"},
-                      BadGrid{{"####", "#...", "####"}, "row 2, column 4: the border of the maze must be wall"},
-                      BadGrid{{"#####", "#...#", "#.K.#", "#...#", "#####"},
-                              "row 3, column 3: 'K' hangs on a wall, but no wall is beside it"}));
+    ::testing::Values(
+        BadGrid{{"###", "#.#"}, "the maze needs at least 3 rows of at least 3 cells"},
+        BadGrid{{"####", "#..#", "###"}, "row 3, column 1: the row has 3 cells, the first has 4"},
+        BadGrid{{"####", "#.?#", "####"}, "row 2, column 3: '?' is not a maze cell (# . S K X 1-4 a-d W)"},
+        BadGrid{{"####", "#...", "####"}, "row 2, column 4: the border of the maze must be wall"},
+        BadGrid{{"#####", "#...#", "#.K.#", "#...#", "#####"},
+                "row 3, column 3: 'K' hangs on a wall, but no wall is beside it"}));
 
 class MazeBuilderTest : public ::testing::Test {
 protected:

@@ -48,10 +48,12 @@ bool MazeBuilder::Place(std::string& error) {
             cell = cells[0];
             return true;
         }
-        error = "has " + std::to_string(cells.size()) + " '" + mark + "' cells for " + what + "; it needs exactly one";
+        error = "has " + std::to_string(cells.size()) + " '" + mark + "' cells for " + what +
+                "; it needs exactly one";
         return false;
     };
-    auto placeList = [&](const std::vector<SceneObject*>& objects, char firstMark, const std::string& what, auto put) {
+    auto placeList = [&](const std::vector<SceneObject*>& objects, char firstMark, const std::string& what,
+                         auto put) {
         for (std::size_t i = 0; i < objects.size(); ++i) {
             MazeLayout::Cell cell;
             const std::string name = objects.size() > 1 ? what + " " + std::to_string(i + 1) : what;
@@ -64,14 +66,17 @@ bool MazeBuilder::Place(std::string& error) {
     auto onFloor = [this](SceneObject& o, MazeLayout::Cell cell) {
         o.GetTransform().SetPosition(CellCentre(cell) + Vec3{0.0f, o.GetTransform().LocalPosition().y, 0.0f});
     };
-    auto onWall = [this](SceneObject& o, MazeLayout::Cell cell) { PutOnWall(o, {cell, *layout_.WallSide(cell)}); };
+    auto onWall = [this](SceneObject& o, MazeLayout::Cell cell) {
+        PutOnWall(o, {cell, *layout_.WallSide(cell)});
+    };
     auto atStart = [&](SceneObject& o, MazeLayout::Cell cell) {
         onFloor(o, cell);
         o.GetTransform().SetRotation(GetTransform().Rotation() *
                                      Quat::Euler(0.0f, kFacingYaw[layout_.OpenSide(cell)], 0.0f));
     };
     if (!placeList({start}, 'S', "the start", atStart) || !placeList({keypad}, 'K', "the keypad", onWall) ||
-        !placeList({exitDoor}, 'X', "the exit door", onWall) || !placeList(codeAreas, '1', "code area", onFloor) ||
+        !placeList({exitDoor}, 'X', "the exit door", onWall) ||
+        !placeList(codeAreas, '1', "code area", onFloor) ||
         !placeList(digitLabels, 'a', "digit label", onWall))
         return false;
     const std::vector<MazeLayout::Cell> stops = layout_.Find('W');
@@ -86,10 +91,12 @@ bool MazeBuilder::Place(std::string& error) {
 }
 
 void MazeBuilder::PutOnWall(SceneObject& object, MazeLayout::WallSpot spot) const {
-    const Vec3 face = CellCentre(spot.cell) + GetTransform().Rotation() * (kSideStep[spot.side] * (0.5f * cellSize));
+    const Vec3 face =
+        CellCentre(spot.cell) + GetTransform().Rotation() * (kSideStep[spot.side] * (0.5f * cellSize));
     object.GetTransform().SetPosition(face + Vec3{0.0f, object.GetTransform().LocalPosition().y, 0.0f});
     // Facing away from the wall, into the cell, where the player stands to read or use it.
-    object.GetTransform().SetRotation(GetTransform().Rotation() * Quat::Euler(0.0f, kFacingYaw[(spot.side + 2) % 4], 0.0f));
+    object.GetTransform().SetRotation(GetTransform().Rotation() *
+                                      Quat::Euler(0.0f, kFacingYaw[(spot.side + 2) % 4], 0.0f));
 }
 
 SceneObject* MazeBuilder::MakeBox(const std::string& name, SceneObject* parent, Vec3 position, Vec3 size,
@@ -110,13 +117,15 @@ void MazeBuilder::BuildFloorAndCeiling() {
         for (int c = 0; c < layout_.Columns(); ++c) {
             if (layout_.IsWall(c, r)) continue;
             const std::string at = std::to_string(c) + "_" + std::to_string(r);
-            const Vec3 centre{(static_cast<float>(c) + 0.5f) * cellSize, 0.0f, (static_cast<float>(r) + 0.5f) * cellSize};
+            const Vec3 centre{(static_cast<float>(c) + 0.5f) * cellSize, 0.0f,
+                              (static_cast<float>(r) + 0.5f) * cellSize};
             MakeBox("Floor_" + at, geometry_, centre + Vec3{0.0f, -0.05f, 0.0f}, {cellSize, 0.1f, cellSize},
                     floorMaterial, true);
             MakeBox("Ceiling_" + at, geometry_, centre + Vec3{0.0f, wallHeight + 0.05f, 0.0f},
                     {cellSize, 0.1f, cellSize}, ceilingMaterial, false);
             const int spacing = std::max(panelSpacing, 1);
-            if ((c - 1) % spacing == 0 && (r - 1) % spacing == 0) BuildPanel(centre + Vec3{0.0f, wallHeight - 0.02f, 0.0f}, panels++);
+            if ((c - 1) % spacing == 0 && (r - 1) % spacing == 0)
+                BuildPanel(centre + Vec3{0.0f, wallHeight - 0.02f, 0.0f}, panels++);
         }
 }
 

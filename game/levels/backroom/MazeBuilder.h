@@ -24,7 +24,8 @@ public:
     NC_FIELD(std::shared_ptr<Material>, floorMaterial);
     NC_FIELD(std::shared_ptr<Material>, ceilingMaterial);
     NC_FIELD(std::shared_ptr<Material>, panelMaterial);  // the glowing face of a light panel
-    NC_FIELD(int, panelSpacing) = 2;  // a panel over every n-th cell each way, from the first inside the border
+    NC_FIELD(int,
+             panelSpacing) = 2;  // a panel over every n-th cell each way, from the first inside the border
     NC_FIELD(Color, panelLightColor){1.0f, 0.93f, 0.7f, 1.0f};
     NC_FIELD(float, panelLightIntensity) = 2.6f;
     NC_FIELD(float, panelLightRange) = 7.0f;

@@ -36,7 +36,8 @@ bool MazeLayout::Read(const std::vector<std::string>& rows, std::string& error) 
             const char cell = row[c];
             if (cell == '#') continue;
             if (kMarks.find(cell) == std::string_view::npos) {
-                error = Where(r, c) + "'" + std::string(1, cell) + "' is not a maze cell (# . S K X 1-4 a-d W)";
+                error =
+                    Where(r, c) + "'" + std::string(1, cell) + "' is not a maze cell (# . S K X 1-4 a-d W)";
                 return false;
             }
             if (r == 0 || c == 0 || r + 1 == static_cast<int>(rows.size()) || c + 1 == width) {
@@ -52,7 +53,8 @@ bool MazeLayout::Read(const std::vector<std::string>& rows, std::string& error) 
             const char cell = rows_[r][c];
             const bool onWall = cell == 'K' || cell == 'X' || (cell >= 'a' && cell <= 'd');
             if (onWall && !WallSide({c, r})) {
-                error = Where(r, c) + "'" + std::string(1, cell) + "' hangs on a wall, but no wall is beside it";
+                error =
+                    Where(r, c) + "'" + std::string(1, cell) + "' hangs on a wall, but no wall is beside it";
                 rows_.clear();
                 columns_ = 0;
                 return false;
