@@ -254,7 +254,8 @@ void Renderer::DrawScene(Scene* scene) {
 void Renderer::DrawInterface(Scene* scene) {
     painter_->Begin(finalTarget_, screenWidth_, screenHeight_);
     if (scene)
-        for (ScreenLayerListener* layer : scene->Active<ScreenLayerListener>()) layer->OnPaintScreen(*painter_);
+        for (ScreenLayerListener* layer : scene->Active<ScreenLayerListener>())
+            layer->OnPaintScreen(*painter_);
     if (overlay_) overlay_();
     painter_->End();
 }

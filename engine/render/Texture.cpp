@@ -152,8 +152,8 @@ void Texture2D::SetPixels(Image image) {
 void Texture2D::UpdatePixels(const Image& image) {
     Decoded();
     Image& base = levels_.front();
-    const bool sameShape =
-        image.Valid() && image.width == base.width && image.height == base.height && image.channels == base.channels;
+    const bool sameShape = image.Valid() && image.width == base.width && image.height == base.height &&
+                           image.channels == base.channels;
     if (!sameShape || (image.channels == 1 && srgb_)) {
         SetPixels(image);
         return;

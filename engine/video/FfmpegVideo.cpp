@@ -111,7 +111,8 @@ bool FfmpegVideo::Init(const std::filesystem::path& file, std::string& error) {
     av_dict_free(&options);
     if (opened < 0) {
         const bool cut = opened == AVERROR(EIO) || opened == AVERROR_EOF;
-        error = "cannot open: " + std::string(cut ? "damaged or cut short (" + Reason(opened) + ")" : Reason(opened));
+        error = "cannot open: " +
+                std::string(cut ? "damaged or cut short (" + Reason(opened) + ")" : Reason(opened));
         return false;
     }
     format_.reset(raw);
@@ -232,9 +233,9 @@ bool FfmpegVideo::DrainAudio(std::vector<float>& audio, std::string& error) {
         const std::size_t at = audio.size();
         audio.resize(at + static_cast<std::size_t>(std::max(0, room) * info_.audioChannels));
         auto* out = reinterpret_cast<std::uint8_t*>(audio.data() + at);
-        const int made = swr_convert(resampler_.get(), &out, room,
-                                     const_cast<const std::uint8_t**>(sound_->extended_data),
-                                     sound_->nb_samples);
+        const int made =
+            swr_convert(resampler_.get(), &out, room, const_cast<const std::uint8_t**>(sound_->extended_data),
+                        sound_->nb_samples);
         audio.resize(at + static_cast<std::size_t>(std::max(0, made) * info_.audioChannels));
         av_frame_unref(sound_.get());
         if (made < 0) {
@@ -261,8 +262,8 @@ bool FfmpegVideo::Convert(VideoFrame& frame, std::string& error) {
     }
     const int space = p.colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : p.colorspace;
     const int* coefficients = sws_getCoefficients(space);
-    sws_setColorspaceDetails(scaler_.get(), coefficients, p.color_range == AVCOL_RANGE_JPEG, coefficients, 1, 0,
-                             1 << 16, 1 << 16);
+    sws_setColorspaceDetails(scaler_.get(), coefficients, p.color_range == AVCOL_RANGE_JPEG, coefficients, 1,
+                             0, 1 << 16, 1 << 16);
     Image& image = frame.image;
     image.width = p.width;
     image.height = p.height;

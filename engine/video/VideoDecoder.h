@@ -13,8 +13,8 @@ namespace nc {
 struct VideoInfo {
     int width = 0;
     int height = 0;
-    double frameRate = 0.0;      // nominal frames a second
-    int audioChannels = 0;       // 0: the clip has no sound; otherwise 1 or 2 (more are mixed down)
+    double frameRate = 0.0;  // nominal frames a second
+    int audioChannels = 0;   // 0: the clip has no sound; otherwise 1 or 2 (more are mixed down)
     int audioSampleRate = 0;
 };
 

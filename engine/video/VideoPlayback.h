@@ -50,12 +50,12 @@ private:
 
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<VideoFrame> ready_;    // decoded, not yet due
-    std::vector<VideoFrame> spare_;   // buffers handed back for reuse
+    std::deque<VideoFrame> ready_;   // decoded, not yet due
+    std::vector<VideoFrame> spare_;  // buffers handed back for reuse
     std::vector<float> audio_;
-    bool ended_ = false;              // the worker has decoded its last picture
+    bool ended_ = false;  // the worker has decoded its last picture
     bool stopping_ = false;
-    double end_ = 0.0;                // when the last picture decoded so far stops being due
+    double end_ = 0.0;  // when the last picture decoded so far stops being due
     std::string error_;
 
     VideoFrame shown_;  // the main thread's; valid once serial_ > 0

@@ -128,7 +128,8 @@ void VideoPlayer::OpenSound() {
     std::string error;
     sound_ = streams->Open(info.audioChannels, info.audioSampleRate, audioOutput, error);
     if (!sound_)
-        Log::Warning("video player " + Owner().Path() + ": clip '" + clip + "': plays without sound: " + error);
+        Log::Warning("video player " + Owner().Path() + ": clip '" + clip +
+                     "': plays without sound: " + error);
     followSound_ = sound_ != nullptr;
 }
 
@@ -139,7 +140,8 @@ void VideoPlayer::FeedSound() {
     const int channels = playback_->Info().audioChannels;
     if (sound_ && channels > 0 && !samples_.empty())
         sound_->Push(samples_.data(), samples_.size() / static_cast<std::size_t>(channels));
-    // Once the sound has all played, game time carries the picture on (a sound track shorter than the picture).
+    // Once the sound has all played, game time carries the picture on (a sound track shorter than the
+    // picture).
     if (followSound_ && playback_->AudioEnded() && sound_->QueuedFrames() == 0) followSound_ = false;
 }
 
@@ -165,8 +167,8 @@ void VideoPlayer::OnPaintScreen(Painter2D& painter) {
     const auto h = static_cast<float>(picture_->Height());
     const float scale = std::min(screenW / w, screenH / h);
     painter.DrawQuad(0.0f, 0.0f, screenW, screenH, nullptr, Color::Black());
-    painter.DrawQuad((screenW - w * scale) * 0.5f, (screenH - h * scale) * 0.5f, w * scale, h * scale, picture_,
-                     Color::White());
+    painter.DrawQuad((screenW - w * scale) * 0.5f, (screenH - h * scale) * 0.5f, w * scale, h * scale,
+                     picture_, Color::White());
 }
 
 void VideoPlayer::Fail(const std::string& what) {

@@ -69,7 +69,7 @@ private:
     std::shared_ptr<Texture2D> picture_;
     std::vector<float> samples_;
     bool followSound_ = false;  // the clock is the sound's until it has all played
-    bool failed_ = false;  // this clip cannot be prepared; said once
+    bool failed_ = false;       // this clip cannot be prepared; said once
     bool playing_ = false;
     bool showing_ = false;  // a picture of this playback is on the texture
     double time_ = 0.0;

@@ -8,7 +8,7 @@ namespace {
 
 TEST(IntroVideoTraceTest, PlaysSevenSecondsOnGameTimeAndTracesTheSameEachRun) {
     TempDir dir("intro-trace");
-    const std::vector<std::string> args = {"--headless", "--scene", "0",           "--seconds", "8",
+    const std::vector<std::string> args = {"--headless", "--scene",     "0",       "--seconds", "8",
                                            "--prefs",    dir / "prefs", "--trace", "-"};
     const RunResult first = RunGame(args);
     ASSERT_EQ(first.exitCode, 0) << first.err;

@@ -15,7 +15,8 @@
 namespace nc::test {
 namespace {
 
-const std::filesystem::path kClockClip = std::filesystem::path(NC_SOURCE_DIR) / "tests/engine/data/clock.webm";
+const std::filesystem::path kClockClip =
+    std::filesystem::path(NC_SOURCE_DIR) / "tests/engine/data/clock.webm";
 constexpr double kDt = 1.0 / 60.0;
 constexpr int kRate = 48000;
 
@@ -27,7 +28,8 @@ int LevelOfFrame(int i) {
 int FrameOf(const VideoFrame& frame) {
     int best = 0;
     for (int i = 1; i < 10; ++i)
-        if (std::abs(LevelOfFrame(i) - frame.image.pixels[0]) < std::abs(LevelOfFrame(best) - frame.image.pixels[0]))
+        if (std::abs(LevelOfFrame(i) - frame.image.pixels[0]) <
+            std::abs(LevelOfFrame(best) - frame.image.pixels[0]))
             best = i;
     return best;
 }
@@ -52,9 +54,9 @@ TEST(VideoPlaybackTest, ThePictureShownIsTheLatestDueAtTheClock) {
         bool finished;
     };
     // Times only go forward, as a clock's do; past the end the last picture stays.
-    const Case cases[] = {{0.0, 0, false},  {0.05, 0, false}, {0.1, 1, false},   {0.0999999999, 1, false},
-                          {0.55, 5, false}, {0.95, 9, false}, {0.9999, 9, false}, {1.0, 9, true},
-                          {3.0, 9, true}};
+    const Case cases[] = {{0.0, 0, false},          {0.05, 0, false}, {0.1, 1, false},
+                          {0.0999999999, 1, false}, {0.55, 5, false}, {0.95, 9, false},
+                          {0.9999, 9, false},       {1.0, 9, true},   {3.0, 9, true}};
     for (const Case& c : cases) {
         const VideoFrame* frame = playback->FrameAt(c.t);
         ASSERT_TRUE(frame) << "t " << c.t;
@@ -242,7 +244,7 @@ TEST_F(VideoPlayerTest, LoopingPlaysOnAndPlayOnStartStartsWithTheScene) {
     Run(3.5);
     EXPECT_TRUE(player->IsPlaying());
     EXPECT_NEAR(player->Time(), 3.5 - kDt, 1e-6);  // its clock starts in the first frame, at 0
-    player->Owner().SetActive(false);               // a hidden player stops
+    player->Owner().SetActive(false);              // a hidden player stops
     EXPECT_FALSE(player->IsPrepared());
 }
 
@@ -267,7 +269,8 @@ TEST_F(VideoPlayerTest, SoundGoesToTheMixerAndThePictureFollowsItsClock) {
     // The whole tone arrived, in order: the left channel of the first frames is a 440 Hz sine.
     ASSERT_NEAR(static_cast<double>(stream.samples.size()) / 2.0, kRate, 2048.0);
     double peak = 0.0;
-    for (std::size_t i = 0; i < stream.samples.size(); i += 2) peak = std::max(peak, std::abs(double(stream.samples[i])));
+    for (std::size_t i = 0; i < stream.samples.size(); i += 2)
+        peak = std::max(peak, std::abs(double(stream.samples[i])));
     EXPECT_GT(peak, 0.05);
     // Once all the sound has played, game time carries the clock to the end.
     stream.playedSeconds = 5.0;
@@ -308,11 +311,15 @@ TEST_F(VideoPlayerTest, ABadClipIsOneClearErrorNeverPreparedAndTheGameGoesOn) {
         {"video/missing.webm", "video player Intro: clip 'video/missing.webm': no such file"},
         {"video/folder.webm", "video player Intro: clip 'video/folder.webm': not a file"},
         {"video/garbage.webm",
-         "video player Intro: clip 'video/garbage.webm': cannot open: Invalid data found when processing input"},
+         "video player Intro: clip 'video/garbage.webm': cannot open: Invalid data found when processing "
+         "input"},
         {"video/headless.webm",
-         "video player Intro: clip 'video/headless.webm': cannot open: damaged or cut short (Input/output error)"},
+         "video player Intro: clip 'video/headless.webm': cannot open: damaged or cut short (Input/output "
+         "error)"},
         {"sounds/tone.wav", "video player Intro: clip 'sounds/tone.wav': no video stream"},
-        {"../clock.webm", "video player Intro: clip '../clock.webm': asset path '../clock.webm' must stay inside content/ (no '..')"},
+        {"../clock.webm",
+         "video player Intro: clip '../clock.webm': asset path '../clock.webm' must stay inside content/ (no "
+         "'..')"},
         {"", "video player Intro: no clip to prepare"},
     };
     for (const Case& c : cases) {
@@ -356,4 +363,3 @@ TEST_F(VideoPlayerTest, AClipCutShortPlaysWhatItHasThenSaysSo) {
 
 }  // namespace
 }  // namespace nc::test
-

@@ -24,7 +24,8 @@ double MiddleBrightness(const Image& image) {
 TEST(IntroVideoRunTest, TheBootSceneShowsTheMarkRiseOutOfBlackAndFade) {
     TempDir dir("intro");
     const double times[] = {0.5, 3.2, 4.5, 6.95};
-    std::vector<std::string> args = {"--offscreen", "--scene", "0", "--size", "320x180", "--prefs", dir / "prefs"};
+    std::vector<std::string> args = {"--offscreen", "--scene", "0",          "--size",
+                                     "320x180",     "--prefs", dir / "prefs"};
     for (double t : times) {
         args.push_back("--screenshot");
         args.push_back(std::to_string(t) + ":" + dir / ("intro-" + std::to_string(t) + ".png"));

@@ -23,8 +23,8 @@ protected:
         const std::string clip = "video/clock-" + std::to_string(::getpid()) + ".webm";
         file_ = std::filesystem::path(NC_TEST_TMP) / clip;
         std::filesystem::create_directories(file_.parent_path());
-        std::filesystem::copy_file(std::filesystem::path(NC_SOURCE_DIR) / "tests/engine/data/clock.webm", file_,
-                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(std::filesystem::path(NC_SOURCE_DIR) / "tests/engine/data/clock.webm",
+                                   file_, std::filesystem::copy_options::overwrite_existing);
         VideoPlayer* player = s.scene.CreateObject("Video")->AddComponent<VideoPlayer>();
         player->clip = clip;
         player->renderMode = mode;
@@ -76,8 +76,8 @@ TEST_P(VideoRenderTest, IntoATextureTheLinkedMaterialShowsThePicturesAndTheScree
     EXPECT_EQ(c.g, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Apis, VideoRenderTest, ::testing::Values(GraphicsApi::OpenGl33, GraphicsApi::OpenGles30),
-                         ApiTestName);
+INSTANTIATE_TEST_SUITE_P(Apis, VideoRenderTest,
+                         ::testing::Values(GraphicsApi::OpenGl33, GraphicsApi::OpenGles30), ApiTestName);
 
 }  // namespace
 }  // namespace nc::test
