@@ -96,8 +96,9 @@ private:
     int videoIndex_ = -1;
     int audioIndex_ = -1;
     double timeBase_ = 0.0;
-    double declaredLength_ = 0.0;  // what the file says of itself; 0 when it does not
-    double picturesEnd_ = 0.0;     // where the pictures decoded in this pass end
+    double declaredLength_ = 0.0;   // what the file says of itself; 0 when it does not
+    double picturesEnd_ = 0.0;      // where the pictures decoded in this pass end
+    std::int64_t soundFrames_ = 0;  // of sound decoded in this pass
     std::int64_t startPts_ = 0;
     bool flushed_ = false;  // the whole file is read and the decoders were told so
 };
@@ -175,8 +176,11 @@ bool FfmpegVideo::Next(VideoFrame& frame, std::vector<float>& audio, std::string
         const int r = avcodec_receive_frame(video_.get(), picture_.get());
         if (r == 0) return Convert(frame, error);
         if (r == AVERROR_EOF) {
-            // A file cut short reads as a clean end; its own length tells the two apart.
-            if (picturesEnd_ + 1.5 / info_.frameRate < declaredLength_)
+            // A file cut short reads as a clean end; its own length tells the two apart. The length
+            // is that of its longest stream, so a sound track that rings on past the last picture
+            // is no cut.
+            const double soundEnd = audio_ ? static_cast<double>(soundFrames_) / info_.audioSampleRate : 0.0;
+            if (std::max(picturesEnd_, soundEnd) + 1.5 / info_.frameRate < declaredLength_)
                 error = "cut short: its pictures end at " + Seconds(picturesEnd_) + " s of " +
                         Seconds(declaredLength_) + " s";
             return false;
@@ -237,6 +241,7 @@ bool FfmpegVideo::DrainAudio(std::vector<float>& audio, std::string& error) {
             swr_convert(resampler_.get(), &out, room, const_cast<const std::uint8_t**>(sound_->extended_data),
                         sound_->nb_samples);
         audio.resize(at + static_cast<std::size_t>(std::max(0, made) * info_.audioChannels));
+        soundFrames_ += std::max(0, made);
         av_frame_unref(sound_.get());
         if (made < 0) {
             error = "cannot convert the sound: " + Reason(made);
@@ -290,6 +295,7 @@ bool FfmpegVideo::Rewind(std::string& error) {
     if (audio_) avcodec_flush_buffers(audio_.get());
     flushed_ = false;
     picturesEnd_ = 0.0;
+    soundFrames_ = 0;
     return true;
 }
 

@@ -340,6 +340,18 @@ TEST_F(VideoPlayerTest, ABadClipIsOneClearErrorNeverPreparedAndTheGameGoesOn) {
     EXPECT_TRUE(player->IsPlaying());
 }
 
+TEST_F(VideoPlayerTest, ASoundTrackLongerThanThePicturesIsNoDamage) {
+    std::filesystem::copy_file(
+        std::filesystem::path(NC_SOURCE_DIR) / "tests/engine/data/clock-long-sound.webm",
+        content.Root() / "video/long.webm");
+    player->clip = "video/long.webm";
+    player->Play();
+    Run(1.5);
+    EXPECT_FALSE(player->IsPlaying());
+    EXPECT_TRUE(logged.empty()) << logged.front();
+    EXPECT_EQ(VideoEvents(), (std::vector<std::string>{"prepared@0", "play@0", "end@1"}));
+}
+
 TEST_F(VideoPlayerTest, AClipCutShortPlaysWhatItHasThenSaysSo) {
     {
         std::ifstream in(kClockClip, std::ios::binary);
