@@ -22,11 +22,16 @@ inline constexpr const char* kVideoTargetNames[] = {"screen", "texture"};
 template <>
 struct Codec<VideoTarget> : NamedEnumCodec<VideoTarget, kVideoTargetNames, 2> {};
 
-VideoPlayer::VideoPlayer() {
+namespace {
+Image Black() {
     Image black;
     black.width = black.height = 1;
     black.pixels = {0, 0, 0, 255};
-    picture_ = std::make_shared<Texture2D>(std::move(black), true, false);
+    return black;
+}
+}  // namespace
+
+VideoPlayer::VideoPlayer() : picture_(std::make_shared<Texture2D>(Black(), true, false)) {
     picture_->SetRepeat(false);
 }
 
@@ -87,6 +92,7 @@ void VideoPlayer::Stop() {
     time_ = 0.0;
     sound_.reset();
     playback_.reset();
+    picture_->UpdatePixels(Black());
     Emit("stop");
 }
 

@@ -45,15 +45,18 @@ public:
     // From the start (preparing first if needed); the picture follows the sound's clock, or game
     // time when there is no sound to follow.
     void Play();
-    // Ends playback, hides the picture and closes the clip: the next Play prepares it again.
+    // Ends playback, turns the picture black (hidden on screen) and closes the clip: the next Play
+    // prepares it again.
     void Stop();
     // Stops and takes another clip, which may then be prepared.
     void SetClip(std::string path);
 
     bool IsPrepared() const;
+    // True once this clip could not be prepared (and that was logged): waiting for it is pointless.
+    bool PrepareFailed() const { return failed_; }
     bool IsPlaying() const { return playing_; }
     double Time() const { return time_; }  // the playback clock, in seconds from the start
-    // The pictures, black until the first one; the same texture for the player's whole life.
+    // The pictures, black until the first one and after Stop; the same texture for the player's life.
     const std::shared_ptr<Texture2D>& Picture() const { return picture_; }
 
 private:

@@ -330,12 +330,14 @@ TEST_F(VideoPlayerTest, ABadClipIsOneClearErrorNeverPreparedAndTheGameGoesOn) {
         player->Play();
         Run(0.1);
         EXPECT_FALSE(player->IsPrepared()) << c.clip;
+        EXPECT_TRUE(player->PrepareFailed()) << c.clip;
         EXPECT_FALSE(player->IsPlaying()) << c.clip;
         ASSERT_EQ(logged.size(), 1u) << c.clip;
         EXPECT_EQ(logged[0], c.error);
     }
     // A good clip given afterwards plays.
     player->SetClip("video/clock.webm");
+    EXPECT_FALSE(player->PrepareFailed());
     player->Play();
     EXPECT_TRUE(player->IsPlaying());
 }

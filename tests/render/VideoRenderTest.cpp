@@ -74,6 +74,8 @@ TEST_P(VideoRenderTest, IntoATextureTheLinkedMaterialShowsThePicturesAndTheScree
     const Rgb c = Center(s);
     EXPECT_NEAR(c.r, LevelOfFrame(7), 4);  // the red material tints the grey picture
     EXPECT_EQ(c.g, 0);
+    player->Stop();
+    EXPECT_EQ(Center(s).r, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Apis, VideoRenderTest,
