@@ -62,7 +62,8 @@ public:
     void SceneActivated(Scene& scene) override;
     void RenderFrame(Scene* scene);
     void DrawScene(Scene* scene);
-    void DrawInterface();
+    // The scene's screen layers (ScreenLayer.h), then the overlay drawer.
+    void DrawInterface(Scene* scene);
     void Present();
     // Draws one camera now, into its render texture or the screen image (hidden cameras, mirrors).
     void RenderCamera(Camera& camera);
