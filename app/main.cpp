@@ -179,11 +179,11 @@ int Run(const Options& o) {
         input.AddDevice(std::move(script));
     }
 
-    // After the input module: while an ad is up it takes the player's presses.
+    if (renderer) engine.AddModule(*renderer);
+    // After the input module and the renderer: an ad on screen takes the player's presses and
+    // covers the interface.
     AdService ads(AdBehaviourFromName(o.ads).value_or(AdBehaviour::Fill));
     engine.AddModule(ads);
-
-    if (renderer) engine.AddModule(*renderer);
     if (!engine.LoadSceneNow(o.scene, error)) {
         std::fprintf(stderr, "nightcall: %s\n", error.c_str());
         return 1;
