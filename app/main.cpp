@@ -1,5 +1,6 @@
 // The game binary: parses the command line, sets up the platform modules and runs the frame loop.
 #include "app/CommandLine.h"
+#include "engine/audio/AudioModule.h"
 #include "engine/app/AppServices.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FrameTimeHistogram.h"
@@ -179,6 +180,10 @@ int Run(const Options& o) {
     }
 
     if (renderer) engine.AddModule(*renderer);
+    // Sound: a real device in a window or offscreen (one warning and the loopback mix without one);
+    // headless runs mix to memory with game time, so they stay deterministic.
+    AudioModule audio(o.headless ? AudioOutput::Loopback : AudioOutput::Device);
+    engine.AddModule(audio);
     if (!engine.LoadSceneNow(o.scene, error)) {
         std::fprintf(stderr, "nightcall: %s\n", error.c_str());
         return 1;

@@ -11,6 +11,7 @@
 #include <AL/efx.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <unordered_map>
 
@@ -248,6 +249,8 @@ std::unique_ptr<AudioBackend> MakeContext(ALCdevice* device, const ALCint* attri
 }
 
 std::unique_ptr<AudioBackend> OpenDevice(std::string& why) {
+    // The library's own complaints about a missing card would repeat ours; a user's setting wins.
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) {
         why = "no audio device";
