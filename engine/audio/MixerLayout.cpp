@@ -22,7 +22,7 @@ public:
         const Json& root = doc_.Root();
         if (!root.is_object()) return Fail(Pointer(), "", "expected an object with \"mixers\" and \"groups\"", error);
         for (const auto& [key, value] : root.items())
-            if (key != "mixers" && key != "groups") return Fail(Pointer("/" + key), "", "unknown key", error);
+            if (key != "mixers" && key != "groups") return Fail(Pointer("/" + key), key, "unknown key", error);
         if (!IsList("/mixers", error) || !IsList("/groups", error)) return false;
         for (std::size_t i = 0; i < root["mixers"].size(); ++i) {
             MixerLayout::Mixer m;
@@ -53,7 +53,7 @@ private:
         if (!j.is_object()) return Fail(at, "", "expected an object", error);
         for (const auto& [key, value] : j.items())
             if (std::find_if(allowed.begin(), allowed.end(), [&](const char* k) { return key == k; }) == allowed.end())
-                return Fail(at / key, "", "unknown key", error);
+                return Fail(at / key, key, "unknown key", error);
         return true;
     }
     bool Name(const Pointer& at, std::string& name, std::set<std::string>& seen, std::string& error) const {
