@@ -43,7 +43,8 @@ public:
     virtual int MixRate() const = 0;
 
     virtual Id NewBuffer() = 0;
-    virtual void FillBuffer(Id buffer, const std::int16_t* pcm, std::size_t frames, int channels, int rate) = 0;
+    virtual void FillBuffer(Id buffer, const std::int16_t* pcm, std::size_t frames, int channels,
+                            int rate) = 0;
     virtual void DeleteBuffer(Id buffer) = 0;
 
     // 0 when the library has no voice left.

@@ -48,7 +48,9 @@ class ModulePcmStream final : public PcmStream {
 public:
     ModulePcmStream(AudioModule& module, VoiceHandle voice) : module_(module), voice_(voice) {}
     ~ModulePcmStream() override { module_.Stop(voice_); }
-    void Push(const float* interleaved, std::size_t frames) override { module_.QueuePcm(voice_, interleaved, frames); }
+    void Push(const float* interleaved, std::size_t frames) override {
+        module_.QueuePcm(voice_, interleaved, frames);
+    }
     std::size_t QueuedFrames() const override {
         const AudioModule::Voice* v = module_.Find(voice_);
         if (!v) return 0;
@@ -187,7 +189,8 @@ void AudioModule::Feed(Voice& v) {
         v.scratch.resize(kStreamChunkFrames * channels);
         std::size_t got = v.reader->Read(v.scratch.data(), kStreamChunkFrames);
         while (looping && got < kStreamChunkFrames && v.reader->Rewind()) {
-            const std::size_t more = v.reader->Read(v.scratch.data() + got * channels, kStreamChunkFrames - got);
+            const std::size_t more =
+                v.reader->Read(v.scratch.data() + got * channels, kStreamChunkFrames - got);
             if (more == 0) break;
             got += more;
         }
@@ -257,7 +260,8 @@ AudioBackend::Id AudioModule::BufferOf(const std::shared_ptr<SoundClip>& clip) {
     for (const auto& [c, buffer] : clipBuffers_)
         if (c == clip) return buffer;
     const AudioBackend::Id buffer = backend_->NewBuffer();
-    backend_->FillBuffer(buffer, clip->Samples().data(), clip->Frames(), clip->Channels(), clip->SampleRate());
+    backend_->FillBuffer(buffer, clip->Samples().data(), clip->Frames(), clip->Channels(),
+                         clip->SampleRate());
     clipBuffers_.emplace_back(clip, buffer);
     return buffer;
 }
@@ -316,7 +320,8 @@ bool AudioModule::IsPlaying(VoiceHandle handle) const {
 }
 
 std::size_t AudioModule::LiveVoices() const {
-    return static_cast<std::size_t>(std::count_if(voices_.begin(), voices_.end(), [](const auto& v) { return v->live; }));
+    return static_cast<std::size_t>(
+        std::count_if(voices_.begin(), voices_.end(), [](const auto& v) { return v->live; }));
 }
 
 std::unique_ptr<PcmStream> AudioModule::Open(int channels, int sampleRate, const std::string& group,
@@ -349,7 +354,8 @@ void AudioModule::QueuePcm(VoiceHandle handle, const float* interleaved, std::si
     const std::size_t samples = frames * static_cast<std::size_t>(v->channels);
     v->scratch.resize(samples);
     for (std::size_t i = 0; i < samples; ++i)
-        v->scratch[i] = static_cast<std::int16_t>(std::lround(std::clamp(interleaved[i], -1.0f, 1.0f) * 32767.0f));
+        v->scratch[i] =
+            static_cast<std::int16_t>(std::lround(std::clamp(interleaved[i], -1.0f, 1.0f) * 32767.0f));
     AudioBackend::Id b = 0;
     if (v->spare.empty()) {
         b = backend_->NewBuffer();

@@ -37,7 +37,8 @@ public:
 
     // A voice for a source's clip (or one-shot, scaled), following the source each frame.
     VoiceHandle Start(SoundSource& owner, const std::shared_ptr<SoundClip>& clip, float scale, bool oneShot);
-    VoiceHandle StartAt(const std::shared_ptr<SoundClip>& clip, Vec3 position, float volume, const MixerGroup& group);
+    VoiceHandle StartAt(const std::shared_ptr<SoundClip>& clip, Vec3 position, float volume,
+                        const MixerGroup& group);
     void Stop(VoiceHandle voice);
     bool IsPlaying(VoiceHandle voice) const;
     std::size_t LiveVoices() const;

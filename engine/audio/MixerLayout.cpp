@@ -20,9 +20,11 @@ public:
     bool Read(std::vector<MixerLayout::Mixer>& mixers, std::vector<MixerLayout::Group>& groups,
               std::string& error) {
         const Json& root = doc_.Root();
-        if (!root.is_object()) return Fail(Pointer(), "", "expected an object with \"mixers\" and \"groups\"", error);
+        if (!root.is_object())
+            return Fail(Pointer(), "", "expected an object with \"mixers\" and \"groups\"", error);
         for (const auto& [key, value] : root.items())
-            if (key != "mixers" && key != "groups") return Fail(Pointer("/" + key), key, "unknown key", error);
+            if (key != "mixers" && key != "groups")
+                return Fail(Pointer("/" + key), key, "unknown key", error);
         if (!IsList("/mixers", error) || !IsList("/groups", error)) return false;
         for (std::size_t i = 0; i < root["mixers"].size(); ++i) {
             MixerLayout::Mixer m;
@@ -32,7 +34,8 @@ public:
         for (std::size_t i = 0; i < root["groups"].size(); ++i)
             if (!ReadGroup(Pointer("/groups/" + std::to_string(i)), mixers, groups, error)) return false;
         for (std::size_t i = 0; i < mixers.size(); ++i)
-            if (!ReadParameters(Pointer("/mixers/" + std::to_string(i)), mixers[i], groups, error)) return false;
+            if (!ReadParameters(Pointer("/mixers/" + std::to_string(i)), mixers[i], groups, error))
+                return false;
         return true;
     }
 
@@ -44,15 +47,16 @@ private:
     bool IsList(const char* key, std::string& error) const {
         const Pointer at(key);
         if (!doc_.Root().contains(at) || !doc_.Root()[at].is_array() || doc_.Root()[at].empty())
-            return Fail(doc_.Root().contains(at) ? at : Pointer(), key + 1, "expected a list that is not empty",
-                        error);
+            return Fail(doc_.Root().contains(at) ? at : Pointer(), key + 1,
+                        "expected a list that is not empty", error);
         return true;
     }
     bool Keys(const Pointer& at, std::initializer_list<const char*> allowed, std::string& error) const {
         const Json& j = doc_.Root()[at];
         if (!j.is_object()) return Fail(at, "", "expected an object", error);
         for (const auto& [key, value] : j.items())
-            if (std::find_if(allowed.begin(), allowed.end(), [&](const char* k) { return key == k; }) == allowed.end())
+            if (std::find_if(allowed.begin(), allowed.end(), [&](const char* k) { return key == k; }) ==
+                allowed.end())
                 return Fail(at / key, key, "unknown key", error);
         return true;
     }
@@ -62,10 +66,12 @@ private:
         if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty())
             return Fail(j.contains("name") ? at / "name" : at, "name", "expected a name", error);
         name = j["name"].get<std::string>();
-        if (!seen.insert(name).second) return Fail(at / "name", "name", "'" + name + "' is named twice", error);
+        if (!seen.insert(name).second)
+            return Fail(at / "name", "name", "'" + name + "' is named twice", error);
         return true;
     }
-    bool Reference(const Pointer& at, const std::set<std::string>& names, std::string& out, std::string& error) const {
+    bool Reference(const Pointer& at, const std::set<std::string>& names, std::string& out,
+                   std::string& error) const {
         const Json& j = doc_.Root()[at];
         if (!j.is_string() || !names.count(j.get<std::string>()))
             return Fail(at, at.back(), "expected the name of one listed before", error);
@@ -86,9 +92,10 @@ private:
         const Json& j = doc_.Root()[at];
         const bool root = groups.empty();
         if (root == j.contains("parent"))
-            return Fail(root ? at / "parent" : at, "parent",
-                        root ? "the first group is the root and has no parent" : "every other group needs a parent",
-                        error);
+            return Fail(
+                root ? at / "parent" : at, "parent",
+                root ? "the first group is the root and has no parent" : "every other group needs a parent",
+                error);
         std::string name;
         if (!root) {
             if (!Reference(at / "parent", groupNames_, name, error)) return false;
@@ -110,18 +117,20 @@ private:
             g.bandPass = pass;
         }
         if (j.contains("reverb")) {
-            if (!j["reverb"].is_boolean()) return Fail(at / "reverb", "reverb", "expected true or false", error);
+            if (!j["reverb"].is_boolean())
+                return Fail(at / "reverb", "reverb", "expected true or false", error);
             g.reverb = j["reverb"].get<bool>();
         }
         groups.push_back(std::move(g));
         return true;
     }
 
-    bool ReadParameters(const Pointer& at, MixerLayout::Mixer& mixer, const std::vector<MixerLayout::Group>& groups,
-                        std::string& error) const {
+    bool ReadParameters(const Pointer& at, MixerLayout::Mixer& mixer,
+                        const std::vector<MixerLayout::Group>& groups, std::string& error) const {
         const Json& j = doc_.Root()[at];
         if (!j.contains("parameters")) return true;
-        if (!j["parameters"].is_array()) return Fail(at / "parameters", "parameters", "expected a list", error);
+        if (!j["parameters"].is_array())
+            return Fail(at / "parameters", "parameters", "expected a list", error);
         std::set<std::string> seen;
         for (std::size_t i = 0; i < j["parameters"].size(); ++i) {
             const Pointer p = at / "parameters" / i;
@@ -140,9 +149,8 @@ private:
                 if (groups[g].name == group) parameter.group = static_cast<int>(g);
             if (groups[static_cast<std::size_t>(parameter.group)].mixer != MixerIndex(at))
                 return Fail(p / "group", "group", "the group belongs to another mixer", error);
-            if (pj.contains("default") &&
-                (!JsonToFloat(pj["default"], parameter.defaultDb) || parameter.defaultDb < -80.0f ||
-                 parameter.defaultDb > 20.0f))
+            if (pj.contains("default") && (!JsonToFloat(pj["default"], parameter.defaultDb) ||
+                                           parameter.defaultDb < -80.0f || parameter.defaultDb > 20.0f))
                 return Fail(p / "default", "default", "expected decibels from -80 to 20", error);
             mixer.parameters.push_back(std::move(parameter));
         }

@@ -58,7 +58,9 @@ struct MixerGroup {
     std::shared_ptr<const MixerLayout> layout;
     int index = 0;
     bool IsSet() const { return layout != nullptr; }
-    std::string Name() const { return layout ? layout->Groups()[static_cast<std::size_t>(index)].name : "Master"; }
+    std::string Name() const {
+        return layout ? layout->Groups()[static_cast<std::size_t>(index)].name : "Master";
+    }
     // The mixer that owns this group.
     struct AudioMixer Mixer() const;
     bool operator==(const MixerGroup& o) const { return Name() == o.Name(); }

@@ -88,7 +88,8 @@ public:
     }
     void FillBuffer(Id buffer, const std::int16_t* pcm, std::size_t frames, int channels, int rate) override {
         const ALenum format = channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
-        alBufferData(buffer, format, pcm, static_cast<ALsizei>(frames * channels * sizeof(std::int16_t)), rate);
+        alBufferData(buffer, format, pcm, static_cast<ALsizei>(frames * channels * sizeof(std::int16_t)),
+                     rate);
     }
     void DeleteBuffer(Id buffer) override {
         ALuint b = buffer;
@@ -113,7 +114,9 @@ public:
         alSourcei(voice, AL_DIRECT_FILTER, AL_FILTER_NULL);
         freeSources_.push_back(voice);
     }
-    void SetStaticBuffer(Id voice, Id buffer) override { alSourcei(voice, AL_BUFFER, static_cast<ALint>(buffer)); }
+    void SetStaticBuffer(Id voice, Id buffer) override {
+        alSourcei(voice, AL_BUFFER, static_cast<ALint>(buffer));
+    }
     void QueueBuffer(Id voice, Id buffer) override {
         ALuint b = buffer;
         alSourceQueueBuffers(voice, 1, &b);
@@ -149,7 +152,8 @@ public:
         alSourcef(voice, AL_ROLLOFF_FACTOR, p.spatial ? 1.0f : 0.0f);
         alSourcef(voice, AL_REFERENCE_DISTANCE, std::max(p.minDistance, 0.01f));
         alSourcef(voice, AL_MAX_DISTANCE, std::max(p.maxDistance, p.minDistance));
-        alSourcei(voice, AL_DIRECT_FILTER, static_cast<ALint>(p.filter ? Filter(voice, *p.filter) : AL_FILTER_NULL));
+        alSourcei(voice, AL_DIRECT_FILTER,
+                  static_cast<ALint>(p.filter ? Filter(voice, *p.filter) : AL_FILTER_NULL));
         const bool send = slot_ && p.reverbSend;
         alSource3i(voice, AL_AUXILIARY_SEND_FILTER, send ? static_cast<ALint>(slot_) : AL_EFFECTSLOT_NULL, 0,
                    AL_FILTER_NULL);
@@ -276,9 +280,19 @@ std::unique_ptr<AudioBackend> OpenLoopback(std::string& why) {
         return nullptr;
     }
     // No HRTF and no output limiter: the same input always renders the same samples.
-    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                                 ALC_FREQUENCY, kMixRate, ALC_HRTF_SOFT, ALC_FALSE, ALC_OUTPUT_LIMITER_SOFT,
-                                 ALC_FALSE, ALC_MAX_AUXILIARY_SENDS, 1, 0};
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                 ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,
+                                 ALC_FLOAT_SOFT,
+                                 ALC_FREQUENCY,
+                                 kMixRate,
+                                 ALC_HRTF_SOFT,
+                                 ALC_FALSE,
+                                 ALC_OUTPUT_LIMITER_SOFT,
+                                 ALC_FALSE,
+                                 ALC_MAX_AUXILIARY_SENDS,
+                                 1,
+                                 0};
     return MakeContext(device, attributes, AudioOutput::Loopback, why);
 }
 

@@ -33,7 +33,8 @@ std::shared_ptr<SoundClip> SoundClip::Decode(const std::filesystem::path& file, 
     return clip;
 }
 
-std::shared_ptr<SoundClip> SoundClip::Load(const std::filesystem::path& contentRoot, const std::string& path) {
+std::shared_ptr<SoundClip> SoundClip::Load(const std::filesystem::path& contentRoot,
+                                           const std::string& path) {
     std::string error;
     if (auto clip = AssetCache::Load<SoundClip>(contentRoot, path, error)) return clip;
     Log::Error("sound " + path + ": " + error + "; playing silence instead");

@@ -86,8 +86,8 @@ void SoundSource::StopVoices(bool includeOneShots) {
     oneShots_.clear();
 }
 
-void PlayClipAtPoint(EngineContext& context, const std::shared_ptr<SoundClip>& clip, Vec3 position, float volume,
-                     const MixerGroup& group) {
+void PlayClipAtPoint(EngineContext& context, const std::shared_ptr<SoundClip>& clip, Vec3 position,
+                     float volume, const MixerGroup& group) {
     TraceSound(context, "", "at", clip, volume);
     if (AudioModule* audio = context.Find<AudioModule>()) audio->StartAt(clip, position, volume, group);
 }

@@ -31,8 +31,9 @@ public:
     NC_FIELD(bool, loop) = false;
     NC_FIELD(float, volume) = 1.0f;  // linear, 0..1
     NC_FIELD(float, pitch) = 1.0f;   // 2 plays an octave up, in half the time
-    NC_FIELD(bool, spatial) = false;  // false: 2D, heard as is; true: placed at the object, fading with distance
-    NC_FIELD(float, minDistance) = 1.0f;  // 3D: full volume within this distance
+    NC_FIELD(bool,
+             spatial) = false;  // false: 2D, heard as is; true: placed at the object, fading with distance
+    NC_FIELD(float, minDistance) = 1.0f;    // 3D: full volume within this distance
     NC_FIELD(float, maxDistance) = 500.0f;  // 3D: no further fading beyond this distance
 
     ~SoundSource() override;

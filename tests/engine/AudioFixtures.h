@@ -24,8 +24,8 @@ inline std::vector<std::int16_t> Tone(float hz, float seconds, float amplitude =
     std::vector<std::int16_t> out(static_cast<std::size_t>(seconds * static_cast<float>(rate)));
     for (std::size_t i = 0; i < out.size(); ++i)
         out[i] = static_cast<std::int16_t>(amplitude * 32767.0f *
-                                           std::sin(2.0f * std::numbers::pi_v<float> * hz * static_cast<float>(i) /
-                                                    static_cast<float>(rate)));
+                                           std::sin(2.0f * std::numbers::pi_v<float> * hz *
+                                                    static_cast<float>(i) / static_cast<float>(rate)));
     return out;
 }
 
@@ -34,8 +34,8 @@ inline std::shared_ptr<SoundClip> ToneClip(const std::string& name, float hz, fl
 }
 
 // A 16-bit PCM WAV file, written by hand so the tests need no sound library.
-inline void WriteWav(const std::filesystem::path& file, const std::vector<std::int16_t>& samples, int channels = 1,
-                     int rate = 48000) {
+inline void WriteWav(const std::filesystem::path& file, const std::vector<std::int16_t>& samples,
+                     int channels = 1, int rate = 48000) {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary);
     auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
@@ -60,7 +60,8 @@ inline float Rms(const std::vector<float>& stereo, std::size_t fromFrame, std::s
     toFrame = std::min(toFrame, stereo.size() / 2);
     if (toFrame <= fromFrame) return 0.0f;
     double sum = 0.0;
-    for (std::size_t i = fromFrame * 2; i < toFrame * 2; ++i) sum += static_cast<double>(stereo[i]) * stereo[i];
+    for (std::size_t i = fromFrame * 2; i < toFrame * 2; ++i)
+        sum += static_cast<double>(stereo[i]) * stereo[i];
     return static_cast<float>(std::sqrt(sum / static_cast<double>((toFrame - fromFrame) * 2)));
 }
 
@@ -81,7 +82,8 @@ protected:
         engine.Shutdown();
     }
 
-    SoundSource* AddSource(const std::string& name, std::shared_ptr<SoundClip> clip, const char* group = "SFX") {
+    SoundSource* AddSource(const std::string& name, std::shared_ptr<SoundClip> clip,
+                           const char* group = "SFX") {
         SceneObject* object = scene->CreateObject(name);
         auto* source = object->AddComponent<SoundSource>();
         source->SetClip(std::move(clip));

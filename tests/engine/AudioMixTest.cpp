@@ -21,10 +21,10 @@ TEST_F(AudioFixture, GroupLevelsScaleWhatTheirSourcesPlay) {
         float ratio;  // loudness against the same source at 0 dB
     };
     const Case cases[] = {
-        {"GameMixer", "sfxVol", -80.0f, 0.0f},     // silence
-        {"GameMixer", "sfxVol", -6.0f, 0.501f},    // half the amplitude
+        {"GameMixer", "sfxVol", -80.0f, 0.0f},      // silence
+        {"GameMixer", "sfxVol", -6.0f, 0.501f},     // half the amplitude
         {"GameMixer", "masterVol", -6.0f, 0.501f},  // the master scales everything under it
-        {"GameMixer", "musicVol", -80.0f, 1.0f},   // another group's level leaves SFX alone
+        {"GameMixer", "musicVol", -80.0f, 1.0f},    // another group's level leaves SFX alone
         {"CallMixer", "vol", -80.0f, 1.0f},
     };
     SoundSource* source = AddSource("Tone", ToneClip("tone", 440.0f, 1.0f));
@@ -206,7 +206,8 @@ TEST_F(AudioFixture, APcmStreamPlaysWithGameTime) {
     std::unique_ptr<PcmStream> stream = audio.Open(1, 48000, "Music", error);
     ASSERT_NE(stream, nullptr) << error;
     std::vector<float> samples(48000 / 2);
-    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = 0.5f * std::sin(0.05f * static_cast<float>(i));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = 0.5f * std::sin(0.05f * static_cast<float>(i));
     for (std::size_t at = 0; at < samples.size(); at += 1024)
         stream->Push(samples.data() + at, std::min<std::size_t>(1024, samples.size() - at));
     EXPECT_EQ(stream->QueuedFrames(), samples.size());

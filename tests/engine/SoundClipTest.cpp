@@ -98,7 +98,8 @@ TEST(SoundClipTest, SceneFieldsReadClipsGroupsAndPresetsByName) {
     {
         ErrorLog log;
         Apply<std::shared_ptr<SoundClip>> apply;
-        EXPECT_TRUE(Codec<std::shared_ptr<SoundClip>>::Parse("sounds/nosuch.ogg", apply, ctx, error)) << error;
+        EXPECT_TRUE(Codec<std::shared_ptr<SoundClip>>::Parse("sounds/nosuch.ogg", apply, ctx, error))
+            << error;
         EXPECT_EQ(log.lines.size(), 1u) << "a missing sound is reported and the scene still loads";
     }
     Apply<std::shared_ptr<SoundClip>> apply;
@@ -124,7 +125,8 @@ TEST(MixerLayoutTest, ABadMixerFileSaysWhereAndWhat) {
         const char* message;
     };
     const Case cases[] = {
-        {R"({"groups": [{"name": "A", "mixer": "M"}]})", "audio/mixer.json:1:1: mixers: expected a list that is not empty"},
+        {R"({"groups": [{"name": "A", "mixer": "M"}]})",
+         "audio/mixer.json:1:1: mixers: expected a list that is not empty"},
         {"{" + mixers + R"(, "groups": [{"name": "A", "mixer": "N"}]})",
          "audio/mixer.json:1:108: mixer: expected the name of one listed before"},
         {"{" + mixers + R"(, "groups": [{"name": "A", "mixer": "M"}, {"name": "B", "mixer": "M"}]})",
