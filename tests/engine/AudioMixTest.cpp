@@ -1,8 +1,10 @@
 // What the loopback render hears: group levels, one-shots over loops, pitch, reverb zones, the call
 // filter, the listener, clip swaps, PCM streams and the trace of every sound.
 #include "AudioFixtures.h"
+#include "CoreFixtures.h"
 
 #include "engine/audio/AudioCodecs.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/render/Camera.h"
 
 #include <gmock/gmock.h>
@@ -244,6 +246,36 @@ TEST_F(AudioFixture, ALongClipStreamsFromItsFile) {
     Run(2.0);
     EXPECT_TRUE(source->IsPlaying()) << "a looping stream rewinds its file";
     EXPECT_GT(RmsOf(0.2), 0.1f);
+}
+
+TEST_F(AudioFixture, ScenesSetSourcesUpAndEventsPlayClips) {
+    const std::string scene = R"({"name": "room", "objects": [
+        {"name": "Rain", "components": [{"type": "SoundSource", "clip": "sounds/rain_window.ogg",
+            "outputAudioMixerGroup": "Music", "playOnAwake": true, "loop": true, "volume": 0.5}]},
+        {"name": "Phone", "components": [{"type": "SoundSource", "outputAudioMixerGroup": "SFX"},
+            {"type": "Probe", "onClick": [{"target": "#Phone:SoundSource", "op": "PlayClip",
+                                          "arg": "sounds/phone_click.ogg"}]}]}]})";
+    SceneData data;
+    std::string error;
+    ASSERT_TRUE(ParseSceneText(NC_SOURCE_DIR "/content", "scenes/room.json", scene, data, error)) << error;
+    std::unique_ptr<Scene> made = InstantiateScene(engine.Context(), data, error);
+    ASSERT_TRUE(made) << error;
+    Scene* room = made.get();
+    engine.SetScene(std::move(made));
+    auto* rain = room->Find("Rain")->GetComponent<SoundSource>();
+    auto* phone = room->Find("Phone")->GetComponent<SoundSource>();
+    EXPECT_TRUE(rain->IsPlaying());
+    EXPECT_EQ(rain->outputAudioMixerGroup.Name(), "Music");
+    room->Find("Phone")->GetComponent<Probe>()->onClick.Invoke();
+    EXPECT_EQ(phone->Clip()->Name(), "phone_click");
+    EXPECT_TRUE(phone->IsPlaying());
+    EXPECT_GT(RmsOf(0.2), 0.01f);
+
+    const std::string badGroup = R"({"name": "room", "objects": [
+        {"name": "Rain", "components": [{"type": "SoundSource", "outputAudioMixerGroup": "Rain"}]}]})";
+    EXPECT_FALSE(ParseSceneText(NC_SOURCE_DIR "/content", "scenes/room.json", badGroup, data, error));
+    EXPECT_THAT(error, HasSubstr("scenes/room.json:2:"));
+    EXPECT_THAT(error, HasSubstr("outputAudioMixerGroup: no mixer group 'Rain'"));
 }
 
 TEST(AudioOutputTest, ADeviceRunWithoutADeviceFallsBackWithOneWarning) {
