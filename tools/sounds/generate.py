@@ -87,6 +87,17 @@ def brown(rng, seconds, leak=0.995):
     return [v / peak for v in out]
 
 
+def wobble(rng, n, rate, lo, hi):
+    """A random gain drifting between lo and hi about `rate` times a second: roughness, flutter."""
+    out, g, target, step = [], (lo + hi) / 2, hi, max(1, int(RATE / rate))
+    for i in range(n):
+        if i % step == 0:
+            target = rng.uniform(lo, hi)
+        g += (target - g) * 0.002
+        out.append(g)
+    return out
+
+
 def decay(signal, tau, attack=0.002):
     a = max(1, int(attack * RATE))
     return [v * (min(1.0, i / a)) * math.exp(-i / (tau * RATE)) for i, v in enumerate(signal)]
@@ -118,7 +129,17 @@ def glide(f0, f1, seconds, amp=1.0, wave_shape="sine", vibrato=0.0, vib_rate=5.0
         f = f0 * (f1 / f0) ** t * 2 ** (vibrato * math.sin(TAU * vib_rate * i / RATE) / 12.0)
         ph += f / RATE
         p = ph % 1.0
-        out.append(amp * (math.sin(TAU * p) if wave_shape == "sine" else 2.0 * p - 1.0))
+        if wave_shape == "sine":
+            out.append(amp * math.sin(TAU * p))
+        elif wave_shape == "saw":
+            out.append(amp * (2.0 * p - 1.0))
+        else:  # "buzz": a sawtooth of the harmonics below 8 kHz only, so that none folds back
+            theta = TAU * p
+            c2, s1, s0, total = 2.0 * math.cos(theta), math.sin(theta), 0.0, 0.0
+            for k in range(1, min(30, int(8000 / f)) + 1):
+                total += s1 / k
+                s1, s0 = c2 * s1 - s0, s1
+            out.append(amp * 0.6 * total)
     return out
 
 
@@ -171,7 +192,7 @@ def finish_loop(name, src, effects=(), peak=-1.0, fade=1.0):
 
 ROOM = ["reverb", "30", "60", "35", "80", "4"]           # a small furnished room
 HALL = ["reverb", "70", "40", "90", "100", "20"]         # a big hard space
-PHONE = ["highpass", "400", "lowpass", "3200", "overdrive", "6", "8"]  # a small speaker on a line
+PHONE = ["overdrive", "6", "8", "sinc", "400-3400"]  # a small speaker on a telephone line
 
 
 # ---- weather and rooms ------------------------------------------------------------------------
@@ -420,8 +441,8 @@ def phone_scary():
     sox(voice, low, "rate", RATE, "pitch", "-900", "reverse", "reverb", "90", "20", "100", "reverse", "overdrive", "12",
         "pad", "0.3", "1.0", "gain", "-n", "-3")
     rng = random.Random(51)
-    static = [v * (0.3 + 0.7 * (rng.random() < 0.02)) for v in noise(rng, 6.5)]
-    scream = envelope(glide(600, 1400, 2.5, 0.5, "saw", vibrato=0.8, vib_rate=7), [(0, 0), (1.5, 0.6), (2.5, 1)])
+    static = [v * 0.04 + (rng.uniform(-0.8, 0.8) if rng.random() < 0.0005 else 0.0) for v in noise(rng, 6.5)]
+    scream = envelope(glide(600, 1400, 2.5, 0.5, "buzz", vibrato=0.8, vib_rate=7), [(0, 0), (1.5, 0.6), (2.5, 1)])
     tail = silence(4.0) + scream
     line = tmp("scary-line")
     sox("-m", low, write(tmp("scary-static"), static), write(tmp("scary-scream"), tail), line)
@@ -447,8 +468,10 @@ def voice_line(name, text, speed=150, pitch=45, shift=0, extra=()):
 def cry(name, f0, f1, seconds, seed, drop=-1200):
     """A monstrous cry: a buzzing throat sweeping through its range, doubled an octave down."""
     rng = random.Random(seed)
-    throat = glide(f0, f1, seconds, 0.6, "saw", vibrato=0.6, vib_rate=6.5)
-    rasp = [v * (0.5 + 0.5 * rng.random()) for v in throat]
+    throat = glide(f0, f1, seconds, 0.6, "buzz", vibrato=0.6, vib_rate=6.5)
+    rasp = [v * g for v, g in zip(throat, wobble(rng, len(throat), 60.0, 0.3, 1.0))]
+    breath = resonator(noise(rng, seconds), 1500, 0.8)
+    rasp = [a + 0.15 * b for a, b in zip(rasp, breath)]
     shaped = envelope(rasp, [(0, 0), (0.15, 1), (seconds - 0.4, 0.9), (seconds, 0)])
     dry = write(tmp(name + "-dry"), shaped)
     low = tmp(name + "-low")
@@ -456,7 +479,7 @@ def cry(name, f0, f1, seconds, seed, drop=-1200):
     both = tmp(name + "-both")
     sox("-m", dry, low, both)
     finish(name, both, ["equalizer", 700, "1q", "+8", "equalizer", 1200, "1q", "+6", "equalizer", 2600, "2q", "+4",
-                        "overdrive", "15", "10", "lowpass", 6000, *HALL], peak=-1.0)
+                        "overdrive", "6", "10", "sinc", "-4500", *HALL], peak=-1.0)
 
 
 def creature_breath(index):
@@ -493,7 +516,7 @@ def cluster(name, notes, seconds, points, effects, peak=-1.0, noise_gain=0.0, bo
     sig = silence(seconds)
     for f in notes:
         for detune in (-0.3, 0.3):
-            add(sig, glide(f * 2 ** (detune / 12), f * 2 ** (detune / 12), seconds, 0.15, "saw", 0.08, 5.5))
+            add(sig, glide(f * 2 ** (detune / 12), f * 2 ** (detune / 12), seconds, 0.15, "buzz", 0.08, 5.5))
     if noise_gain:
         add(sig, noise(rng, seconds), 0, noise_gain)
     sig = envelope(sig, points)
@@ -526,7 +549,7 @@ def chase_music():
     high = silence(length)
     for bar in range(5):
         for f in (note("D5"), note("Eb5"), note("A5")):
-            swell = envelope(glide(f, f * 1.01, 4.0, 0.12, "saw", 0.15, 6.0), [(0, 0), (3.5, 1), (4.0, 0.2)])
+            swell = envelope(glide(f, f * 1.01, 4.0, 0.12, "buzz", 0.15, 6.0), [(0, 0), (3.5, 1), (4.0, 0.2)])
             add(high, swell, bar * 4.0)
     drums = write(tmp("chase-drums"), beat)
     bass_file = tmp("chase-bass")
