@@ -33,7 +33,7 @@ struct AudioScene {
 };
 
 // 32 looping 3D sources (a streamed one among them) in a reverb zone-free scene: the time to mix one
-// frame of 1/60 s. The "realtime" counter is the share of one core that mixing takes in real time.
+// frame of 1/60 s. The "realtime" counter is the CPU time per second of sound: 10 ms is 1 % of a core.
 void BM_Audio_Mix32Sources(benchmark::State& state) {
     AudioScene s;
     const char* clips[] = {"fluorescent_hum", "rain_window",      "heartbeat",  "clock_tick",
