@@ -47,14 +47,14 @@ void SoundSource::SetClip(std::shared_ptr<SoundClip> newClip) {
 }
 
 void SoundSource::Play() {
-    TraceSound(Context(), Owner().Name(), "play", clip, volume);
+    TraceOp("play", clip, volume);
     StopVoices(false);
     if (!IsActiveAndEnabled()) return;
     if (AudioModule* audio = Context().Find<AudioModule>()) main_ = audio->Start(*this, clip, 1.0f, false);
 }
 
 void SoundSource::Stop() {
-    TraceSound(Context(), Owner().Name(), "stop", clip, volume);
+    TraceOp("stop", clip, volume);
     StopVoices(true);
 }
 
@@ -64,7 +64,7 @@ bool SoundSource::IsPlaying() const {
 }
 
 void SoundSource::PlayOneShot(const std::shared_ptr<SoundClip>& oneShot, float volumeScale) {
-    TraceSound(Context(), Owner().Name(), "oneshot", oneShot, volumeScale);
+    TraceOp("oneshot", oneShot, volumeScale);
     AudioModule* audio = Context().Find<AudioModule>();
     if (!audio || !IsActiveAndEnabled()) return;
     std::erase_if(oneShots_, [audio](VoiceHandle v) { return !audio->IsPlaying(v); });
@@ -74,6 +74,11 @@ void SoundSource::PlayOneShot(const std::shared_ptr<SoundClip>& oneShot, float v
 void SoundSource::PlayClip(std::shared_ptr<SoundClip> newClip) {
     SetClip(std::move(newClip));
     Play();
+}
+
+// Objects hidden from the hierarchy (helpers made by code) stay out of the trace, as everywhere.
+void SoundSource::TraceOp(const char* op, const std::shared_ptr<SoundClip>& what, float vol) const {
+    if (!Owner().HiddenFromHierarchy()) TraceSound(Context(), Owner().Name(), op, what, vol);
 }
 
 void SoundSource::StopVoices(bool includeOneShots) {

@@ -57,6 +57,7 @@ public:
 
 private:
     void StopVoices(bool includeOneShots);
+    void TraceOp(const char* op, const std::shared_ptr<SoundClip>& what, float vol) const;
 
     VoiceHandle main_;
     std::vector<VoiceHandle> oneShots_;

@@ -182,6 +182,9 @@ TEST_F(AudioFixture, EverySoundIsTraced) {
     source->Play();
     source->PlayOneShot(ToneClip("click", 900.0f, 0.1f), 0.5f);
     source->Stop();
+    SoundSource* helper = AddSource("Helper", ToneClip("hidden", 500.0f, 0.1f));
+    helper->Owner().SetHiddenFromHierarchy(true);
+    helper->Play();
     PlayClipAtPoint(engine.Context(), ToneClip("thunder1", 60.0f, 0.5f), {1.0f, 2.0f, 3.0f}, 0.8f);
     engine.Context().trace.Close();
     std::vector<Json> events;
