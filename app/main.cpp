@@ -1,6 +1,7 @@
 // The game binary: parses the command line, sets up the platform modules and runs the frame loop.
 #include "app/CommandLine.h"
 #include "engine/ads/AdService.h"
+#include "engine/audio/AudioModule.h"
 #include "engine/app/AppServices.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FrameTimeHistogram.h"
@@ -184,6 +185,10 @@ int Run(const Options& o) {
     // covers the interface.
     AdService ads(AdBehaviourFromName(o.ads).value_or(AdBehaviour::Fill));
     engine.AddModule(ads);
+    // Sound: a real device in a window or offscreen (one warning and the loopback mix without one);
+    // headless runs mix to memory with game time, so they stay deterministic.
+    AudioModule audio(o.headless ? AudioOutput::Loopback : AudioOutput::Device);
+    engine.AddModule(audio);
     if (!engine.LoadSceneNow(o.scene, error)) {
         std::fprintf(stderr, "nightcall: %s\n", error.c_str());
         return 1;
