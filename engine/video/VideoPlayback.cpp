@@ -1,6 +1,7 @@
 // The decode worker and the clock-driven choice of picture.
 #include "engine/video/VideoPlayback.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -36,7 +37,7 @@ void VideoPlayback::Decode() {
     for (;;) {
         {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [this] { return stopping_ || ready_.size() < kAhead; });
+            changed_.wait(lock, [this] { return stopping_ || ready_.size() < kAhead || AudioShort(); });
             if (stopping_) return;
             if (!spare_.empty()) {
                 frame = std::move(spare_.back());
@@ -99,10 +100,23 @@ bool VideoPlayback::Finished(double t) {
     return ended_ && ready_.empty() && t + kDueSlack >= end_;
 }
 
-void VideoPlayback::TakeAudio(std::vector<float>& out) {
-    std::lock_guard lock(mutex_);
-    out.insert(out.end(), audio_.begin(), audio_.end());
-    audio_.clear();
+bool VideoPlayback::AudioShort() const {
+    const auto channels = static_cast<std::size_t>(info_.audioChannels);
+    return channels && audioTaken_ + audio_.size() / channels < audioWanted_;
+}
+
+void VideoPlayback::TakeAudioUntil(double t, std::vector<float>& out) {
+    const auto channels = static_cast<std::size_t>(info_.audioChannels);
+    if (!channels) return;
+    std::unique_lock lock(mutex_);
+    audioWanted_ = static_cast<std::size_t>(std::llround(std::max(t, 0.0) * info_.audioSampleRate));
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return ended_ || !AudioShort(); });
+    const std::size_t frames =
+        std::min(audio_.size() / channels, audioWanted_ > audioTaken_ ? audioWanted_ - audioTaken_ : 0);
+    out.insert(out.end(), audio_.begin(), audio_.begin() + static_cast<std::ptrdiff_t>(frames * channels));
+    audio_.erase(audio_.begin(), audio_.begin() + static_cast<std::ptrdiff_t>(frames * channels));
+    audioTaken_ += frames;
 }
 
 bool VideoPlayback::AudioEnded() {

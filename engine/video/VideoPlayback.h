@@ -34,8 +34,10 @@ public:
     std::uint64_t Serial() const { return serial_; }
     // True once the last picture has been shown for its whole duration (never for a looping clip).
     bool Finished(double t);
-    // Moves the sound decoded so far (interleaved, Info().audioChannels) to the end of `out`.
-    void TakeAudio(std::vector<float>& out);
+    // Moves the sound up to clip time `t` (interleaved, Info().audioChannels) to the end of `out`,
+    // waiting for the worker to decode that far (or to the clip's end): how much is handed over
+    // depends on `t` alone, never on how fast the worker runs.
+    void TakeAudioUntil(double t, std::vector<float>& out);
     // True when no more sound will come.
     bool AudioEnded();
     // What stopped the decoding early, once; empty when nothing did.
@@ -43,6 +45,7 @@ public:
 
 private:
     void Decode();
+    bool AudioShort() const;  // under the lock: less sound decoded than the main thread wants
 
     std::unique_ptr<VideoDecoder> decoder_;
     const VideoInfo info_;
@@ -52,7 +55,9 @@ private:
     std::condition_variable changed_;
     std::deque<VideoFrame> ready_;   // decoded, not yet due
     std::vector<VideoFrame> spare_;  // buffers handed back for reuse
-    std::vector<float> audio_;
+    std::vector<float> audio_;           // decoded, not yet taken
+    std::size_t audioTaken_ = 0;         // frames handed over so far
+    std::size_t audioWanted_ = 0;        // frames the main thread waits for: decode on past kAhead
     bool ended_ = false;  // the worker has decoded its last picture
     bool stopping_ = false;
     double end_ = 0.0;  // when the last picture decoded so far stops being due

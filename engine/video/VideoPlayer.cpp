@@ -139,10 +139,11 @@ void VideoPlayer::OpenSound() {
     followSound_ = sound_ != nullptr;
 }
 
-// Hands over every sample decoded so far; the worker decodes only a little ahead of the picture.
+// Keeps the sound a fixed lead ahead of the picture, so the mix never runs dry between frames and
+// the same clock always hands over the same samples.
 void VideoPlayer::FeedSound() {
     samples_.clear();
-    playback_->TakeAudio(samples_);
+    playback_->TakeAudioUntil(time_ + kSoundLead, samples_);
     const int channels = playback_->Info().audioChannels;
     if (sound_ && channels > 0 && !samples_.empty())
         sound_->Push(samples_.data(), samples_.size() / static_cast<std::size_t>(channels));

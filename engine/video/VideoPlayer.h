@@ -63,6 +63,7 @@ private:
     void Fail(const std::string& what);
     void OpenSound();
     void FeedSound();
+    static constexpr double kSoundLead = 0.25;  // seconds of sound queued ahead of the picture
     void ShowFrameAt(double t);
     void Finish();
     void Emit(const char* op) const;

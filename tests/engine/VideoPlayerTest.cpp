@@ -78,7 +78,7 @@ TEST(VideoPlaybackTest, ALoopingClipStartsAgainWithItsSoundKeptInStep) {
     }
     // Each pass's sound begins where its pictures do: the second second of sound is the tone again.
     std::vector<float> sound;
-    playback->TakeAudio(sound);
+    playback->TakeAudioUntil(5.0, sound);
     const std::size_t frames = sound.size() / 2;
     ASSERT_GT(frames, static_cast<std::size_t>(4 * kRate));
     auto loudness = [&](std::size_t from) {
