@@ -12,6 +12,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/UiModule.h"
 
 #include <algorithm>
 #include <atomic>
@@ -179,6 +180,10 @@ int Run(const Options& o) {
     }
 
     if (renderer) engine.AddModule(*renderer);
+    // The interface follows the input module's poll and paints through the renderer when there is one.
+    ui::UiModule interface;
+    interface.SetScreenSize(o.width, o.height);
+    engine.AddModule(interface);
     if (!engine.LoadSceneNow(o.scene, error)) {
         std::fprintf(stderr, "nightcall: %s\n", error.c_str());
         return 1;
