@@ -135,7 +135,7 @@ void UiModule::Walk(SceneObject& object, const UiRect& parent, float alpha, bool
 
 const UiNode* UiModule::HitTest(Vec2 point) const {
     for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it)
-        if (it->catchesPointer && it->reachable && it->rect.Contains(point)) return &*it;
+        if (it->catchesPointer && it->alpha > kInvisibleAlpha && it->rect.Contains(point)) return &*it;
     return nullptr;
 }
 
@@ -174,7 +174,7 @@ void UiModule::HandleInput(Scene& scene, Input& input) {
 void UiModule::Pointer(std::int64_t id, Vec2 position, Vec2 delta, bool down, bool up, bool ended) {
     PointerState& state = pointers_[id];
     const UiNode* hit = HitTest(position);
-    Component* over = hit && Takes(hit->handler) ? hit->handler : nullptr;
+    Component* over = hit && hit->reachable && Takes(hit->handler) ? hit->handler : nullptr;
     if (ended) over = nullptr;  // a lifted finger hovers nothing
     Component* hovered = state.hover.Get();
     // Down, then up and the click, then the exit: a tap reads enter, down, up, click, exit.

@@ -51,7 +51,8 @@ public:
     void BuildDrawList(UiDrawList& list);
 
     const std::vector<UiNode>& Nodes() const { return nodes_; }
-    // The top-most element at a point that catches pointers, or null.
+    // The top-most visible element at a point that catches pointers, or null. It covers what lies
+    // below it even when it is not reachable (a page that is shown but not interactable).
     const UiNode* HitTest(Vec2 point) const;
     Selectable* Focused() const;
     bool TouchSeen() const { return touchSeen_; }
