@@ -54,9 +54,10 @@ void Image::Draw(UiDrawList& list, const UiDrawContext& context) {
         return;
     }
     const UiRect clip = FillClip(r, fillMethod, fillFromEnd, amount);
+    const std::shared_ptr<Texture> texture = sprite;  // one conversion, not one per quad
     const bool sliced = sprite && (border.x > 0.0f || border.y > 0.0f || border.z > 0.0f || border.w > 0.0f);
     if (!sliced) {
-        ClippedQuad(list, r, uv, clip, sprite, c);
+        ClippedQuad(list, r, uv, clip, texture, c);
         return;
     }
     // Corners keep their size in reference pixels (never more than half the rectangle); the
@@ -73,7 +74,7 @@ void Image::Draw(UiDrawList& list, const UiDrawContext& context) {
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col)
             ClippedQuad(list, {xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]},
-                        {us[col], vs[row + 1], us[col + 1], vs[row]}, clip, sprite, c);
+                        {us[col], vs[row + 1], us[col + 1], vs[row]}, clip, texture, c);
 }
 
 // A fan from the centre to the rectangle's edge; its corners are points of the fan, so the

@@ -92,44 +92,72 @@ void UiModule::Layout(Scene& scene, Vec2 screen) {
              canvas->ScaleFor(screen.x, screen.y), true);
 }
 
+const UiModule::Roles& UiModule::RolesOf(Component& c) {
+    auto found = roles_.find(&c.GetType());
+    if (found != roles_.end()) return found->second;
+    Roles r;
+    r.canvas = dynamic_cast<Canvas*>(&c) != nullptr;
+    r.rect = dynamic_cast<RectTransform*>(&c) != nullptr;
+    r.group = dynamic_cast<UiGroup*>(&c) != nullptr;
+    r.listener = dynamic_cast<UiLayoutListener*>(&c) != nullptr;
+    r.handler = AsHandler(&c) != nullptr;
+    r.selectable = dynamic_cast<Selectable*>(&c) != nullptr;
+    r.graphic = dynamic_cast<UiGraphic*>(&c) != nullptr;
+    return roles_.emplace(&c.GetType(), r).first->second;
+}
+
+// A canvas inside another is a root of its own, laid out over the whole screen.
+bool UiModule::HasCanvas(SceneObject& object) {
+    for (const auto& c : object.Components())
+        if (RolesOf(*c).canvas) return true;
+    return false;
+}
+
 void UiModule::Walk(SceneObject& object, const UiRect& parent, float alpha, bool reachable,
                     Component* handler, float scale, bool root) {
     const RectTransform* rect = nullptr;
     UiNode node;
     node.object = &object;
+    const std::size_t index = nodes_.size();
+    const std::size_t firstGraphic = graphics_.size();
+    bool ownHandler = false;
     for (const auto& owned : object.Components()) {
         Component* c = owned.get();
         if (!c->Enabled()) continue;
-        if (auto* r = dynamic_cast<RectTransform*>(c)) rect = r;
-        if (auto* g = dynamic_cast<UiGroup*>(c)) {
+        const Roles& roles = RolesOf(*c);
+        if (roles.rect) rect = static_cast<RectTransform*>(c);
+        if (roles.group) {
+            const auto* g = static_cast<UiGroup*>(c);
             alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
             reachable = reachable && g->interactable;
         }
-        if (auto* l = dynamic_cast<UiLayoutListener*>(c)) l->BeforeLayout();
-        if (AsHandler(c)) {
+        if (roles.listener) dynamic_cast<UiLayoutListener*>(c)->BeforeLayout();
+        if (roles.handler) {
             handler = c;
-            node.catchesPointer = true;
+            ownHandler = true;
         }
-        if (auto* s = dynamic_cast<Selectable*>(c)) node.selectable = s;
+        if (roles.selectable) node.selectable = static_cast<Selectable*>(c);
+        if (roles.graphic) {
+            auto* g = dynamic_cast<UiGraphic*>(c);
+            graphics_.push_back({g, index, false});
+            if (g->RaycastTarget()) node.catchesPointer = true;
+        }
     }
+    // State colours tint the graphics of the button's own object.
+    for (std::size_t i = firstGraphic; i < graphics_.size(); ++i)
+        graphics_[i].tinted = node.selectable != nullptr;
     node.rect = rect && !root ? rect->Place(parent, scale) : parent;
     node.alpha = alpha;
     node.scale = scale;
     node.reachable = reachable && alpha > kInvisibleAlpha;
     node.handler = handler;
-    const std::size_t index = nodes_.size();
-    if (node.catchesPointer) handlerNodes_[handler] = index;
-    for (const auto& owned : object.Components())
-        if (auto* g = dynamic_cast<UiGraphic*>(owned.get()); g && owned->Enabled()) {
-            graphics_.push_back({g, index, node.selectable != nullptr});
-            if (g->RaycastTarget()) node.catchesPointer = true;
-        }
+    node.catchesPointer = node.catchesPointer || ownHandler;
+    if (ownHandler) handlerNodes_[handler] = index;
     nodes_.push_back(node);
     if (alpha <= kInvisibleAlpha) return;  // nothing under an invisible group is drawn or reached
     for (Transform* child : object.GetTransform().Children()) {
         SceneObject& o = child->Owner();
-        if (o.ActiveSelf() && !o.GetComponent<Canvas>())
-            Walk(o, node.rect, alpha, reachable, handler, scale, false);
+        if (o.ActiveSelf() && !HasCanvas(o)) Walk(o, node.rect, alpha, reachable, handler, scale, false);
     }
 }
 

@@ -63,11 +63,18 @@ private:
         WeakRef<Component> press;
         bool live = false;
     };
+    // Which interface roles a component type plays, found once per type.
+    struct Roles {
+        bool canvas = false, rect = false, group = false, listener = false, handler = false,
+             selectable = false, graphic = false;
+    };
     struct GraphicEntry {
         UiGraphic* graphic = nullptr;
         std::size_t node = 0;
         bool tinted = false;
     };
+    const Roles& RolesOf(Component& c);
+    bool HasCanvas(SceneObject& object);
     void Walk(SceneObject& object, const UiRect& parent, float alpha, bool reachable, Component* handler,
               float scale, bool root);
     void Pointer(std::int64_t id, Vec2 position, Vec2 delta, bool down, bool up, bool ended);
@@ -84,6 +91,7 @@ private:
     std::vector<UiNode> nodes_;
     std::vector<GraphicEntry> graphics_;
     std::unordered_map<const Component*, std::size_t> handlerNodes_;
+    std::unordered_map<const TypeInfo*, Roles> roles_;
     std::map<std::int64_t, PointerState> pointers_;
     WeakRef<Component> focus_;
     bool mouseSeen_ = false;
