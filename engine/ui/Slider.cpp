@@ -1,6 +1,7 @@
 // Sliders.
 #include "engine/ui/Slider.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Register.h"
 #include "engine/ui/RectTransform.h"
 
@@ -30,10 +31,21 @@ void Slider::SetValue(float v) {
     Announce();
 }
 
+// A handler that sets the value again (clamping it, say) is announced after the current call
+// returns, not inside it; handlers that never settle are cut off rather than looping for ever.
 void Slider::Announce() {
-    if (value == announced_) return;
-    announced_ = value;
-    onValueChanged.Invoke();
+    if (announcing_) return;
+    announcing_ = true;
+    for (int round = 0; value != announced_; ++round) {
+        if (round == kMaxAnnounceRounds) {
+            Log::Error("ui: " + Owner().Path() + ": Slider: onValueChanged keeps moving the value; stopped");
+            announced_ = value;
+            break;
+        }
+        announced_ = value;
+        onValueChanged.Invoke();
+    }
+    announcing_ = false;
 }
 
 float Slider::Normalized() const {

@@ -40,7 +40,9 @@ private:
     float Constrain(float v) const;
     void SetFromPointer(const UiPointer& pointer);
     void Announce();
+    static constexpr int kMaxAnnounceRounds = 16;
     float announced_ = 0.0f;
+    bool announcing_ = false;
 };
 
 }  // namespace nc::ui

@@ -142,6 +142,28 @@ TEST(UiPointerTest, SliderFollowsTheDragAndAnnouncesOnlyChanges) {
     EXPECT_FLOAT_EQ(slider->value, 3.0f);
 }
 
+TEST(UiPointerTest, AHandlerThatClampsTheSliderIsAnnouncedAfterItReturns) {
+    UiFixture f;
+    auto* slider = f.Box("Volume", {0, 0}, {200, 40})->AddComponent<ui::Slider>();
+    slider->value = 0.7f;
+    slider->OnCreate();
+    std::vector<float> seen;
+    int depth = 0, deepest = 0;
+    EventCall clamp;
+    clamp.target = slider;
+    clamp.invoke = [&](Component&) {
+        deepest = std::max(deepest, ++depth);
+        seen.push_back(slider->value);
+        slider->SetValue(std::max(slider->value, 0.0001f));  // as a volume setting writes it back
+        --depth;
+    };
+    slider->onValueChanged.Add(clamp);
+    slider->SetValue(0.0f);
+    EXPECT_EQ(seen, (std::vector<float>{0.0f, 0.0001f}));
+    EXPECT_EQ(deepest, 1) << "the second announcement waits for the first to return";
+    EXPECT_FLOAT_EQ(slider->value, 0.0001f);
+}
+
 TEST(UiPointerTest, TwoTouchesMoveAndLookAtOnce) {
     UiFixture f;
     SceneObject* controls = f.Box("Touch", {0, 0}, {1920, 1080});
