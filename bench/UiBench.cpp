@@ -17,7 +17,7 @@ namespace nc {
 namespace {
 
 SceneObject* Widget(Scene& scene, SceneObject* parent, int i, Vec2 size) {
-    SceneObject* o = scene.CreateObject("W" + std::to_string(i), parent);
+    SceneObject* o = scene.CreateObject("Widget", parent);
     auto* r = o->AddComponent<ui::RectTransform>();
     r->anchorMin = r->anchorMax = r->pivot = {0, 0};
     r->offset = {static_cast<float>(40 + (i % 10) * 185), static_cast<float>(20 + (i / 10) * 35)};

@@ -6,6 +6,10 @@
 #include "engine/core/AssetCache.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace nc::test {
 namespace {
@@ -32,6 +36,20 @@ TEST(UiTextTest, EveryLanguageHasAllItsGlyphsInBothFaces) {
         for (const char* text : samples) EXPECT_EQ(font->MissingGlyphs(text), 0) << file << ": " << text;
         EXPECT_GT(font->MissingGlyphs("\xe4\xbd\xa0\xe5\xa5\xbd"), 0) << "a face without CJK reports it";
     }
+}
+
+TEST(UiTextTest, AFileThatIsNoFontIsRefusedWithItsName) {
+    const auto root = std::filesystem::temp_directory_path() / ("nc-ui-font-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "fonts");
+    std::ofstream(root / "fonts/broken.ttf") << "this is not a font";
+    std::string error;
+    EXPECT_FALSE(AssetCache::Load<ui::Font>(root, "fonts/broken.ttf", error));
+    EXPECT_NE(error.find("broken.ttf"), std::string::npos) << error;
+    EXPECT_NE(error.find("not a font"), std::string::npos) << error;
+    error.clear();
+    EXPECT_FALSE(AssetCache::Load<ui::Font>(root, "fonts/missing.ttf", error));
+    EXPECT_NE(error.find("missing.ttf"), std::string::npos) << error;
+    std::filesystem::remove_all(root);
 }
 
 TEST(UiTextTest, CyrillicIsMeasuredAndRasterised) {

@@ -18,7 +18,7 @@ TEST(UiWorldTextTest, MeshFollowsTheTextAndSitsCentred) {
     ASSERT_NE(renderer, nullptr);
     EXPECT_EQ(renderer->mesh, nullptr) << "no text, nothing to draw";
 
-    label->text = "7";
+    label->SetText("7");
     f.Frame();
     ASSERT_NE(renderer->mesh, nullptr);
     EXPECT_EQ(label->TextMesh()->Vertices().size(), 4u);
@@ -26,7 +26,7 @@ TEST(UiWorldTextTest, MeshFollowsTheTextAndSitsCentred) {
     EXPECT_NEAR(one.Center().x, 0.0f, 0.03f);
     EXPECT_NEAR(one.max.y - one.min.y, 0.18f, 0.05f) << "a digit is most of the 0.25 m em";
 
-    label->text = "Дверь 4821";  // a space has no quad
+    label->SetText("Дверь 4821");  // a space has no quad
     f.Frame();
     EXPECT_EQ(label->TextMesh()->Vertices().size(), 9u * 4u);
     EXPECT_GT(label->TextMesh()->LocalBounds().Extents().x, 4.0f * one.Extents().x);
