@@ -58,5 +58,48 @@ TEST(UiRunTest, ScriptedClickAndSliderReachTheirBoundCalls) {
     EXPECT_NE(errors[0].dump().find("Canvas/Hidden"), std::string::npos) << errors[0].dump();
 }
 
+// The shipped touch-controls prefab in a level of its own: hidden until the first touch, then a
+// finger on the stick and one on the sprint button at once.
+TEST(UiRunTest, TouchControlsShowOnFirstTouchAndTakeTwoFingers) {
+    TempDir dir("ui-touch");
+    const std::filesystem::path content = dir / "content";
+    for (const char* file :
+         {"prefabs/ui/touch_controls.json", "textures/ui/stick_base.png", "textures/ui/stick_knob.png",
+          "textures/ui/touch_button.png", "fonts/DejaVuSans-Bold.ttf"}) {
+        std::filesystem::create_directories((content / file).parent_path());
+        std::filesystem::copy_file(std::filesystem::path(NC_SOURCE_DIR) / "content" / file, content / file);
+    }
+    std::filesystem::create_directories(content / "scenes");
+    dir.Write("content/scenes/catalogue.json",
+              R"({"scenes": [{"index": 0, "name": "level", "file": "scenes/level.json"}]})");
+    dir.Write(
+        "content/scenes/level.json",
+        R"({"name": "level", "objects": [{"prefab": "prefabs/ui/touch_controls.json", "name": "Touch"}]})");
+    // At 1280x720 the stick's centre is (160, 560) with a reach of 80 px; the sprint button's centre
+    // is (1030, 617).
+    const std::string script = dir.Write("touch.jsonl",
+                                         "{\"t\": 0.1, \"touch\": [0.5, 0.2]}\n"
+                                         "{\"t\": 0.3, \"touch\": [0.15625, 0.66667], \"hold\": 0.2}\n"
+                                         "{\"t\": 0.3, \"touch\": [0.8047, 0.8565], \"hold\": 0.2}\n");
+    const RunResult run = RunGame({"--headless", "--content", content.string(), "--input", script,
+                                   "--seconds", "0.7", "--trace", "-", "--watch", "TouchStick.value",
+                                   "--watch", "TouchButton.pressed", "--prefs", dir / "prefs"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto trace = TraceLines(run.out);
+    double shownAt = -1.0;
+    for (const auto& a : Events(trace, "active"))
+        if (a["obj"] == "Touch/MoveStick" && a["on"] == true) shownAt = a["t"].get<double>();
+    EXPECT_NEAR(shownAt, 0.1, 0.02) << run.out;
+    std::vector<std::string> changes;
+    for (const auto& w : Events(trace, "watch"))
+        if (w["t"].get<double>() > 0.0)
+            changes.push_back(w["obj"].get<std::string>() + "=" + w["value"].dump());
+    ASSERT_EQ(changes.size(), 4u) << run.out;
+    EXPECT_EQ(changes[0].rfind("Touch/MoveStick=[0.44", 0), 0u) << changes[0];
+    EXPECT_EQ(changes[1], "Touch/Sprint=true");
+    EXPECT_EQ(changes[2], "Touch/MoveStick=[0.0,0.0]");
+    EXPECT_EQ(changes[3], "Touch/Sprint=false");
+}
+
 }  // namespace
 }  // namespace nc::e2e

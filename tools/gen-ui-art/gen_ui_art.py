@@ -94,6 +94,26 @@ def handle(size, seed):
     return rows
 
 
+def disc(size, seed, fill, rim, rim_width, fill_alpha):
+    """A round touch control: a translucent stained fill inside a worn rim, soft at the edge."""
+    grime = Noise(seed, 6)
+    rows = []
+    r = size / 2 - 1
+    for y in range(size):
+        row = []
+        for x in range(size):
+            d = math.hypot(x + 0.5 - size / 2, y + 0.5 - size / 2)
+            edge = max(0.0, min(1.0, r - d + 0.5))
+            g = 0.6 + 0.8 * grime.at(x / size, y / size)
+            if d > r - rim_width:
+                c, a = [rim[i] * g for i in range(3)], 230
+            else:
+                c, a = [fill[i] * g for i in range(3)], fill_alpha
+            row.append((clamp(c[0]), clamp(c[1]), clamp(c[2]), clamp(a * edge)))
+        rows.append(row)
+    return rows
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "../../content/textures/ui")
     os.makedirs(out, exist_ok=True)
@@ -103,6 +123,9 @@ def main():
         "slider_track.png": (64, 16, framed(64, 16, 6, 37, (10, 8, 8), (80, 14, 10))),
         "slider_fill.png": (64, 16, framed(64, 16, 6, 41, (120, 12, 8), (170, 30, 18))),
         "slider_handle.png": (32, 32, handle(32, 53)),
+        "stick_base.png": (128, 128, disc(128, 61, (20, 16, 15), (110, 18, 12), 6, 90)),
+        "stick_knob.png": (64, 64, disc(64, 67, (150, 140, 120), (90, 14, 10), 4, 200)),
+        "touch_button.png": (96, 96, disc(96, 71, (30, 22, 20), (140, 22, 14), 5, 150)),
     }
     for name, (w, h, pixels) in art.items():
         write_png(os.path.join(out, name), w, h, pixels)
