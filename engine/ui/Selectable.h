@@ -36,8 +36,6 @@ public:
     virtual bool Nudge(int /*direction*/) { return false; }
     void SetFocused(bool focused) { focused_ = focused; }
     bool Focused() const { return focused_; }
-    bool Hovered() const { return hovers_ > 0; }
-    bool Pressed() const { return presses_ > 0; }
 
     void OnDisable() override;
 

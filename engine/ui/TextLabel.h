@@ -34,9 +34,9 @@ public:
     // The layout in a box of that many screen pixels at that canvas scale; kept while nothing
     // that shapes it changes.
     const TextLayout& Layout(Vec2 box, float scale);
-    Font* ResolvedFont();
 
 private:
+    Font* ResolvedFont();
     struct Key {
         std::string text;
         const Font* font = nullptr;

@@ -3,6 +3,7 @@
 
 #include "engine/core/Context.h"
 #include "engine/core/Register.h"
+#include "engine/input/Input.h"
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>

@@ -4,7 +4,6 @@
 
 #include "engine/core/CodecFwd.h"
 #include "engine/core/Object.h"
-#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiLayoutListener.h"
 

@@ -36,7 +36,8 @@ struct UiNode {
 class UiModule final : public EngineModule {
 public:
     // Pointer processing runs in the input stage after the devices it follows: add this module
-    // after the input module. With a renderer it also paints in the interface stage.
+    // after the input module, and after the renderer, whose painter it draws with in the
+    // interface stage. Game code finds it as Context().Find<ui::UiModule>().
     void Attach(Engine& engine) override;
     void SceneActivated(Scene&) override { ResetPointers(); }
     void SceneEnding(Scene&) override { ResetPointers(); }
