@@ -3,9 +3,11 @@
 #include "engine/ui/TextLabel.h"
 
 #include "engine/core/Context.h"
+#include "engine/core/Log.h"
 #include "engine/core/Register.h"
 #include "engine/ui/UiCodecs.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace nc::ui {
@@ -38,7 +40,21 @@ const TextLayout& TextLabel::Layout(Vec2 box, float scale) {
     style.horizontal = alignment;
     style.vertical = verticalAlignment;
     layout_ = face ? LayOutText(*face, text, box, style) : TextLayout{};
+    WarnOfMissingGlyphs();
     return layout_;
+}
+
+// Content whose characters the face lacks would show boxes: said once per text, with where.
+void TextLabel::WarnOfMissingGlyphs() {
+    const auto missing = std::count_if(layout_.glyphs.begin(), layout_.glyphs.end(),
+                                       [](const PlacedGlyph& g) { return g.glyph == 0; });
+    if (missing == 0 || text == warnedText_) return;
+    warnedText_ = text;
+    // Appended piece by piece: GCC 12's optimiser warns falsely (-Wrestrict) on a chain of +.
+    std::string message = "ui: ";
+    message.append(Owner().Path()).append(": TextLabel: ").append(std::to_string(missing));
+    message.append(" characters of '").append(text).append("' are missing from the font");
+    Log::Warning(message);
 }
 
 void TextLabel::Draw(UiDrawList& list, const UiDrawContext& context) {

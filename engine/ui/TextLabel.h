@@ -37,6 +37,7 @@ public:
 
 private:
     Font* ResolvedFont();
+    void WarnOfMissingGlyphs();
     struct Key {
         std::string text;
         const Font* font = nullptr;
@@ -48,6 +49,7 @@ private:
         bool operator==(const Key&) const = default;
     };
     std::shared_ptr<Font> defaultFont_;
+    std::string warnedText_;
     Key key_;
     TextLayout layout_;
     bool laidOut_ = false;
