@@ -181,9 +181,9 @@ int Run(const Options& o) {
 
     if (renderer) engine.AddModule(*renderer);
     // The interface follows the input module's poll and paints through the renderer when there is one.
-    ui::UiModule interface;
-    interface.SetScreenSize(o.width, o.height);
-    engine.AddModule(interface);
+    ui::UiModule uiModule;
+    uiModule.SetScreenSize(o.width, o.height);
+    engine.AddModule(uiModule);
     if (!engine.LoadSceneNow(o.scene, error)) {
         std::fprintf(stderr, "nightcall: %s\n", error.c_str());
         return 1;
