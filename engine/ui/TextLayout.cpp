@@ -1,4 +1,4 @@
-// Text layout: greedy line breaking over shaped paragraphs, shrinking by whole pixels.
+// Text layout: greedy line breaking over shaped paragraphs, shrinking to whole-pixel sizes.
 #include "engine/ui/TextLayout.h"
 
 #include <algorithm>
@@ -88,10 +88,19 @@ TextLayout LayOutText(Font& font, std::string_view text, Vec2 box, const TextSty
     int size = std::max(1, style.pixelSize);
     std::vector<Line> lines = BreakLines(font, text, size, box.x, style.wrap);
     Vec2 extent = Extent(lines, font.Metrics(size));
-    // Sizes shrink one pixel at a time: text stays on whole-pixel sizes, which keeps it crisp.
+    // The largest whole-pixel size that fits (whole pixels keep text crisp), found by halving:
+    // wrapped text grows with its size, so the sizes that fit are the ones below some bound.
     const int smallest = std::max(1, std::min(style.minPixelSize, size));
-    while (style.shrinkToFit && !Fits(extent, box) && size > smallest) {
-        --size;
+    if (style.shrinkToFit && !Fits(extent, box) && size > smallest) {
+        int lo = smallest, hi = size - 1;  // lo is taken when nothing fits
+        while (lo < hi) {
+            const int mid = (lo + hi + 1) / 2;
+            if (Fits(Extent(BreakLines(font, text, mid, box.x, style.wrap), font.Metrics(mid)), box))
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        size = lo;
         lines = BreakLines(font, text, size, box.x, style.wrap);
         extent = Extent(lines, font.Metrics(size));
     }

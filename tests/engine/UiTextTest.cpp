@@ -105,6 +105,13 @@ TEST(UiTextTest, LongTextNeverSpillsOutOfItsBox) {
         const ui::TextLayout layout = ui::LayOutText(*font, longText, c.box, style);
         EXPECT_EQ(layout.fits, c.fits) << c.name;
         EXPECT_EQ(layout.pixelSize < 32, c.shrunk) << c.name;
+        if (c.shrunk) {
+            ui::TextStyle larger = style;
+            larger.pixelSize = layout.pixelSize + 1;
+            larger.shrinkToFit = false;
+            EXPECT_FALSE(ui::LayOutText(*font, longText, c.box, larger).fits)
+                << c.name << ": the largest size that fits";
+        }
         ASSERT_FALSE(layout.glyphs.empty()) << c.name;
         for (const ui::PlacedGlyph& g : layout.glyphs) {
             const ui::GlyphSlot& slot = font->Glyph(g.glyph, layout.pixelSize);
