@@ -5,6 +5,8 @@
 #include "engine/core/Math.h"
 #include "engine/render/GpuDevice.h"
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -74,7 +76,7 @@ struct UiPointer {
     Vec2 delta{};         // since the previous frame
     UiRect rect;          // the handler's rectangle this frame
     float scale = 1.0f;   // the handler's canvas scale
-    static constexpr std::int64_t kMouse = -1000000;
+    static constexpr std::int64_t kMouse = std::numeric_limits<std::int64_t>::min();  // no touch id
 };
 
 // Components that take pointer events implement this beside Component. Down, drags and up go to
