@@ -36,6 +36,11 @@ void TouchStick::PointerUp(const UiPointer& pointer, bool) {
     value = {};
 }
 
+void TouchStick::OnDisable() {
+    pointer_.reset();
+    value = {};
+}
+
 void TouchStick::Follow(const UiPointer& pointer) {
     const float reach = std::max(radius * pointer.scale, 1.0f);
     const Vec2 center = pointer.rect.Center();
@@ -52,6 +57,11 @@ void TouchStick::BeforeLayout() {
 void TouchLookZone::PointerDrag(const UiPointer& pointer) {
     if (!held_ || pointer.scale <= 0.0f) return;
     pending_ = pending_ + pointer.delta * (sensitivity / pointer.scale);
+}
+
+void TouchLookZone::OnDisable() {
+    held_ = false;
+    pending_ = {};
 }
 
 Vec2 TouchLookZone::TakeLook() {

@@ -34,6 +34,7 @@ public:
     void PointerDrag(const UiPointer& pointer) override;
     void PointerUp(const UiPointer&, bool) override;
     void BeforeLayout() override;
+    void OnDisable() override;
     bool Held() const { return pointer_.has_value(); }
 
 private:
@@ -52,6 +53,7 @@ public:
     void PointerDown(const UiPointer&) override { held_ = true; }
     void PointerDrag(const UiPointer& pointer) override;
     void PointerUp(const UiPointer&, bool) override { held_ = false; }
+    void OnDisable() override;
     // The look gathered since the last call.
     Vec2 TakeLook();
 

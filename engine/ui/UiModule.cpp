@@ -24,6 +24,13 @@ UiPointerHandler* AsHandler(Component* c) {
     return dynamic_cast<UiPointerHandler*>(c);
 }
 
+// A handler that went inactive since the pointer reached it hears nothing more; its OnDisable
+// has let go of whatever it held.
+Component* Live(const WeakRef<Component>& ref) {
+    Component* c = ref.Get();
+    return c && c->IsActiveAndEnabled() ? c : nullptr;
+}
+
 bool Takes(Component* c) {
     UiPointerHandler* h = AsHandler(c);
     return h && h->TakesPointer();
@@ -204,7 +211,7 @@ void UiModule::Pointer(std::int64_t id, Vec2 position, Vec2 delta, bool down, bo
     const UiNode* hit = HitTest(position);
     Component* over = hit && hit->reachable && Takes(hit->handler) ? hit->handler : nullptr;
     if (ended) over = nullptr;  // a lifted finger hovers nothing
-    Component* hovered = state.hover.Get();
+    Component* hovered = Live(state.hover);
     // Down, then up and the click, then the exit: a tap reads enter, down, up, click, exit.
     if (hovered != over && !ended) {
         if (hovered) AsHandler(hovered)->PointerExit(MakePointer(id, position, delta, hovered));
@@ -214,18 +221,18 @@ void UiModule::Pointer(std::int64_t id, Vec2 position, Vec2 delta, bool down, bo
     if (down) {
         state.press = over;
         if (over) AsHandler(over)->PointerDown(MakePointer(id, position, delta, over));
-    } else if (Component* pressed = state.press.Get(); pressed && delta != Vec2{}) {
+    } else if (Component* pressed = Live(state.press); pressed && delta != Vec2{}) {
         AsHandler(pressed)->PointerDrag(MakePointer(id, position, delta, pressed));
     }
     if (up) {
-        if (Component* pressed = state.press.Get()) {
+        if (Component* pressed = Live(state.press)) {
             const bool inside = hit && hit->handler == pressed;
             AsHandler(pressed)->PointerUp(MakePointer(id, position, delta, pressed), inside);
         }
         state.press = nullptr;
     }
     if (ended) {
-        if (Component* h = state.hover.Get()) AsHandler(h)->PointerExit(MakePointer(id, position, delta, h));
+        if (Component* h = Live(state.hover)) AsHandler(h)->PointerExit(MakePointer(id, position, delta, h));
         pointers_.erase(id);
     }
 }

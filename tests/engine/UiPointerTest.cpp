@@ -80,6 +80,20 @@ TEST(UiPointerTest, ButtonEventsComeInOrderAndAClickNeedsTheReleaseOverIt) {
     }
 }
 
+TEST(UiPointerTest, AButtonThatHidesItselfOnClickHearsNothingMore) {
+    std::vector<std::string> journal;
+    UiFixture f;
+    ui::Button* b = JournalButton(f, "B", {0, 0}, journal);
+    EventCall hide;
+    hide.target = b;
+    hide.invoke = [](Component& c) { c.Owner().SetActive(false); };
+    b->onClick.Add(hide);
+    f.Frame([&](InputFeed& in) { in.TouchDown(1, f.Normalised({50, 50})); });
+    f.Frame([&](InputFeed& in) { in.TouchUp(1, f.Normalised({50, 50})); });
+    f.Frame();
+    EXPECT_EQ(journal, (std::vector<std::string>{"B:enter", "B:down", "B:up", "B:click"}));
+}
+
 TEST(UiPointerTest, GroupAtAlphaZeroOrNotInteractableTakesNoClicks) {
     for (const bool byAlpha : {true, false}) {
         std::vector<std::string> journal;
