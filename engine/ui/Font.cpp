@@ -96,8 +96,9 @@ LineMetrics Font::Metrics(int pixelSize) {
 }
 
 const GlyphSlot& Font::Glyph(std::uint32_t glyph, int pixelSize, bool mipmapped) {
-    Atlas& atlas = atlases_[{pixelSize, mipmapped}];
-    if (auto found = atlas.slots.find(glyph); found != atlas.slots.end()) return found->second;
+    Atlas& atlas = atlases_[mipmapped ? 1 : 0];
+    const std::pair<std::uint32_t, int> key{glyph, pixelSize};
+    if (auto found = atlas.slots.find(key); found != atlas.slots.end()) return found->second;
     GlyphSlot slot;
     const GlyphBitmap bitmap = rasteriser_->Render(glyph, pixelSize);
     if (bitmap.width > 0 && bitmap.height > 0) {
@@ -113,7 +114,7 @@ const GlyphSlot& Font::Glyph(std::uint32_t glyph, int pixelSize, bool mipmapped)
         slot.offset = {static_cast<float>(bitmap.left), static_cast<float>(-bitmap.top)};
         slot.size = {static_cast<float>(bitmap.width), static_cast<float>(bitmap.height)};
     }
-    return atlas.slots.emplace(glyph, slot).first->second;
+    return atlas.slots.emplace(key, slot).first->second;
 }
 
 int Font::MissingGlyphs(std::string_view utf8) {

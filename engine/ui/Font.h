@@ -91,8 +91,9 @@ public:
 
     std::vector<ShapedGlyph> Shape(std::string_view utf8, int pixelSize);
     LineMetrics Metrics(int pixelSize);
-    // Rasterised on first use into the atlas of that size; world text wants mipmapped pages, so
-    // that it stays readable at a distance.
+    // Rasterised on first use into the face's atlas, where every size shares the pages (so labels
+    // of different sizes draw together); world text wants mipmapped pages, so that it stays
+    // readable at a distance.
     const GlyphSlot& Glyph(std::uint32_t glyph, int pixelSize, bool mipmapped = false);
     // Characters of the text this font has no glyph for.
     int MissingGlyphs(std::string_view utf8);
@@ -100,12 +101,12 @@ public:
 private:
     struct Atlas {
         std::vector<std::shared_ptr<AtlasTexture>> pages;
-        std::map<std::uint32_t, GlyphSlot> slots;
+        std::map<std::pair<std::uint32_t, int>, GlyphSlot> slots;  // by glyph and pixel size
     };
     std::vector<std::uint8_t> bytes_;
     std::unique_ptr<GlyphRasteriser> rasteriser_;
     std::unique_ptr<TextShaper> shaper_;
-    std::map<std::pair<int, bool>, Atlas> atlases_;
+    Atlas atlases_[2];  // plain, mipmapped
     std::map<int, LineMetrics> metrics_;
 };
 
