@@ -1,5 +1,6 @@
 // The game binary: parses the command line, sets up the platform modules and runs the frame loop.
 #include "app/CommandLine.h"
+#include "engine/anim/AnimationModule.h"
 #include "engine/app/AppServices.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FrameTimeHistogram.h"
@@ -179,6 +180,11 @@ int Run(const Options& o) {
     }
 
     if (renderer) engine.AddModule(*renderer);
+
+    // Cutscenes, animators, rigs and follow cameras, in the animation stage.
+    AnimationModule animation;
+    engine.AddModule(animation);
+
     if (!engine.LoadSceneNow(o.scene, error)) {
         std::fprintf(stderr, "nightcall: %s\n", error.c_str());
         return 1;
