@@ -22,15 +22,18 @@ void DrivenRotation::Write(Transform& node, Quat rotation) {
 }
 
 void RigConstraint::OnEnable() {
+    rigFound_ = false;
+}
+
+void RigConstraint::FindRig() {
     rig_ = nullptr;
-    for (SceneObject* o = &Owner(); o; o = o->Parent())
-        if (Rig* rig = o->GetComponent<Rig>()) {
-            rig_ = rig;
-            break;
-        }
+    for (SceneObject* o = &Owner(); o && !rig_; o = o->Parent()) rig_ = o->GetComponent<Rig>();
+    rigFound_ = true;
 }
 
 void RigConstraint::Apply() {
+    // Looked up at the first frame, once every component of the scene is in place.
+    if (!rigFound_) FindRig();
     float w = std::clamp(weight, 0.0f, 1.0f);
     if (Rig* rig = rig_.Get()) w *= rig->IsActiveAndEnabled() ? std::clamp(rig->weight, 0.0f, 1.0f) : 0.0f;
     Solve(w);

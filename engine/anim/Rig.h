@@ -41,7 +41,10 @@ protected:
     virtual void Solve(float weight) = 0;
 
 private:
+    void FindRig();
+
     WeakRef<Rig> rig_;
+    bool rigFound_ = false;
 };
 
 }  // namespace nc

@@ -78,6 +78,18 @@ TEST_F(AimTest, TheOffsetComesAfterTheAimAndWeightsBlendFromTheAnimatedPose) {
     EXPECT_NEAR(Facing().x, 10.0f, 0.05f);
 }
 
+TEST_F(AimTest, FindsARigListedAfterItsConstraints) {
+    SceneObject* parent = scene->CreateObject("Creature");
+    SceneObject* neck = scene->CreateObject("Neck", parent);
+    auto* late = neck->AddComponent<AimConstraint>();
+    late->constrainedObject = neck;
+    late->aimTarget = target;
+    parent->AddComponent<Rig>()->weight = 0.0f;
+    target->GetTransform().SetPosition({1, 0, 0});
+    engine.Frame(1.0f / 60.0f);
+    EXPECT_NEAR(YawPitch(neck->GetTransform().Forward()).x, 0.0f, 0.05f);
+}
+
 // An arm of two 1 m bones along +X from the origin, bent a little at the elbow.
 class IkTest : public AnimFixture {
 protected:
