@@ -92,10 +92,16 @@ Vec4 FromQuat(Quat q) {
 
 }  // namespace
 
+// Bound on first use, and again when code gives the animator another controller.
 bool Animator::Bind() {
-    if (bound_) return true;
+    if (IsBound()) return true;
     if (!controller) return false;
-    bound_ = true;
+    boundController_ = controller;
+    values_.clear();
+    channels_.clear();
+    trackChannels_.clear();
+    events_.clear();
+    previous_ = {};
     const AnimatorController& c = *controller;
     for (const AnimatorParameter& p : c.parameters) values_.push_back(p.defaultValue);
     for (const AnimatorState& state : c.states) {
@@ -251,14 +257,15 @@ bool Animator::GetBool(std::string_view name) const {
 float Animator::GetFloat(std::string_view name) const {
     const int i = Parameter(name, false);
     if (i < 0) return 0.0f;
-    return bound_ ? values_[static_cast<std::size_t>(i)]
-                  : controller->parameters[static_cast<std::size_t>(i)].defaultValue;
+    return IsBound() ? values_[static_cast<std::size_t>(i)]
+                     : controller->parameters[static_cast<std::size_t>(i)].defaultValue;
 }
 
 const std::string& Animator::CurrentState() const {
     static const std::string none;
-    return bound_ && current_.state >= 0 ? controller->states[static_cast<std::size_t>(current_.state)].name
-                                         : none;
+    return IsBound() && current_.state >= 0
+               ? controller->states[static_cast<std::size_t>(current_.state)].name
+               : none;
 }
 
 bool Animator::Holds(const AnimatorCondition& c) const {
@@ -356,9 +363,11 @@ void Animator::Write(Channel& ch, Vec4 v) {
         case ClipTrack::Target::Material:
             if (auto* renderer = static_cast<MeshRenderer*>(ch.component.Get())) {
                 Material& m = renderer->GetMaterial(0);
-                if (ch.kind == ValueKind::Float)
+                const ShaderProperty* p = m.Shader().Find(ch.property);  // null if code swapped the shader
+                if (!p) break;
+                if (p->type == PropertyType::Float)
                     m.SetFloat(ch.property, v.x);
-                else if (m.Shader().Find(ch.property)->type == PropertyType::Color)
+                else if (p->type == PropertyType::Color)
                     m.SetColor(ch.property, {v.x, v.y, v.z, v.w});
                 else
                     m.SetVector(ch.property, v);

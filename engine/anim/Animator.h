@@ -54,6 +54,7 @@ private:
     };
 
     bool Bind();
+    bool IsBound() const { return boundController_ && boundController_ == controller; }
     int BindChannel(const AnimationClip& clip, const ClipTrack& track, const std::string& where);
     std::vector<BoundEvent> BindEvents(const AnimationClip& clip, const std::string& where);
     int Parameter(std::string_view name, bool forWrite) const;
@@ -63,7 +64,7 @@ private:
     void Pose(const Playing& playing, std::vector<Vec4>& out) const;
     void Write(Channel& channel, Vec4 value);
 
-    bool bound_ = false;
+    std::shared_ptr<AnimatorController> boundController_;  // the controller the channels below are for
     std::vector<float> values_;
     std::vector<Channel> channels_;
     std::vector<std::vector<int>> trackChannels_;  // by state, by track: its channel, or -1

@@ -242,6 +242,16 @@ TEST_F(AnimatorTest, UnknownParametersAreReportedOnceAndChangeNothing) {
     EXPECT_NE(log.lines[0].find("has no parameter 'IsRunning'"), std::string::npos) << log.lines[0];
 }
 
+TEST_F(AnimatorTest, AnotherControllerStartsAfresh) {
+    animator->SetBool("IsWalk", true);
+    Run(0.6f, 0.1f);
+    animator->controller = Load<AnimatorController>("anim/still.json", R"({"states": [{"name": "Still"}]})");
+    EXPECT_EQ(animator->CurrentState(), "");  // not bound until used
+    engine.Frame(0.1f);
+    EXPECT_EQ(animator->CurrentState(), "Still");
+    EXPECT_FALSE(animator->InTransition());
+}
+
 class PropertyTrackTest : public AnimFixture {};
 
 TEST_F(PropertyTrackTest, TracksDriveFieldsFlagsAndMaterialsByName) {
