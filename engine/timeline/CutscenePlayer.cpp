@@ -35,10 +35,10 @@ void CutscenePlayer::Stop() {
     time_ = 0.0;
 }
 
-// Bound once per asset; a track whose object or call does not resolve is reported once and left out.
+// Bound at each play, so objects made since the last one are found; a track whose object or call
+// does not resolve is reported and left out.
 void CutscenePlayer::Bind() {
-    if (bound_ == cutscene) return;
-    bound_ = cutscene;
+    playing_ = cutscene;
     tracks_.clear();
     const JsonDocument& doc = *cutscene->source;
     const std::string where = "cutscene player on '" + Owner().Path() + "'";
@@ -108,9 +108,9 @@ void CutscenePlayer::CallBetween(double from, double to, bool reachedEnd) {
 }
 
 void CutscenePlayer::AdvanceTimeline(float dt) {
-    if (state_ != State::Playing || !cutscene) return;
+    if (state_ != State::Playing) return;
     const double from = time_;
-    const double duration = cutscene->duration;
+    const double duration = playing_->duration;
     time_ = std::min(from + static_cast<double>(dt), duration);
     const bool reachedEnd = time_ >= duration;
     PoseAt(static_cast<float>(time_));

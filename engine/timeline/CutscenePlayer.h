@@ -50,7 +50,7 @@ private:
 
     State state_ = State::Stopped;
     double time_ = 0.0;
-    std::shared_ptr<CutsceneAsset> bound_;  // the asset the tracks below were bound for
+    std::shared_ptr<CutsceneAsset> playing_;  // the asset the tracks below point into
     std::vector<BoundTrack> tracks_;
 };
 
