@@ -54,10 +54,10 @@ Vec4 Curve::Sample(float time) const {
     if (keys.empty()) return {};
     if (time <= keys.front().time) return keys.front().value;
     if (time >= keys.back().time) return keys.back().value;
-    const auto next =
-        std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& k) { return t < k.time; });
-    const Key& a = *(next - 1);
-    const Key& b = *next;
+    const auto next = std::upper_bound(keys.begin(), keys.end(), time,
+                                       [](float t, const Keyframe& k) { return t < k.time; });
+    const Keyframe& a = *(next - 1);
+    const Keyframe& b = *next;
     const float span = b.time - a.time;
     const float t = span > 0.0f ? (time - a.time) / span : 1.0f;
     // A step holds the earlier key until the later one is reached.
@@ -137,7 +137,7 @@ bool ReadCurve(const JsonDocument& doc, const Json::json_pointer& at, const char
             error = doc.Error(here, "", std::string("key has no \"") + valueKey + "\"");
             return false;
         }
-        Key key;
+        Keyframe key;
         if (!k.contains("t") || !JsonToFloat(k["t"], key.time) || key.time < 0.0f) {
             error = doc.Error(k.contains("t") ? here / "t" : here, "",
                               "expected a time \"t\" of 0 or more seconds");

@@ -16,14 +16,14 @@ float ApplyEase(Ease ease, float t);  // t in 0..1
 // What a key's value is; every kind is held in a Vec4 (a rotation as its quaternion).
 enum class ValueKind { Float, Bool, Vec2, Vec3, Vec4, Color, Rotation };
 
-struct Key {
+struct Keyframe {
     float time = 0.0f;
     Vec4 value;
     Ease ease = Ease::Linear;  // toward the next key
 };
 
 struct Curve {
-    std::vector<Key> keys;
+    std::vector<Keyframe> keys;
     ValueKind kind = ValueKind::Float;
 
     // Before the first key, its value; after the last, the last one's.

@@ -15,7 +15,7 @@ NC_COMPONENT(AnimProbe, NC_OP(Step), NC_OP(Mark))
 
 namespace {
 
-Curve MakeCurve(ValueKind kind, std::vector<Key> keys) {
+Curve MakeCurve(ValueKind kind, std::vector<Keyframe> keys) {
     Curve c;
     c.kind = kind;
     c.keys = std::move(keys);
