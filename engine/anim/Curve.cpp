@@ -21,18 +21,18 @@ Quat ToQuat(Vec4 v) {
 
 }  // namespace
 
-float ApplyEase(Ease ease, float t) {
+float ApplyEase(CurveEase ease, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     switch (ease) {
-        case Ease::Linear:
+        case CurveEase::Linear:
             return t;
-        case Ease::Step:
+        case CurveEase::Step:
             return t < 1.0f ? 0.0f : 1.0f;
-        case Ease::Smooth:
+        case CurveEase::Smooth:
             return t * t * (3.0f - 2.0f * t);
-        case Ease::In:
+        case CurveEase::In:
             return t * t;
-        case Ease::Out:
+        case CurveEase::Out:
             return t * (2.0f - t);
     }
     return t;
@@ -61,7 +61,7 @@ Vec4 Curve::Sample(float time) const {
     const float span = b.time - a.time;
     const float t = span > 0.0f ? (time - a.time) / span : 1.0f;
     // A step holds the earlier key until the later one is reached.
-    if (a.ease == Ease::Step || kind == ValueKind::Bool) return a.value;
+    if (a.ease == CurveEase::Step || kind == ValueKind::Bool) return a.value;
     return BlendValues(kind, a.value, b.value, ApplyEase(a.ease, t));
 }
 
@@ -157,7 +157,7 @@ bool ReadCurve(const JsonDocument& doc, const Json::json_pointer& at, const char
                 error = doc.Error(here / "ease", "", why);
                 return false;
             }
-            key.ease = static_cast<Ease>(index);
+            key.ease = static_cast<CurveEase>(index);
         }
         out.keys.push_back(key);
     }

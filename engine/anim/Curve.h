@@ -10,8 +10,8 @@
 namespace nc {
 
 // How a value travels from one key to the next.
-enum class Ease { Linear, Step, Smooth, In, Out };
-float ApplyEase(Ease ease, float t);  // t in 0..1
+enum class CurveEase { Linear, Step, Smooth, In, Out };
+float ApplyEase(CurveEase ease, float t);  // t in 0..1
 
 // What a key's value is; every kind is held in a Vec4 (a rotation as its quaternion).
 enum class ValueKind { Float, Bool, Vec2, Vec3, Vec4, Color, Rotation };
@@ -19,7 +19,7 @@ enum class ValueKind { Float, Bool, Vec2, Vec3, Vec4, Color, Rotation };
 struct Keyframe {
     float time = 0.0f;
     Vec4 value;
-    Ease ease = Ease::Linear;  // toward the next key
+    CurveEase ease = CurveEase::Linear;  // toward the next key
 };
 
 struct Curve {

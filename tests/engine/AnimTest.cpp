@@ -24,21 +24,23 @@ Curve MakeCurve(ValueKind kind, std::vector<Keyframe> keys) {
 
 TEST(CurveTest, SamplesKeysWithTheirEasing) {
     struct Case {
-        Ease ease;
+        CurveEase ease;
         float time;
         float expected;
     };
     // Keys 0 -> 10 over 0..1 s, then held to 2 s.
     const Case cases[] = {
-        {Ease::Linear, -1.0f, 0.0f}, {Ease::Linear, 0.0f, 0.0f},  {Ease::Linear, 0.25f, 2.5f},
-        {Ease::Linear, 1.0f, 10.0f}, {Ease::Linear, 5.0f, 10.0f}, {Ease::Step, 0.99f, 0.0f},
-        {Ease::Step, 1.0f, 10.0f},   {Ease::Smooth, 0.5f, 5.0f},  {Ease::Smooth, 0.25f, 1.5625f},
-        {Ease::In, 0.5f, 2.5f},      {Ease::Out, 0.5f, 7.5f},     {Ease::In, 1.5f, 10.0f},
+        {CurveEase::Linear, -1.0f, 0.0f},    {CurveEase::Linear, 0.0f, 0.0f},
+        {CurveEase::Linear, 0.25f, 2.5f},    {CurveEase::Linear, 1.0f, 10.0f},
+        {CurveEase::Linear, 5.0f, 10.0f},    {CurveEase::Step, 0.99f, 0.0f},
+        {CurveEase::Step, 1.0f, 10.0f},      {CurveEase::Smooth, 0.5f, 5.0f},
+        {CurveEase::Smooth, 0.25f, 1.5625f}, {CurveEase::In, 0.5f, 2.5f},
+        {CurveEase::Out, 0.5f, 7.5f},        {CurveEase::In, 1.5f, 10.0f},
     };
     for (const Case& c : cases) {
         const Curve curve = MakeCurve(ValueKind::Float, {{0.0f, {0, 0, 0, 0}, c.ease},
-                                                         {1.0f, {10, 0, 0, 0}, Ease::Linear},
-                                                         {2.0f, {10, 0, 0, 0}, Ease::Linear}});
+                                                         {1.0f, {10, 0, 0, 0}, CurveEase::Linear},
+                                                         {2.0f, {10, 0, 0, 0}, CurveEase::Linear}});
         EXPECT_NEAR(curve.Sample(c.time).x, c.expected, 1e-4f)
             << "ease " << static_cast<int>(c.ease) << " at " << c.time;
     }
