@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Watch.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputActions.h"
 #include "engine/input/InputModule.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/input/SdlInput.h"
@@ -191,6 +192,9 @@ int Run(const Options& o) {
     ui::UiModule uiModule;
     uiModule.SetScreenSize(o.width, o.height);
     engine.AddModule(uiModule);
+    // Last of the input stage: the players' input records hear what every device and control wrote.
+    InputActionDispatcher inputActions;
+    engine.AddModule(inputActions);
     // Sound: a real device in a window or offscreen (one warning and the loopback mix without one);
     // headless runs mix to memory with game time, so they stay deterministic.
     AudioModule audio(o.headless ? AudioOutput::Loopback : AudioOutput::Device);

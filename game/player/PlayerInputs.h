@@ -1,0 +1,50 @@
+// The player's input record: what the controls ask for this frame, written by the input actions and
+// the on-screen controls, read by the controller; the interaction ray consumes `interact`.
+#pragma once
+
+#include "engine/app/AppServices.h"
+#include "engine/core/Object.h"
+#include "engine/input/InputActions.h"
+
+namespace nc {
+
+class PlayerInputs : public Component, public InputActionListener, public FocusListener {
+    NC_COMPONENT_BODY(PlayerInputs)
+public:
+    NC_FIELD(Vec2, move);  // x strafes right, y goes ahead
+    NC_FIELD(Vec2, look);  // x turns right, y tilts down; degrees a second at sensitivity 1
+    NC_FIELD(bool, jump) = false;
+    NC_FIELD(bool, sprint) = false;
+    NC_FIELD(bool, interact) = false;
+    NC_FIELD(bool, analogMovement) = false;
+    NC_FIELD(bool, cursorLocked) = true;
+    NC_FIELD(bool, cursorInputForLook) = true;
+
+    // The input actions' handlers, called with each action's current value.
+    void OnMove(Vec2 value) { MoveInput(value); }
+    void OnLook(Vec2 value) {
+        if (cursorInputForLook) LookInput(value);
+    }
+    void OnJump(bool pressed) { JumpInput(pressed); }
+    void OnSprint(bool pressed) { SprintInput(pressed); }
+    void OnInteracte(bool pressed) { InteractInput(pressed); }
+
+    // The plain setters the on-screen controls use.
+    void MoveInput(Vec2 value) { move = value; }
+    void LookInput(Vec2 value) { look = value; }
+    void JumpInput(bool value) { jump = value; }
+    void SprintInput(bool value) { sprint = value; }
+    void InteractInput(bool value) { interact = value; }
+
+    void SetCursorState(bool newState);
+
+    void OnInputActions(const Input& input) override;
+    void OnFocus(bool) override { SetCursorState(cursorLocked); }
+    void OnStart() override { SetCursorState(cursorLocked); }
+
+private:
+    Vec2 lastMove_, lastLook_;
+    bool lastJump_ = false, lastSprint_ = false;
+};
+
+}  // namespace nc
