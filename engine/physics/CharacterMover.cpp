@@ -122,8 +122,11 @@ void CharacterMover::Move(Vec3 motion) {
     RaycastHit ground;
     bool landed = false;
     Vec3 end = pass(step, ground, landed);
-    // A step may only end on walkable ground; onto a steep slope it would ratchet the mover up.
-    if (step > 0.0f && landed && !LandsOnWalkable(ground)) end = pass(0.0f, ground, landed);
+    // A step may only end on walkable ground no higher than the step offset: resting on an edge
+    // or a steep slope, it would ratchet the mover up a little every frame.
+    const float foot = from.y - capsule.height * 0.5f;
+    if (step > 0.0f && landed && (ground.point.y - foot > step + 1.0e-3f || !LandsOnWalkable(ground)))
+        end = pass(0.0f, ground, landed);
     grounded_ = landed;
 
     Vec3 moved = end - start;
