@@ -67,6 +67,7 @@ std::filesystem::path NavMeshCache::FileFor(const std::string& name, std::uint64
 }
 
 std::unique_ptr<NavMesh> NavMeshCache::Load(const std::filesystem::path& file, std::uint64_t hash) const {
+    if (folder_.empty()) return nullptr;
     ReadResult read = ReadWholeFile(file, kMaxCacheBytes);
     if (read.status == ReadStatus::Missing) return nullptr;
     std::string why;
@@ -87,6 +88,7 @@ std::unique_ptr<NavMesh> NavMeshCache::Load(const std::filesystem::path& file, s
 }
 
 void NavMeshCache::Store(const std::string& name, std::uint64_t hash, const NavMesh& mesh) const {
+    if (folder_.empty()) return;
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
     // Meshes of this scene built from older inputs are of no further use.

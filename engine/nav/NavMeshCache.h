@@ -14,6 +14,7 @@ namespace nc {
 // A hash of the geometry, the settings and the mesh format.
 std::uint64_t NavMeshInputHash(const TriangleSoup& geometry, const NavMeshSettings& settings);
 
+// An empty folder keeps nothing: every load builds.
 class NavMeshCache {
 public:
     explicit NavMeshCache(std::filesystem::path folder) : folder_(std::move(folder)) {}

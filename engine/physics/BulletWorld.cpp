@@ -70,13 +70,78 @@ struct QueryFilter {
     }
 };
 
-struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
-    RayCallback(const btVector3& from, const btVector3& to, QueryFilter f)
-        : ClosestRayResultCallback(from, to), filter(f) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return filter.Passes(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+// The nearest hit along a ray, found by walking the broadphase ourselves: boxes (all of the
+// level's walls and floors) are met with an exact slab test, every other shape through Bullet's
+// own ray test. A ray that starts inside a shape does not meet it, as Bullet's tests do not.
+struct RayTraversal : btBroadphaseRayCallback {
+    RayTraversal(const btVector3& f, const btVector3& t, QueryFilter q) : from(f), to(t), filter(q) {
+        const btVector3 direction = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = direction[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / direction[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0.0f;
+        }
+        m_lambda_max = direction.dot(to - from);
     }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!filter.Passes(object)) return true;
+        const btCollisionShape* shape = object->getCollisionShape();
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
+            HitBox(*object, static_cast<const btBoxShape&>(*shape).getHalfExtentsWithMargin());
+        else
+            HitShape(*object);
+        return true;
+    }
+
+    void HitBox(const btCollisionObject& object, const btVector3& half) {
+        const btTransform& pose = object.getWorldTransform();
+        const btVector3 o = pose.invXform(from);
+        const btVector3 d = pose.getBasis().transpose() * (to - from);
+        float enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT;
+        int axis = -1;
+        for (int i = 0; i < 3; ++i) {
+            if (std::fabs(d[i]) < 1.0e-12f) {
+                if (std::fabs(o[i]) > half[i]) return;
+                continue;
+            }
+            float t0 = (-half[i] - o[i]) / d[i], t1 = (half[i] - o[i]) / d[i];
+            if (t0 > t1) std::swap(t0, t1);
+            if (t0 > enter) {
+                enter = t0;
+                axis = i;
+            }
+            leave = std::min(leave, t1);
+        }
+        if (axis < 0 || enter < 0.0f || enter > leave || enter >= fraction) return;
+        btVector3 n(0, 0, 0);
+        n[axis] = d[axis] > 0.0f ? -1.0f : 1.0f;
+        Keep(object, enter, pose.getBasis() * n);
+    }
+
+    void HitShape(const btCollisionObject& object) {
+        btCollisionWorld::ClosestRayResultCallback cb(from, to);
+        cb.m_closestHitFraction = fraction;
+        btTransform a = btTransform::getIdentity(), b = btTransform::getIdentity();
+        a.setOrigin(from);
+        b.setOrigin(to);
+        btCollisionWorld::rayTestSingle(a, b, const_cast<btCollisionObject*>(&object),
+                                        object.getCollisionShape(), object.getWorldTransform(), cb);
+        if (cb.hasHit() && cb.m_closestHitFraction < fraction)
+            Keep(object, cb.m_closestHitFraction, cb.m_hitNormalWorld.normalized());
+    }
+
+    void Keep(const btCollisionObject& object, float at, const btVector3& n) {
+        fraction = at;
+        hit = &object;
+        normal = n;
+    }
+
+    btVector3 from, to;
     QueryFilter filter;
+    float fraction = 1.0f;
+    const btCollisionObject* hit = nullptr;
+    btVector3 normal{0, 0, 0};
 };
 
 // The nearest hit of a swept shape; with dropLeaving, surfaces the motion moves away from (or
@@ -293,13 +358,13 @@ bool PhysicsWorld::RayCast(Vec3 origin, Vec3 direction, float maxDistance, Rayca
     if (length <= 0.0f || !(maxDistance > 0.0f)) return false;
     const float reach = std::min(maxDistance, kMaxQueryDistance);
     const btVector3 from = Bt(origin), to = Bt(origin + direction * (reach / length));
-    RayCallback cb(from, to, {mask, triggers, nullptr});
-    backend_->world.rayTest(from, to, cb);
-    if (!cb.hasHit()) return false;
-    hit.point = Nc(cb.m_hitPointWorld);
-    hit.normal = Nc(cb.m_hitNormalWorld.normalized());
-    hit.distance = cb.m_closestHitFraction * reach;
-    hit.collider = EntryOf(cb.m_collisionObject)->collider;
+    RayTraversal ray(from, to, {mask, triggers, nullptr});
+    backend_->broadphase.rayTest(from, to, ray);
+    if (!ray.hit) return false;
+    hit.point = Nc(from.lerp(to, ray.fraction));
+    hit.normal = Nc(ray.normal);
+    hit.distance = ray.fraction * reach;
+    hit.collider = EntryOf(ray.hit)->collider;
     return true;
 }
 

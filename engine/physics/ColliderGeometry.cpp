@@ -21,18 +21,6 @@ void CapsuleExtent(const Collider& capsule, Vec3 scale, float& radius, float& he
 
 namespace {
 
-void AppendBox(const Transform& t, Vec3 center, Vec3 size, TriangleSoup& out) {
-    const auto base = static_cast<std::uint32_t>(out.vertices.size());
-    for (int i = 0; i < 8; ++i) {
-        const Vec3 corner{(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f};
-        out.vertices.push_back(t.TransformPoint(center + Scale(corner, size)));
-    }
-    // Two triangles a face, wound clockwise seen from outside.
-    static constexpr std::uint32_t kFaces[36] = {0, 2, 3, 0, 3, 1, 4, 5, 7, 4, 7, 6, 0, 1, 5, 0, 5, 4,
-                                                 2, 6, 7, 2, 7, 3, 0, 4, 6, 0, 6, 2, 1, 3, 7, 1, 7, 5};
-    for (std::uint32_t i : kFaces) out.indices.push_back(base + i);
-}
-
 // A sphere or capsule as rings of points: `half` is the half-length of the straight part along Y.
 void AppendRound(Vec3 origin, Quat rotation, float radius, float half, TriangleSoup& out) {
     constexpr int kSegments = 12, kRings = 6;
@@ -58,13 +46,25 @@ void AppendRound(Vec3 origin, Quat rotation, float radius, float half, TriangleS
 
 }  // namespace
 
+void AppendBoxTriangles(const Mat4& toWorld, Vec3 center, Vec3 size, TriangleSoup& out) {
+    const auto base = static_cast<std::uint32_t>(out.vertices.size());
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 corner{(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f};
+        out.vertices.push_back(toWorld.MultiplyPoint(center + Scale(corner, size)));
+    }
+    // Two triangles a face, wound clockwise seen from outside.
+    static constexpr std::uint32_t kFaces[36] = {0, 2, 3, 0, 3, 1, 4, 5, 7, 4, 7, 6, 0, 1, 5, 0, 5, 4,
+                                                 2, 6, 7, 2, 7, 3, 0, 4, 6, 0, 6, 2, 1, 3, 7, 1, 7, 5};
+    for (std::uint32_t i : kFaces) out.indices.push_back(base + i);
+}
+
 void AppendWorldTriangles(const Collider& collider, TriangleSoup& out) {
     const Transform& t = collider.GetTransform();
     const Vec3 scale = t.LossyScale();
     const Vec3 origin = t.TransformPoint(collider.center);
     switch (collider.Shape()) {
         case ColliderShape::Box:
-            AppendBox(t, collider.center, static_cast<const BoxCollider&>(collider).size, out);
+            AppendBoxTriangles(t.LocalToWorld(), collider.center, static_cast<const BoxCollider&>(collider).size, out);
             break;
         case ColliderShape::Sphere:
             AppendRound(origin, t.Rotation(),

@@ -24,5 +24,7 @@ struct TriangleSoup {
 
 // Appends the collider's surface in world space (round shapes as a coarse polyhedron).
 void AppendWorldTriangles(const Collider& collider, TriangleSoup& out);
+// A box `size` across around `center`, in the space `toWorld` maps from.
+void AppendBoxTriangles(const Mat4& toWorld, Vec3 center, Vec3 size, TriangleSoup& out);
 
 }  // namespace nc

@@ -252,6 +252,7 @@ void Renderer::DrawScene(Scene* scene) {
 
 void Renderer::DrawInterface() {
     painter_->Begin(finalTarget_, screenWidth_, screenHeight_);
+    lines_.Draw(*painter_);
     if (overlay_) overlay_();
     painter_->End();
 }

@@ -20,6 +20,7 @@ struct RayCase {
     TriggerInteraction triggers;
     const char* hitTag;  // null: no hit
     float distance;
+    Vec3 normal{0, 0, -1};
 };
 
 TEST_F(PhysicsQueries, RayCastTable) {
@@ -78,13 +79,15 @@ TEST_F(PhysicsQueries, RayCastTable) {
          TriggerInteraction::Ignore,
          nullptr,
          0},
-        // Turned 45 degrees about Y, a 1 m cube shows its edge at 0.707 m from its centre.
+        // Turned 45 degrees about Y, a 1 m cube shows an edge 0.707 m in front of its centre; 0.2 m
+        // beside that edge the ray meets the face turned toward +x, 0.2 m further on.
         {"turned box",
-         {BoxSpec{.position = {0, 0, 5}, .euler = {0, 45, 0}, .tag = "turned"}},
+         {BoxSpec{.position = {-0.2f, 0, 5}, .euler = {0, 45, 0}, .tag = "turned"}},
          LayerMask::All(),
          TriggerInteraction::Ignore,
          "turned",
-         5.0f - 0.70710678f},
+         5.0f - 0.70710678f + 0.2f,
+         Vec3{0.70710678f, 0, -0.70710678f}},
     };
     for (const RayCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -97,7 +100,7 @@ TEST_F(PhysicsQueries, RayCastTable) {
             EXPECT_EQ(hit.collider->Owner().Tag(), c.hitTag);
             EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
             ExpectNear(hit.point, {0, 0, c.distance});
-            ExpectNear(hit.normal, {0, 0, -1});
+            ExpectNear(hit.normal, c.normal);
         }
         for (SceneObject* o : made) o->SetActive(false);
     }
