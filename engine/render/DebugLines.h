@@ -16,7 +16,7 @@ public:
     void Add(Vec3 from, Vec3 to, Color color);
     // The view the lines are seen through this frame; without one nothing is drawn.
     void SetCamera(const Camera& camera);
-    bool Empty() const { return segments_.empty(); }
+    std::size_t Count() const { return segments_.size(); }
     // Draws and forgets this frame's lines.
     void Draw(Painter2D& painter);
 
