@@ -54,13 +54,16 @@ void BM_Physics_RayCastOverhead(benchmark::State& state) {
     }
     double ours = 0.0, direct = 0.0;
     int hitsOurs = 0, hitsDirect = 0;
-    for (auto _ : state) {
+    const auto timeOurs = [&] {
         const auto t0 = Clock::now();
         for (std::size_t i = 0; i < origins.size(); ++i) {
             RaycastHit hit;
             hitsOurs += world.RayCast(origins[i], directions[i], 5.0f, hit) ? 1 : 0;
         }
-        const auto t1 = Clock::now();
+        ours += std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+    };
+    const auto timeDirect = [&] {
+        const auto t0 = Clock::now();
         for (std::size_t i = 0; i < origins.size(); ++i) {
             const Vec3 e = origins[i] + directions[i] * 5.0f;
             const btVector3 from(origins[i].x, origins[i].y, origins[i].z), to(e.x, e.y, e.z);
@@ -68,9 +71,18 @@ void BM_Physics_RayCastOverhead(benchmark::State& state) {
             raw.world.rayTest(from, to, cb);
             hitsDirect += cb.hasHit() ? 1 : 0;
         }
-        const auto t2 = Clock::now();
-        ours += std::chrono::duration<double, std::micro>(t1 - t0).count();
-        direct += std::chrono::duration<double, std::micro>(t2 - t1).count();
+        direct += std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+    };
+    bool oursFirst = true;  // taking turns, so neither always meets the caches the other warmed
+    for (auto _ : state) {
+        if (oursFirst) {
+            timeOurs();
+            timeDirect();
+        } else {
+            timeDirect();
+            timeOurs();
+        }
+        oursFirst = !oursFirst;
     }
     if (hitsOurs != hitsDirect) state.SkipWithError("the two worlds disagree");
     const double n = static_cast<double>(state.iterations());

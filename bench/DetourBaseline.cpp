@@ -3,6 +3,7 @@
 #include "MazeBench.h"
 
 #include "engine/nav/NavAgent.h"
+#include "engine/nav/RecastDetour.h"
 
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
@@ -17,7 +18,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A Detour mesh, query and crowd of the same bytes the engine's mesh was made from.
+// A Detour mesh, query and crowd of the same bytes the engine's mesh was made from, steering with
+// the same settings.
 struct RawCrowd {
     dtNavMesh* mesh = dtAllocNavMesh();
     dtNavMeshQuery* query = dtAllocNavMeshQuery();
@@ -31,17 +33,9 @@ struct RawCrowd {
         query->init(mesh, 2048);
         crowd->init(64, 0.5f, mesh);
         crowd->getEditableFilter(0)->setIncludeFlags(1);
-        dtCrowdAgentParams p{};
-        p.radius = 0.5f;
-        p.height = 2.0f;
-        p.maxSpeed = 3.5f;
-        p.maxAcceleration = 8.0f;
-        p.collisionQueryRange = p.radius * 12.0f;
-        p.pathOptimizationRange = p.radius * 30.0f;
-        p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                        DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-        p.obstacleAvoidanceType = 3;
-        p.separationWeight = 2.0f;
+        const dtObstacleAvoidanceParams avoidance = AvoidanceParams();
+        crowd->setObstacleAvoidanceParams(0, &avoidance);
+        const dtCrowdAgentParams p = CrowdParams(NavAgentParams{});
         const float extents[3] = {4, 4, 4};
         for (std::size_t i = 0; i < starts.size(); ++i) {
             dtPolyRef ref = 0;
@@ -72,15 +66,27 @@ void BM_Nav_CrowdOverhead(benchmark::State& state) {
     RawCrowd raw(maze.nav.Mesh()->Data(), starts, goals);
     double ours = 0.0, direct = 0.0;
     float sink = 0.0f;
-    for (auto _ : state) {
+    const auto timeOurs = [&] {
         const auto t0 = Clock::now();
         maze.nav.Update(1.0f / 60.0f);
-        const auto t1 = Clock::now();
+        ours += std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+    };
+    const auto timeDirect = [&] {
+        const auto t0 = Clock::now();
         raw.crowd->update(1.0f / 60.0f, nullptr);
         for (int a : raw.agents) sink += raw.crowd->getAgent(a)->npos[0];  // as the engine reads them back
-        const auto t2 = Clock::now();
-        ours += std::chrono::duration<double, std::micro>(t1 - t0).count();
-        direct += std::chrono::duration<double, std::micro>(t2 - t1).count();
+        direct += std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+    };
+    bool oursFirst = true;  // taking turns, so neither always meets the caches the other warmed
+    for (auto _ : state) {
+        if (oursFirst) {
+            timeOurs();
+            timeDirect();
+        } else {
+            timeDirect();
+            timeOurs();
+        }
+        oursFirst = !oursFirst;
     }
     benchmark::DoNotOptimize(sink);
     const double n = static_cast<double>(state.iterations());

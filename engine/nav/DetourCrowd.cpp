@@ -3,7 +3,6 @@
 #include "engine/nav/RecastDetour.h"
 
 #include <DetourCommon.h>
-#include <DetourCrowd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,21 +11,6 @@ namespace nc {
 namespace {
 // How far from a point the mesh is searched for the nearest point on it.
 constexpr float kPlacementReach = 4.0f;
-
-dtCrowdAgentParams ParamsFor(const NavAgentParams& p) {
-    dtCrowdAgentParams params{};
-    params.radius = p.radius;
-    params.height = p.height;
-    params.maxSpeed = std::max(p.speed, 0.0f);
-    params.maxAcceleration = std::max(p.acceleration, 0.0f);
-    params.collisionQueryRange = p.radius * 12.0f;
-    params.pathOptimizationRange = p.radius * 30.0f;
-    params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                         DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-    params.obstacleAvoidanceType = 3;
-    params.separationWeight = 2.0f;
-    return params;
-}
 
 Vec3 ToVec(const float* v) {
     return {v[0], v[1], v[2]};
@@ -44,6 +28,8 @@ NavCrowd::NavCrowd(const NavMesh& mesh, int maxAgents, float maxAgentRadius)
     : backend_(std::make_unique<Backend>(mesh.Get())) {
     backend_->crowd->init(maxAgents, maxAgentRadius, backend_->mesh.mesh);
     backend_->crowd->getEditableFilter(0)->setIncludeFlags(kWalkableFlag);
+    const dtObstacleAvoidanceParams avoidance = AvoidanceParams();
+    backend_->crowd->setObstacleAvoidanceParams(0, &avoidance);
 }
 
 NavCrowd::~NavCrowd() = default;
@@ -56,7 +42,7 @@ int NavCrowd::Add(Vec3 position, const NavAgentParams& params) {
                                                              &ref, placed)) ||
         !ref)
         return -1;
-    const dtCrowdAgentParams p = ParamsFor(params);
+    const dtCrowdAgentParams p = CrowdParams(params);
     return backend_->crowd->addAgent(placed, &p);
 }
 
@@ -65,7 +51,7 @@ void NavCrowd::Remove(int agent) {
 }
 
 void NavCrowd::SetParams(int agent, const NavAgentParams& params) {
-    const dtCrowdAgentParams p = ParamsFor(params);
+    const dtCrowdAgentParams p = CrowdParams(params);
     backend_->crowd->updateAgentParameters(agent, &p);
 }
 

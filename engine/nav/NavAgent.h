@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/Object.h"
+#include "engine/nav/NavCrowd.h"
 
 namespace nc {
 
@@ -37,6 +38,7 @@ private:
     friend class NavModule;
     NavModule* module_ = nullptr;
     int handle_ = -1;
+    NavAgentParams params_;  // as the crowd has them
     bool hasPath_ = false;
     Vec3 destination_{};
 };

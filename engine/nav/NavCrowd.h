@@ -14,6 +14,7 @@ struct NavAgentParams {
     float height = 2.0f;
     float speed = 3.5f;
     float acceleration = 8.0f;
+    bool operator==(const NavAgentParams&) const = default;
 };
 
 class NavCrowd {

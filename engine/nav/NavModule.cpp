@@ -25,9 +25,11 @@ NavMeshSettings SettingsOf(const NavMeshSurface& s) {
 // Turns the object about Y toward its horizontal motion, at most `degrees`.
 void TurnToward(Transform& t, Vec3 velocity, float degrees) {
     if (velocity.x * velocity.x + velocity.z * velocity.z < 1.0e-6f) return;
-    const float target = std::atan2(velocity.x, velocity.z) * kRadToDeg;
-    const float delta = std::remainder(target - t.EulerAngles().y, 360.0f);
+    const Vec3 facing = t.Forward();
+    const float delta = std::remainder(
+        (std::atan2(velocity.x, velocity.z) - std::atan2(facing.x, facing.z)) * kRadToDeg, 360.0f);
     const float turn = std::clamp(delta, -degrees, degrees);
+    if (std::fabs(turn) < 1.0e-3f) return;
     t.SetRotation(Quat::AngleAxis(turn, Vec3::Up()) * t.Rotation());
 }
 }  // namespace
@@ -84,7 +86,8 @@ void NavModule::BuildFor(Scene& scene) {
 }
 
 void NavModule::Place(NavAgent& agent) {
-    agent.handle_ = crowd_->Add(agent.GetTransform().Position(), ParamsOf(agent));
+    agent.params_ = ParamsOf(agent);
+    agent.handle_ = crowd_->Add(agent.GetTransform().Position(), agent.params_);
     if (agent.handle_ < 0) {
         Log::Warning("object " + agent.Owner().Path() +
                      ": NavAgent: no navigation mesh near it (or the crowd is full)");
@@ -113,8 +116,12 @@ void NavModule::Update(float dt) {
         if (a->handle_ < 0) continue;
         // Within the stopping distance the agent stands, as one with speed 0 does.
         NavAgentParams params = ParamsOf(*a);
-        if (a->hasPath_ && a->RemainingDistance() <= a->stoppingDistance) params.speed = 0.0f;
-        crowd_->SetParams(a->handle_, params);
+        if (a->hasPath_ && a->stoppingDistance > 0.0f && a->RemainingDistance() <= a->stoppingDistance)
+            params.speed = 0.0f;
+        if (!(params == a->params_)) {
+            crowd_->SetParams(a->handle_, params);
+            a->params_ = params;
+        }
         if (params.speed <= 0.0f) crowd_->Hold(a->handle_);
     }
     crowd_->Update(dt);
