@@ -13,7 +13,7 @@
 namespace nc {
 namespace {
 
-constexpr float kMaxQueryDistance = 1.0e5f;  // an unbounded query still needs an end point
+constexpr float kMaxQueryDistance = 1.0e5f;
 
 btVector3 Bt(Vec3 v) {
     return {v.x, v.y, v.z};
@@ -70,6 +70,32 @@ struct QueryFilter {
     }
 };
 
+void Fill(RaycastHit& hit, const btVector3& point, const btVector3& normal, float distance,
+          const btCollisionObject* object) {
+    hit.point = Nc(point);
+    hit.normal = Nc(normal.normalized());
+    hit.distance = distance;
+    hit.collider = EntryOf(object)->collider;
+}
+
+// A query's straight path: its ends and length; false for no direction or no distance. An
+// unbounded query still needs an end point.
+struct Segment {
+    btVector3 from, to;
+    float reach = 0.0f;
+};
+bool MakeSegment(Vec3 origin, Vec3 direction, float maxDistance, Segment& out) {
+    const float length = direction.Length();
+    if (length <= 0.0f || !(maxDistance > 0.0f)) return false;
+    out.reach = std::min(maxDistance, kMaxQueryDistance);
+    out.from = Bt(origin);
+    out.to = Bt(origin + direction * (out.reach / length));
+    return true;
+}
+btTransform At(const btVector3& point) {
+    return btTransform(btQuaternion::getIdentity(), point);
+}
+
 // The nearest hit along a ray, found by walking the broadphase ourselves: boxes (all of the
 // level's walls and floors) are met with an exact slab test, every other shape through Bullet's
 // own ray test. A ray that starts inside a shape does not meet it, as Bullet's tests do not.
@@ -122,10 +148,7 @@ struct RayTraversal : btBroadphaseRayCallback {
     void HitShape(const btCollisionObject& object) {
         btCollisionWorld::ClosestRayResultCallback cb(from, to);
         cb.m_closestHitFraction = fraction;
-        btTransform a = btTransform::getIdentity(), b = btTransform::getIdentity();
-        a.setOrigin(from);
-        b.setOrigin(to);
-        btCollisionWorld::rayTestSingle(a, b, const_cast<btCollisionObject*>(&object),
+        btCollisionWorld::rayTestSingle(At(from), At(to), const_cast<btCollisionObject*>(&object),
                                         object.getCollisionShape(), object.getWorldTransform(), cb);
         if (cb.hasHit() && cb.m_closestHitFraction < fraction)
             Keep(object, cb.m_closestHitFraction, cb.m_hitNormalWorld.normalized());
@@ -354,17 +377,12 @@ void PhysicsWorld::SyncTransforms() {
 
 bool PhysicsWorld::RayCast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, LayerMask mask,
                            TriggerInteraction triggers) const {
-    const float length = direction.Length();
-    if (length <= 0.0f || !(maxDistance > 0.0f)) return false;
-    const float reach = std::min(maxDistance, kMaxQueryDistance);
-    const btVector3 from = Bt(origin), to = Bt(origin + direction * (reach / length));
-    RayTraversal ray(from, to, {mask, triggers, nullptr});
-    backend_->broadphase.rayTest(from, to, ray);
+    Segment s;
+    if (!MakeSegment(origin, direction, maxDistance, s)) return false;
+    RayTraversal ray(s.from, s.to, {mask, triggers, nullptr});
+    backend_->broadphase.rayTest(s.from, s.to, ray);
     if (!ray.hit) return false;
-    hit.point = Nc(from.lerp(to, ray.fraction));
-    hit.normal = Nc(ray.normal);
-    hit.distance = ray.fraction * reach;
-    hit.collider = EntryOf(ray.hit)->collider;
+    Fill(hit, s.from.lerp(s.to, ray.fraction), ray.normal, ray.fraction * s.reach, ray.hit);
     return true;
 }
 
@@ -386,19 +404,13 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, La
 namespace {
 bool Sweep(const btCollisionWorld& world, const btConvexShape& shape, Vec3 origin, Vec3 direction,
            float maxDistance, QueryFilter filter, bool dropLeaving, RaycastHit& hit) {
-    const float length = direction.Length();
-    if (length <= 0.0f || !(maxDistance > 0.0f)) return false;
-    const float reach = std::min(maxDistance, kMaxQueryDistance);
-    btTransform from = btTransform::getIdentity(), to = btTransform::getIdentity();
-    from.setOrigin(Bt(origin));
-    to.setOrigin(Bt(origin + direction * (reach / length)));
-    SweepCallback cb(from.getOrigin(), to.getOrigin(), filter, dropLeaving);
-    world.convexSweepTest(&shape, from, to, cb, 0.0f);
+    Segment s;
+    if (!MakeSegment(origin, direction, maxDistance, s)) return false;
+    SweepCallback cb(s.from, s.to, filter, dropLeaving);
+    world.convexSweepTest(&shape, At(s.from), At(s.to), cb, 0.0f);
     if (!cb.hasHit()) return false;
-    hit.point = Nc(cb.m_hitPointWorld);
-    hit.normal = Nc(cb.m_hitNormalWorld.normalized());
-    hit.distance = cb.m_closestHitFraction * reach;
-    hit.collider = EntryOf(cb.m_hitCollisionObject)->collider;
+    Fill(hit, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction * s.reach,
+         cb.m_hitCollisionObject);
     return true;
 }
 }  // namespace
@@ -427,20 +439,14 @@ std::vector<Penetration> PhysicsWorld::Penetrations(const Collider& self) const 
 
 bool PhysicsWorld::RayCastCollider(const Collider& target, Vec3 origin, Vec3 direction, float maxDistance,
                                    RaycastHit& hit) const {
-    const float length = direction.Length();
-    if (length <= 0.0f || !(maxDistance > 0.0f) || target.world_ != this) return false;
-    const float reach = std::min(maxDistance, kMaxQueryDistance);
-    btTransform from = btTransform::getIdentity(), to = btTransform::getIdentity();
-    from.setOrigin(Bt(origin));
-    to.setOrigin(Bt(origin + direction * (reach / length)));
+    Segment s;
+    if (target.world_ != this || !MakeSegment(origin, direction, maxDistance, s)) return false;
     Entry& e = backend_->Of(target);
-    btCollisionWorld::ClosestRayResultCallback cb(from.getOrigin(), to.getOrigin());
-    btCollisionWorld::rayTestSingle(from, to, &e.object, e.shape.get(), e.object.getWorldTransform(), cb);
+    btCollisionWorld::ClosestRayResultCallback cb(s.from, s.to);
+    btCollisionWorld::rayTestSingle(At(s.from), At(s.to), &e.object, e.shape.get(),
+                                    e.object.getWorldTransform(), cb);
     if (!cb.hasHit()) return false;
-    hit.point = Nc(cb.m_hitPointWorld);
-    hit.normal = Nc(cb.m_hitNormalWorld.normalized());
-    hit.distance = cb.m_closestHitFraction * reach;
-    hit.collider = e.collider;
+    Fill(hit, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction * s.reach, &e.object);
     return true;
 }
 
