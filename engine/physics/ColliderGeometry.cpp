@@ -64,7 +64,8 @@ void AppendWorldTriangles(const Collider& collider, TriangleSoup& out) {
     const Vec3 origin = t.TransformPoint(collider.center);
     switch (collider.Shape()) {
         case ColliderShape::Box:
-            AppendBoxTriangles(t.LocalToWorld(), collider.center, static_cast<const BoxCollider&>(collider).size, out);
+            AppendBoxTriangles(t.LocalToWorld(), collider.center,
+                               static_cast<const BoxCollider&>(collider).size, out);
             break;
         case ColliderShape::Sphere:
             AppendRound(origin, t.Rotation(),
