@@ -15,7 +15,7 @@
 
 namespace nc::test {
 
-struct BoxSpec {
+struct BoxDesc {
     Vec3 position{};
     Vec3 size{1.0f, 1.0f, 1.0f};
     Vec3 euler{};
@@ -42,13 +42,13 @@ protected:
         o->SetLayer(layer);
         return o;
     }
-    BoxCollider* Box(const std::string& name, const BoxSpec& spec) {
-        SceneObject* o = Object(name, spec.position, spec.euler, spec.layer);
-        o->SetTag(spec.tag);
+    BoxCollider* Box(const std::string& name, const BoxDesc& desc) {
+        SceneObject* o = Object(name, desc.position, desc.euler, desc.layer);
+        o->SetTag(desc.tag);
         o->SetActive(false);  // a collider takes its shape when it joins: set the fields first
         auto* box = o->AddComponent<BoxCollider>();
-        box->size = spec.size;
-        box->isTrigger = spec.trigger;
+        box->size = desc.size;
+        box->isTrigger = desc.trigger;
         o->SetActive(true);
         return box;
     }

@@ -15,7 +15,7 @@ using PhysicsQueries = PhysicsFixture;
 // A wall 1 m thick whose near face is at z = 5, and what a query along +z from the origin sees.
 struct RayCase {
     const char* name;
-    std::vector<BoxSpec> boxes;
+    std::vector<BoxDesc> boxes;
     LayerMask mask;
     TriggerInteraction triggers;
     const char* hitTag;  // null: no hit
@@ -24,10 +24,10 @@ struct RayCase {
 };
 
 TEST_F(PhysicsQueries, RayCastTable) {
-    const BoxSpec wall{.position = {0, 0, 5.5f}, .tag = "wall"};
-    const BoxSpec nearTrigger{.position = {0, 0, 2.5f}, .trigger = true, .tag = "zone"};
-    const BoxSpec ignored{.position = {0, 0, 3.5f}, .layer = kIgnoreRaycastLayer, .tag = "helper"};
-    const BoxSpec onLayer8{.position = {0, 0, 4.5f}, .layer = 8, .tag = "eight"};
+    const BoxDesc wall{.position = {0, 0, 5.5f}, .tag = "wall"};
+    const BoxDesc nearTrigger{.position = {0, 0, 2.5f}, .trigger = true, .tag = "zone"};
+    const BoxDesc ignored{.position = {0, 0, 3.5f}, .layer = kIgnoreRaycastLayer, .tag = "helper"};
+    const BoxDesc onLayer8{.position = {0, 0, 4.5f}, .layer = 8, .tag = "eight"};
     const RayCase cases[] = {
         {"nearest face", {wall}, LayerMask::DefaultRaycast(), TriggerInteraction::Ignore, "wall", 5.0f},
         {"nothing in the way", {}, LayerMask::DefaultRaycast(), TriggerInteraction::Ignore, nullptr, 0},
@@ -68,13 +68,13 @@ TEST_F(PhysicsQueries, RayCastTable) {
          "eight",
          4.0f},
         {"the box around the origin is not met",
-         {BoxSpec{.tag = "around"}, wall},
+         {BoxDesc{.tag = "around"}, wall},
          LayerMask::All(),
          TriggerInteraction::Ignore,
          "wall",
          5.0f},
         {"beyond reach",
-         {BoxSpec{.position = {0, 0, 20.5f}}},
+         {BoxDesc{.position = {0, 0, 20.5f}}},
          LayerMask::All(),
          TriggerInteraction::Ignore,
          nullptr,
@@ -82,7 +82,7 @@ TEST_F(PhysicsQueries, RayCastTable) {
         // Turned 45 degrees about Y, a 1 m cube shows an edge 0.707 m in front of its centre; 0.2 m
         // beside that edge the ray meets the face turned toward +x, 0.2 m further on.
         {"turned box",
-         {BoxSpec{.position = {-0.2f, 0, 5}, .euler = {0, 45, 0}, .tag = "turned"}},
+         {BoxDesc{.position = {-0.2f, 0, 5}, .euler = {0, 45, 0}, .tag = "turned"}},
          LayerMask::All(),
          TriggerInteraction::Ignore,
          "turned",
@@ -92,7 +92,7 @@ TEST_F(PhysicsQueries, RayCastTable) {
     for (const RayCase& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<SceneObject*> made;
-        for (const BoxSpec& spec : c.boxes) made.push_back(&Box(spec.tag, spec)->Owner());
+        for (const BoxDesc& desc : c.boxes) made.push_back(&Box(desc.tag, desc)->Owner());
         RaycastHit hit;
         const bool found = World().RayCast({0, 0, 0}, {0, 0, 2}, 10.0f, hit, c.mask, c.triggers);
         ASSERT_EQ(found, c.hitTag != nullptr);
