@@ -1,5 +1,7 @@
 // The game binary: parses the command line, sets up the platform modules and runs the frame loop.
 #include "app/CommandLine.h"
+#include "engine/ads/AdService.h"
+#include "engine/audio/AudioModule.h"
 #include "engine/app/AppServices.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FrameTimeHistogram.h"
@@ -15,6 +17,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/UiModule.h"
 
 #include <algorithm>
 #include <atomic>
@@ -190,6 +193,18 @@ int Run(const Options& o) {
     if (renderer) engine.AddModule(physicsView);
 
     if (renderer) engine.AddModule(*renderer);
+    // After the input module and the renderer, and before the interface: an ad on screen takes the
+    // player's presses before the interface sees them, and covers the interface.
+    AdService ads(AdBehaviourFromName(o.ads).value_or(AdBehaviour::Fill));
+    engine.AddModule(ads);
+    // The interface follows the input module's poll and paints through the renderer when there is one.
+    ui::UiModule uiModule;
+    uiModule.SetScreenSize(o.width, o.height);
+    engine.AddModule(uiModule);
+    // Sound: a real device in a window or offscreen (one warning and the loopback mix without one);
+    // headless runs mix to memory with game time, so they stay deterministic.
+    AudioModule audio(o.headless ? AudioOutput::Loopback : AudioOutput::Device);
+    engine.AddModule(audio);
     if (!engine.LoadSceneNow(o.scene, error)) {
         std::fprintf(stderr, "nightcall: %s\n", error.c_str());
         return 1;

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -40,12 +41,19 @@ public:
 
     // Points on the maze's walkable floor, drawn with a fixed seed.
     std::vector<Vec3> FloorPoints(int count, std::uint64_t seed) const {
+        Vec3 low{1e9f, 0, 1e9f}, high{-1e9f, 0, -1e9f};
+        nav.Mesh()->ForEachPolygon([&](const std::vector<Vec3>& outline) {
+            for (const Vec3& p : outline) {
+                low = {std::min(low.x, p.x), 0, std::min(low.z, p.z)};
+                high = {std::max(high.x, p.x), 0, std::max(high.z, p.z)};
+            }
+        });
         Random random;
         random.Seed(seed);
         std::vector<Vec3> points;
         while (static_cast<int>(points.size()) < count) {
-            Vec3 p{random.Range(-15.0f, 15.0f), 0.0f, random.Range(-3.0f, 27.0f)};
-            if (nav.Mesh()->NearestPoint(p, 1.5f, p)) points.push_back(p);
+            Vec3 p{random.Range(low.x, high.x), 0.0f, random.Range(low.z, high.z)};
+            if (nav.Mesh()->NearestPoint(p, 0.5f, p) && p.y < 0.5f) points.push_back(p);
         }
         return points;
     }

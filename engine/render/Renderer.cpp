@@ -7,6 +7,7 @@
 #include "engine/render/Painter2D.h"
 #include "engine/render/PostStack.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/render/ScreenLayer.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
@@ -67,7 +68,7 @@ std::unique_ptr<Renderer> Renderer::Create(const RenderConfig& config, QualitySe
 void Renderer::Attach(Engine& engine) {
     engine.Context().Provide<Renderer>(this);
     engine.Schedule(Stage::Render, [this, &engine] { DrawScene(engine.ActiveScene()); });
-    engine.Schedule(Stage::Interface, [this] { DrawInterface(); });
+    engine.Schedule(Stage::Interface, [this, &engine] { DrawInterface(engine.ActiveScene()); });
     engine.Schedule(Stage::Present, [this] { Present(); });
 }
 
@@ -177,7 +178,7 @@ void Renderer::RenderCamera(Camera& camera) {
 
 void Renderer::RenderFrame(Scene* scene) {
     DrawScene(scene);
-    DrawInterface();
+    DrawInterface(scene);
     Present();
 }
 
@@ -250,10 +251,19 @@ void Renderer::DrawScene(Scene* scene) {
     }
 }
 
-void Renderer::DrawInterface() {
+void Renderer::DrawInterface(Scene* scene) {
     painter_->Begin(finalTarget_, screenWidth_, screenHeight_);
     lines_.Draw(*painter_);
+    if (scene)
+        for (ScreenLayerListener* layer : scene->Active<ScreenLayerListener>())
+            layer->OnPaintScreen(*painter_);
     if (overlay_) overlay_();
+    painter_->End();
+}
+
+void Renderer::PaintOnTop(const std::function<void(Painter2D&)>& paint) {
+    painter_->Begin(finalTarget_, screenWidth_, screenHeight_);
+    paint(*painter_);
     painter_->End();
 }
 

@@ -63,7 +63,8 @@ public:
     void SceneActivated(Scene& scene) override;
     void RenderFrame(Scene* scene);
     void DrawScene(Scene* scene);
-    void DrawInterface();
+    // The scene's screen layers (ScreenLayer.h), then the overlay drawer.
+    void DrawInterface(Scene* scene);
     void Present();
     // Draws one camera now, into its render texture or the screen image (hidden cameras, mirrors).
     void RenderCamera(Camera& camera);
@@ -79,6 +80,9 @@ public:
     Painter2D& Painter();
     // Lines of debug views, drawn under the interface.
     DebugLines& Lines() { return lines_; }
+    // Paints over the finished image with the interface on it, for what covers everything (an ad
+    // on screen); call it in the interface stage, after the interface has drawn.
+    void PaintOnTop(const std::function<void(Painter2D&)>& paint);
 
     int ScreenWidth() const { return screenWidth_; }  // the final image, in pixels
     int ScreenHeight() const { return screenHeight_; }

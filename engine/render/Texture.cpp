@@ -149,6 +149,24 @@ void Texture2D::SetPixels(Image image) {
     ++version_;
 }
 
+void Texture2D::UpdatePixels(const Image& image) {
+    Decoded();
+    Image& base = levels_.front();
+    const bool sameShape = image.Valid() && image.width == base.width && image.height == base.height &&
+                           image.channels == base.channels;
+    if (!sameShape || (image.channels == 1 && srgb_)) {
+        SetPixels(image);
+        return;
+    }
+    const std::size_t row = static_cast<std::size_t>(image.width) * image.channels;
+    for (int y = 0; y < image.height; ++y)
+        std::copy_n(image.pixels.data() + static_cast<std::size_t>(image.height - 1 - y) * row, row,
+                    base.pixels.data() + static_cast<std::size_t>(y) * row);
+    for (std::size_t level = 1; level < levels_.size(); ++level)
+        levels_[level] = HalfSize(levels_[level - 1], srgb_);
+    ++version_;
+}
+
 void Texture2D::SetRepeat(bool repeat) {
     repeat_ = repeat;
     uploaded_ = 0;  // sampling is fixed when the texture is made

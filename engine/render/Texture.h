@@ -41,8 +41,12 @@ public:
     int Height() const override { return Decoded().front().height; }
     int Levels() const { return static_cast<int>(Decoded().size()); }
     bool Srgb() const { return srgb_; }
-    // Replaces the picture (video frames, glyph atlases); uploaded at the next use.
+    // Replaces the picture (glyph atlases); uploaded at the next use.
     void SetPixels(Image image);
+    // Writes a picture of the same size and channels over the current one, in place: a stream of
+    // frames (video) reuses one buffer, and the GPU texture is updated rather than made again. A
+    // picture of another shape replaces the current one as SetPixels does.
+    void UpdatePixels(const Image& image);
     void SetRepeat(bool repeat);
     void SetFilterLinear(bool linear);
 

@@ -1,0 +1,72 @@
+// Audio costs through the loopback renderer: mixing a busy scene in real time, starting a one-shot.
+#include "engine/audio/AudioModule.h"
+#include "engine/audio/SoundClip.h"
+#include "engine/core/Engine.h"
+
+#include <benchmark/benchmark.h>
+
+namespace nc {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+struct AudioScene {
+    AudioScene() : engine(NC_CONTENT_DIR), audio(AudioOutput::Loopback) {
+        engine.AddModule(audio);
+        auto made = std::make_unique<Scene>(engine.Context(), "bench", 0);
+        scene = made.get();
+        engine.SetScene(std::move(made));
+    }
+    ~AudioScene() { engine.Shutdown(); }
+    SoundSource* Add(const char* clip, Vec3 at, bool loop) {
+        auto* source = scene->CreateObject(clip)->AddComponent<SoundSource>();
+        source->SetClip(SoundClip::Load(engine.ContentRoot(), std::string("sounds/") + clip + ".ogg"));
+        source->outputAudioMixerGroup = audio.Mixers().Group("SFX");
+        source->loop = loop;
+        source->spatial = true;
+        source->GetTransform().SetPosition(at);
+        return source;
+    }
+    Engine engine;
+    AudioModule audio;
+    Scene* scene = nullptr;
+};
+
+// 32 looping 3D sources (a streamed one among them) in a reverb zone-free scene: the time to mix one
+// frame of 1/60 s. The "realtime" counter is the CPU time per second of sound: 10 ms is 1 % of a core.
+void BM_Audio_Mix32Sources(benchmark::State& state) {
+    AudioScene s;
+    const char* clips[] = {"fluorescent_hum", "rain_window",      "heartbeat",  "clock_tick",
+                           "breath_calm",     "creature_breath1", "door_knock", "phone_ringtone"};
+    for (int i = 0; i < 32; ++i)
+        s.Add(clips[i % 8], {static_cast<float>(i % 8) * 2.0f - 8.0f, 0.0f, static_cast<float>(i / 8) * 3.0f},
+              true)
+            ->Play();
+    s.audio.Advance(kFrame);
+    for (auto _ : state) s.audio.Advance(kFrame);
+    state.counters["realtime"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kFrame,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Audio_Mix32Sources);
+
+// Starting a one-shot of a clip already in memory; voices are freed outside the timing.
+void BM_Audio_OneShotStart(benchmark::State& state) {
+    AudioScene s;
+    SoundSource* source = s.Add("footstep_wood1", {}, false);
+    const std::shared_ptr<SoundClip> clip = source->Clip();
+    source->PlayOneShot(clip);
+    int started = 0;
+    for (auto _ : state) {
+        source->PlayOneShot(clip, 0.5f);
+        if (++started % 64 == 0) {
+            state.PauseTiming();
+            source->Stop();
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_Audio_OneShotStart);
+
+}  // namespace
+}  // namespace nc

@@ -1,0 +1,92 @@
+// Interface costs on the CPU: laying out and building the draw list of a large menu, and laying out
+// a paragraph of text from scratch.
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/TextLabel.h"
+#include "engine/ui/TextLayout.h"
+#include "engine/ui/UiModule.h"
+
+#include <benchmark/benchmark.h>
+
+namespace nc {
+namespace {
+
+SceneObject* Widget(Scene& scene, SceneObject* parent, int i, Vec2 size) {
+    SceneObject* o = scene.CreateObject("Widget", parent);
+    auto* r = o->AddComponent<ui::RectTransform>();
+    r->anchorMin = r->anchorMax = r->pivot = {0, 0};
+    r->offset = {static_cast<float>(40 + (i % 10) * 185), static_cast<float>(20 + (i / 10) * 35)};
+    r->size = size;
+    return o;
+}
+
+// 300 widgets: 100 buttons with sliced art and a label each, 100 sliders with a fill, 100 gauges.
+void BM_Ui_MenuLayoutAndDraw(benchmark::State& state) {
+    Engine engine(NC_CONTENT_DIR);
+    ui::UiModule ui;
+    engine.AddModule(ui);
+    engine.SetScene(std::make_unique<Scene>(engine.Context(), "menu", 0));
+    Scene& scene = *engine.ActiveScene();
+    SceneObject* canvas = scene.CreateObject("Canvas");
+    canvas->AddComponent<ui::Canvas>();
+    std::string error;
+    const auto art = AssetCache::Load<Texture2D>(NC_CONTENT_DIR, "textures/ui/button.png", error);
+    for (int i = 0; i < 300; ++i) {
+        SceneObject* o = Widget(scene, canvas, i, {170, 30});
+        auto* image = o->AddComponent<ui::Image>();
+        image->sprite = art;
+        image->border = {16, 16, 16, 16};
+        if (i % 3 == 0) {
+            o->AddComponent<ui::Button>();
+            SceneObject* text = scene.CreateObject("Label", o);
+            auto* r = text->AddComponent<ui::RectTransform>();
+            r->anchorMin = {0, 0};
+            r->anchorMax = {1, 1};
+            r->size = {0, 0};
+            auto* label = text->AddComponent<ui::TextLabel>();
+            label->text = i % 2 ? "Настройки" : "Options";
+            label->fontSize = 22.0f;
+        } else if (i % 3 == 1) {
+            auto* slider = o->AddComponent<ui::Slider>();
+            slider->value = 0.5f;
+            SceneObject* fill = scene.CreateObject("Fill", o);
+            auto* r = fill->AddComponent<ui::RectTransform>();
+            slider->fillRect = r;
+            fill->AddComponent<ui::Image>()->color = {0.5f, 0.0f, 0.0f, 1.0f};
+        } else {
+            image->fillMethod = ui::FillMethod::Radial;
+            image->fillAmount = 0.7f;
+        }
+    }
+    ui::UiDrawList list;
+    for (auto _ : state) {
+        ui.Layout(scene, {1920, 1080});
+        ui.BuildDrawList(list);
+        benchmark::DoNotOptimize(list.BatchCount());
+    }
+    state.counters["batches"] = static_cast<double>(list.BatchCount());
+    state.counters["nodes"] = static_cast<double>(ui.Nodes().size());
+}
+BENCHMARK(BM_Ui_MenuLayoutAndDraw)->Unit(benchmark::kMicrosecond);
+
+void BM_Ui_TextLayoutParagraph(benchmark::State& state) {
+    std::string error;
+    const auto font = AssetCache::Load<ui::Font>(NC_CONTENT_DIR, "fonts/DejaVuSans.ttf", error);
+    const std::string text =
+        "Найдите четыре цифры кода двери. Find the four digits of the door code, type them on the keypad "
+        "and open the exit door before it finds you.";
+    ui::TextStyle style;
+    style.pixelSize = 28;
+    style.shrinkToFit = true;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ui::LayOutText(*font, text, {600, 200}, style).glyphs.size());
+}
+BENCHMARK(BM_Ui_TextLayoutParagraph)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace nc

@@ -1,0 +1,201 @@
+// The ad-mediation service the game talks to: initialisation, interstitial and rewarded units that
+// load, show and raise events, and an impression publisher. No ad network is reachable from here,
+// so this one fills its units with house ads (the studio's other games), shown full screen with a
+// close button after a countdown; a real network's SDK would stand behind the same interface.
+#pragma once
+
+#include "engine/core/Codec.h"
+#include "engine/core/Engine.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nc {
+
+class Input;
+class Texture2D;
+
+// How the service behaves, chosen with --ads: a network with ads, one with none to give, no
+// network at all, or a network that answers late.
+enum class AdBehaviour { Fill, NoFill, Offline, Slow };
+std::optional<AdBehaviour> AdBehaviourFromName(std::string_view name);
+
+// One of the studio's games, as its house ad shows it.
+struct HouseAd {
+    std::string id;
+    std::string title;
+    std::string tagline;
+    std::string picture;  // texture path relative to the content folder
+    std::string link;     // its store page
+};
+
+// The outcome of an initialisation, filled in when the service answers.
+struct AdInitResult {
+    bool done = false;
+    bool ok = false;
+    std::string message;  // why it failed
+};
+
+// The handlers a unit's owner sets; each is called once per event, on the main thread, in the
+// input stage of a frame. A handler left empty ignores its event.
+struct AdEvents {
+    std::function<void()> loaded;
+    std::function<void(const std::string& message)> failedToLoad;
+    std::function<void()> shown;
+    std::function<void(const std::string& message)> failedToShow;
+    std::function<void()> closed;
+    std::function<void()> clicked;
+    std::function<void(const std::string& type, const std::string& amount)> userRewarded;  // rewarded only
+};
+
+class AdService;
+
+// An ad unit handle. Its owner keeps it alive; once the handle is gone its events go nowhere, while
+// an ad it is showing stays on screen until the player closes it.
+class AdUnit : public std::enable_shared_from_this<AdUnit> {
+public:
+    const std::string& UnitId() const { return unitId_; }
+    bool Rewarded() const { return rewarded_; }
+    bool IsLoaded() const { return state_ == State::Loaded; }
+    void Load();  // outcome through loaded or failedToLoad
+    void Show();  // outcome through shown or failedToShow, later closed
+
+    AdEvents events;
+
+private:
+    friend class AdService;
+    enum class State { Idle, Loading, Loaded, Showing };
+    AdUnit(AdService& service, std::string unitId, bool rewarded)
+        : service_(service), unitId_(std::move(unitId)), rewarded_(rewarded) {}
+
+    AdService& service_;
+    std::string unitId_;
+    bool rewarded_ = false;
+    State state_ = State::Idle;
+    std::size_t houseAd_ = 0;  // which house ad it holds once loaded
+};
+
+// Ends an impression subscription when it goes away.
+class AdSubscription {
+public:
+    AdSubscription() = default;
+    AdSubscription(AdSubscription&& other) noexcept { *this = std::move(other); }
+    AdSubscription& operator=(AdSubscription&& other) noexcept;
+    ~AdSubscription() { Reset(); }
+    void Reset();
+
+private:
+    friend class AdService;
+    AdSubscription(AdService* service, int id) : service_(service), id_(id) {}
+    AdService* service_ = nullptr;
+    int id_ = 0;
+};
+
+// What the screen shows while an ad is up.
+struct ShownAd {
+    const HouseAd* ad = nullptr;
+    std::string unitId;
+    bool rewarded = false;
+    float secondsUntilClosable = 0.0f;  // the close button appears at 0
+};
+
+class AdService final : public EngineModule {
+public:
+    using ImpressionHandler = std::function<void(const std::string& unitId, const nlohmann::json* data)>;
+
+    // House ads come from content/ads/house_ads.json; a missing or bad file is logged and the
+    // service then has nothing to fill with, as a network without ads.
+    explicit AdService(AdBehaviour behaviour);
+    ~AdService() override;
+    // Provides the service, reads the house ads and does its work in the input stage, after the
+    // devices have polled, and paints in the interface stage over the interface (add it after the
+    // input module and the renderer).
+    void Attach(Engine& engine) override;
+
+    // Initialising again is allowed (each scene's ad components do); each call answers on its own.
+    std::shared_ptr<const AdInitResult> Initialize(const std::string& gameId);
+    std::shared_ptr<AdUnit> CreateInterstitial(std::string unitId);
+    std::shared_ptr<AdUnit> CreateRewarded(std::string unitId);
+    [[nodiscard]] AdSubscription SubscribeImpressions(ImpressionHandler handler);
+
+    const std::vector<HouseAd>& HouseAds() const { return houseAds_; }
+    // The ad on screen, or nothing.
+    std::optional<ShownAd> Showing() const;
+    // What the player does to the ad on screen: close it (once the countdown has run out) or
+    // click it, which opens its game's store page.
+    void CloseShowing();
+    void ClickShowing();
+    // Screen areas of the ad in 0..1 coordinates, y down: the close button in the top right.
+    static bool InCloseButton(float x, float y) { return x >= 0.88f && y <= 0.14f; }
+
+    // Seconds the service takes to answer, and the countdown of each kind of ad.
+    static constexpr double kInitSeconds = 0.25, kLoadSeconds = 0.8, kSlowFactor = 20.0;
+    static constexpr float kInterstitialCountdown = 5.0f, kRewardedCountdown = 8.0f;
+
+private:
+    friend class AdUnit;
+    friend class AdSubscription;
+    struct Pending {
+        double due = 0.0;
+        std::function<void()> fire;
+    };
+    struct Presenting {
+        std::weak_ptr<AdUnit> unit;
+        std::string unitId;
+        std::size_t houseAd = 0;
+        bool rewarded = false;
+        double shownAt = 0.0;
+        bool rewardGiven = false;
+    };
+
+    double Now() const;
+    double Delay(double seconds) const;
+    void After(double seconds, std::function<void()> fire);
+    void Update();
+    void UpdatePresentation();
+    void ReadPlayer(Input& input);
+    void Paint();  // over everything, once the interface has drawn
+    void StartLoad(AdUnit& unit);
+    void StartShow(AdUnit& unit);
+    void Trace(const std::string& unitId, std::string_view op) const;
+    void Unsubscribe(int id);
+    nlohmann::json ImpressionData(const Presenting& p) const;
+
+    AdBehaviour behaviour_;
+    Engine* engine_ = nullptr;
+    bool initialised_ = false;
+    std::vector<HouseAd> houseAds_;
+    std::size_t nextHouseAd_ = 0;  // house ads take turns
+    std::vector<Pending> pending_;
+    std::optional<Presenting> presenting_;
+    std::vector<std::pair<int, ImpressionHandler>> impressionHandlers_;
+    std::shared_ptr<Texture2D> picture_;  // of the ad on screen, while it is there
+    std::string pictureOf_;
+    int nextSubscription_ = 1;
+};
+
+// A handle as a component field: made when the game runs, so data may only leave it null; watched,
+// it shows its unit and whether it is loaded.
+template <>
+struct Codec<std::shared_ptr<AdUnit>> {
+    static bool Parse(const Json& j, Apply<std::shared_ptr<AdUnit>>& out, const ParseContext&,
+                      std::string& error) {
+        if (!j.is_null()) {
+            error = "an ad handle is made when the game runs; leave it null";
+            return false;
+        }
+        out = [](std::shared_ptr<AdUnit>&, const LinkResolver&, std::string&) { return true; };
+        return true;
+    }
+    static Json Write(const std::shared_ptr<AdUnit>& ad) {
+        return ad ? Json{{"unit", ad->UnitId()}, {"loaded", ad->IsLoaded()}} : Json();
+    }
+};
+
+}  // namespace nc

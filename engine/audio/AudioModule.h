@@ -1,0 +1,77 @@
+// The audio module: the backend (device, loopback or silent), the mixers, the voices that sources,
+// one-shots, sounds at a point and PCM streams play through, the listener and the reverb zones.
+#pragma once
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioMixers.h"
+#include "engine/audio/PcmStream.h"
+#include "engine/audio/SoundSource.h"
+#include "engine/core/Engine.h"
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace nc {
+
+class AudioReader;
+class SoundClip;
+
+class AudioModule final : public EngineModule, public PcmStreams {
+public:
+    // Device: a real device, falling back (with one warning) to the loopback renderer, then to
+    // silence. Loopback: the mix is rendered into memory as game time passes (headless runs, tests).
+    explicit AudioModule(AudioOutput wanted);
+    ~AudioModule() override;
+
+    void Attach(Engine& engine) override;
+    void SceneEnding(Scene& scene) override;
+
+    AudioOutput Output() const { return backend_->Output(); }
+    int MixRate() const { return backend_->MixRate(); }
+    AudioMixers& Mixers() { return *mixers_; }
+    // Rendered frames (stereo, interleaved) are appended to `stereo` while set (loopback only).
+    void CaptureMix(std::vector<float>* stereo) { backend_->SetCapture(stereo); }
+    // Moves the mix on by `seconds` at once, outside a frame (tests and benchmarks).
+    void Advance(double seconds);
+
+    // A voice for a source's clip (or one-shot, scaled), following the source each frame.
+    VoiceHandle Start(SoundSource& owner, const std::shared_ptr<SoundClip>& clip, float scale, bool oneShot);
+    VoiceHandle StartAt(const std::shared_ptr<SoundClip>& clip, Vec3 position, float volume,
+                        const MixerGroup& group);
+    void Stop(VoiceHandle voice);
+    bool IsPlaying(VoiceHandle voice) const;
+    std::size_t LiveVoices() const;
+
+    std::unique_ptr<PcmStream> Open(int channels, int sampleRate, const std::string& group,
+                                    std::string& error) override;
+
+private:
+    friend class ModulePcmStream;
+    struct Voice;
+
+    void Frame(double seconds);
+    void FollowCamera(Scene& scene);
+    void PickReverb(Scene& scene);
+    void UpdateParams(Voice& v);
+    void FeedStreams();
+    void Feed(Voice& v);
+    void Reap();
+    Voice* Find(VoiceHandle handle);
+    const Voice* Find(VoiceHandle handle) const;
+    VoiceHandle NewVoice(const std::shared_ptr<SoundClip>& clip, int group);
+    void Release(Voice& v);
+    AudioBackend::Id BufferOf(const std::shared_ptr<SoundClip>& clip);
+    void QueuePcm(VoiceHandle handle, const float* interleaved, std::size_t frames);
+
+    EngineContext* context_ = nullptr;
+    AudioOutput wanted_;
+    std::unique_ptr<AudioBackend> backend_;
+    std::unique_ptr<AudioMixers> mixers_;
+    std::vector<std::unique_ptr<Voice>> voices_;
+    std::vector<std::pair<std::shared_ptr<SoundClip>, AudioBackend::Id>> clipBuffers_;
+    Vec3 listener_{};
+    bool warnedNoVoice_ = false;
+};
+
+}  // namespace nc

@@ -1,0 +1,19 @@
+// Rect layout.
+#include "engine/ui/RectTransform.h"
+
+#include "engine/core/Register.h"
+
+namespace nc::ui {
+
+UiRect RectTransform::Place(const UiRect& parent, float scale) const {
+    const float minX = parent.x + parent.width * anchorMin.x, maxX = parent.x + parent.width * anchorMax.x;
+    const float minY = parent.y + parent.height * anchorMin.y, maxY = parent.y + parent.height * anchorMax.y;
+    const float width = maxX - minX + size.x * scale, height = maxY - minY + size.y * scale;
+    const float pivotX = minX + (maxX - minX) * pivot.x + offset.x * scale;
+    const float pivotY = minY + (maxY - minY) * pivot.y + offset.y * scale;
+    return {pivotX - width * pivot.x, pivotY - height * pivot.y, width, height};
+}
+
+NC_COMPONENT(RectTransform)
+
+}  // namespace nc::ui

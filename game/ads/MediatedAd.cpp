@@ -1,0 +1,66 @@
+// Start-up and event logging shared by the interstitial and the rewarded ad.
+#include "game/ads/MediatedAd.h"
+
+#include "engine/core/Context.h"
+#include "engine/core/Log.h"
+#include "engine/core/Register.h"
+
+namespace nc {
+
+NC_COMPONENT(MediatedAd, NC_OP(InitServices), NC_OP(SetupAd), NC_OP(ShowAd))
+
+void MediatedAd::InitServices() {
+    StartSequence(Initialise());
+}
+
+Sequence MediatedAd::Initialise() {
+    AdService* service = Context().Find<AdService>();
+    if (!service) {
+        Log::Info("Initialization Failed: there is no ad service");
+        co_return;
+    }
+    std::shared_ptr<const AdInitResult> result = service->Initialize(gameId);
+    co_await WaitUntil([result] { return result->done; });
+    if (!result->ok) {
+        Log::Info("Initialization Failed: " + result->message);
+        co_return;
+    }
+    SetupAd();
+    ad->Load();
+}
+
+void MediatedAd::SetupAd() {
+    AdService& service = Context().Get<AdService>();
+    ad = CreateAd(service);
+    AdEvents& on = ad->events;
+    // The handlers live in the ad, which this component owns: they never outlive it.
+    on.loaded = [] { Log::Info("Ad loaded"); };
+    on.failedToLoad = [](const std::string& message) {
+        Log::Info("Failed to load ad");
+        Log::Info(message);
+    };
+    on.shown = [this] {
+        OnShown();
+        Log::Info("Ad shown!");
+    };
+    on.failedToShow = [](const std::string& message) { Log::Info(message); };
+    on.closed = [this] {
+        ad->Load();
+        OnClosed();
+        Log::Info("Ad has closed");
+    };
+    on.clicked = [] { Log::Info("Ad has been clicked"); };
+    if (ad->Rewarded())
+        on.userRewarded = [](const std::string& type, const std::string& amount) {
+            Log::Info("Received reward: type:" + type + "; amount:" + amount);
+        };
+    impressions_ = service.SubscribeImpressions([](const std::string& unitId, const Json* data) {
+        Log::Info("Impression event from ad unit id " + unitId + " " + (data ? data->dump(2) : "null"));
+    });
+}
+
+void MediatedAd::ShowAd() {
+    if (ad && ad->IsLoaded()) ad->Show();
+}
+
+}  // namespace nc

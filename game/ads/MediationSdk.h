@@ -1,0 +1,19 @@
+// Keeps one interstitial ad loaded and shows it when a scene change asks for it.
+#pragma once
+
+#include "game/ads/MediatedAd.h"
+
+namespace nc {
+
+class MediationSdk : public MediatedAd {
+    NC_COMPONENT_BODY(MediationSdk)
+public:
+    MediationSdk() : MediatedAd("Interstitial_Android") {}
+
+private:
+    std::shared_ptr<AdUnit> CreateAd(AdService& service) override {
+        return service.CreateInterstitial(adUnitId);
+    }
+};
+
+}  // namespace nc

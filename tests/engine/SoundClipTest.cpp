@@ -1,0 +1,164 @@
+// Clips from files: the committed library against its manifest, damaged files, and the mixer file.
+#include "AudioFixtures.h"
+
+#include "engine/audio/AudioCodecs.h"
+#include "engine/audio/AudioMixers.h"
+#include "engine/core/Json.h"
+
+#include <gmock/gmock.h>
+
+namespace nc::test {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+const fs::path kContent = NC_SOURCE_DIR "/content";
+
+fs::path Scratch(const std::string& name) {
+    const fs::path dir = fs::path(NC_TEST_TMP) / "sound-clips";
+    fs::create_directories(dir);
+    return dir / name;
+}
+
+// Collects the log's error lines while it lives.
+struct ErrorLog {
+    ErrorLog() {
+        Log::SetStderrEnabled(false);
+        sink = Log::AddSink([this](Log::Level level, std::string_view m) {
+            if (level == Log::Level::Error) lines.emplace_back(m);
+        });
+    }
+    ~ErrorLog() {
+        Log::RemoveSink(sink);
+        Log::SetStderrEnabled(true);
+    }
+    int sink = 0;
+    std::vector<std::string> lines;
+};
+
+TEST(SoundLibraryTest, EveryClipMatchesTheManifestAndTheLibraryStaysSmall) {
+    JsonDocument manifest;
+    std::string error;
+    ASSERT_TRUE(manifest.ReadFile(kContent / "sounds" / "manifest.json", "manifest.json", error)) << error;
+    std::set<std::string> listed;
+    for (const Json& entry : manifest.Root()["sounds"]) {
+        const std::string file = entry["file"].get<std::string>();
+        SCOPED_TRACE(file);
+        listed.insert(file);
+        std::shared_ptr<SoundClip> clip = SoundClip::Decode(kContent / "sounds" / file, error);
+        ASSERT_TRUE(clip) << error;
+        EXPECT_EQ(clip->Name(), entry["name"].get<std::string>());
+        EXPECT_NEAR(clip->Length(), entry["seconds"].get<double>(), 0.01);
+        EXPECT_EQ(clip->Channels(), entry["channels"].get<int>());
+    }
+    std::uintmax_t bytes = 0;
+    for (const auto& f : fs::directory_iterator(kContent / "sounds")) {
+        if (f.path().extension() != ".ogg") continue;
+        EXPECT_TRUE(listed.count(f.path().filename().string())) << f.path() << " is not in the manifest";
+        bytes += f.file_size();
+    }
+    EXPECT_LT(bytes, 6u * 1000 * 1000);
+}
+
+TEST(SoundClipTest, AMissingOrDamagedFileNamesItselfAndPlaysSilence) {
+    WriteWav(Scratch("ok.wav"), Tone(440.0f, 0.25f));
+    std::ofstream(Scratch("garbage.ogg")) << "this is not a sound file at all";
+    std::ofstream(Scratch("empty.wav"));
+    WriteWav(Scratch("three.wav"), Tone(440.0f, 0.1f), 3);
+    struct Case {
+        const char* file;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"missing.ogg", "no such sound file"},
+        {"garbage.ogg", "not a readable sound file"},
+        {"empty.wav", "not a readable sound file"},
+        {"three.wav", "needs one or two channels"},
+    };
+    const fs::path root = NC_TEST_TMP;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ErrorLog log;
+        std::shared_ptr<SoundClip> clip = SoundClip::Load(root, std::string("sound-clips/") + c.file);
+        ASSERT_TRUE(clip);
+        EXPECT_TRUE(clip->IsSilent());
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_THAT(log.lines[0], HasSubstr(std::string("sound-clips/") + c.file + ": " + c.what));
+    }
+    std::shared_ptr<SoundClip> ok = SoundClip::Load(root, "sound-clips/ok.wav");
+    EXPECT_FALSE(ok->IsSilent());
+    EXPECT_NEAR(ok->Length(), 0.25f, 1e-4f);
+    EXPECT_EQ(ok->Name(), "ok");
+}
+
+TEST(SoundClipTest, SceneFieldsReadClipsGroupsAndPresetsByName) {
+    const ParseContext ctx{kContent};
+    std::string error;
+    {
+        ErrorLog log;
+        Apply<std::shared_ptr<SoundClip>> apply;
+        EXPECT_TRUE(Codec<std::shared_ptr<SoundClip>>::Parse("sounds/nosuch.ogg", apply, ctx, error))
+            << error;
+        EXPECT_EQ(log.lines.size(), 1u) << "a missing sound is reported and the scene still loads";
+    }
+    Apply<std::shared_ptr<SoundClip>> apply;
+    EXPECT_FALSE(Codec<std::shared_ptr<SoundClip>>::Parse("../secret.ogg", apply, ctx, error));
+
+    MixerGroup group;
+    EXPECT_TRUE(Codec<MixerGroup>::Read("OnCall", group, ctx, error)) << error;
+    EXPECT_EQ(group.Mixer().Name(), "CallMixer");
+    EXPECT_FALSE(Codec<MixerGroup>::Read("Voices", group, ctx, error));
+    EXPECT_EQ(error, "no mixer group 'Voices' in audio/mixer.json (Master, Music, SFX, OnCall, UI)");
+    AudioMixer mixer;
+    EXPECT_FALSE(Codec<AudioMixer>::Read(3, mixer, ctx, error));
+    EXPECT_EQ(error, "expected the name of a mixer");
+    ReverbPreset preset;
+    EXPECT_FALSE(Codec<ReverbPreset>::Read("cathedral", preset, ctx, error));
+    EXPECT_THAT(error, HasSubstr("no reverb preset 'cathedral'; one of: generic"));
+}
+
+TEST(MixerLayoutTest, ABadMixerFileSaysWhereAndWhat) {
+    const std::string mixers = R"("mixers": [{"name": "M", "parameters": [{"name": "v", "group": "A"}]}])";
+    struct Case {
+        std::string text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"groups": [{"name": "A", "mixer": "M"}]})",
+         "audio/mixer.json:1:1: mixers: expected a list that is not empty"},
+        {"{" + mixers + R"(, "groups": [{"name": "A", "mixer": "N"}]})",
+         "audio/mixer.json:1:108: mixer: expected the name of one listed before"},
+        {"{" + mixers + R"(, "groups": [{"name": "A", "mixer": "M"}, {"name": "B", "mixer": "M"}]})",
+         "audio/mixer.json:1:114: parent: every other group needs a parent"},
+        {"{" + mixers + R"(, "groups": [{"name": "A", "mixer": "M", "bandPass": {"gainLF": 2}}]})",
+         "audio/mixer.json:1:136: gainLF: expected a number from 0 to 1"},
+        {"{" + mixers + R"(, "groups": [{"name": "A", "mixer": "M", "volume": 1}]})",
+         "audio/mixer.json:1:123: volume: unknown key"},
+        {R"({"mixers": [{"name": "M"}, {"name": "N", "parameters": [{"name": "v", "group": "A"}]}],
+            "groups": [{"name": "A", "mixer": "M"}]})",
+         "audio/mixer.json:1:80: group: the group belongs to another mixer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const fs::path file = Scratch("mixer.json");
+        std::ofstream(file) << c.text;
+        std::string error;
+        EXPECT_EQ(MixerLayout::Decode(file, error), nullptr);
+        EXPECT_EQ(error, c.message);
+    }
+}
+
+TEST(MixerLayoutTest, WithoutAMixerFileEverythingPlaysThroughMaster) {
+    ErrorLog log;
+    const fs::path root = Scratch("no-mixer");
+    fs::create_directories(root);
+    std::shared_ptr<const MixerLayout> layout = MixerLayout::LoadOrDefault(root);
+    ASSERT_EQ(layout->Groups().size(), 1u);
+    EXPECT_EQ(layout->Groups()[0].name, "Master");
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_THAT(log.lines[0], HasSubstr("audio/mixer.json"));
+}
+
+}  // namespace
+}  // namespace nc::test

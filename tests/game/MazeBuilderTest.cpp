@@ -1,0 +1,124 @@
+// The maze grid: checks on bad grids, and the level built and placed from a small one.
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "game/levels/backroom/MazeBuilder.h"
+
+#include "tests/VecExpect.h"
+
+#include <gtest/gtest.h>
+
+namespace nc::test {
+namespace {
+
+struct BadGrid {
+    std::vector<std::string> rows;
+    std::string error;
+};
+
+class MazeLayoutErrors : public ::testing::TestWithParam<BadGrid> {};
+
+TEST_P(MazeLayoutErrors, NameTheCellAndWhatIsWrong) {
+    MazeLayout layout;
+    std::string error;
+    EXPECT_FALSE(layout.Read(GetParam().rows, error));
+    EXPECT_EQ(error, GetParam().error);
+    EXPECT_EQ(layout.Rows(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MazeLayoutErrors,
+    ::testing::Values(
+        BadGrid{{"###", "#.#"}, "the maze needs at least 3 rows of at least 3 cells"},
+        BadGrid{{"####", "#..#", "###"}, "row 3, column 1: the row has 3 cells, the first has 4"},
+        BadGrid{{"####", "#.?#", "####"}, "row 2, column 3: '?' is not a maze cell (# . S K X 1-4 a-d W)"},
+        BadGrid{{"####", "#...", "####"}, "row 2, column 4: the border of the maze must be wall"},
+        BadGrid{{"#####", "#...#", "#.K.#", "#...#", "#####"},
+                "row 3, column 3: 'K' hangs on a wall, but no wall is beside it"}));
+
+class MazeBuilderTest : public ::testing::Test {
+protected:
+    // North is the first row; the start looks down the open corridor to its south.
+    MazeBuilder* Build(std::vector<std::string> rows, int waypointCount = 2) {
+        auto scene = std::make_unique<Scene>(engine.Context(), "maze", 3);
+        scene->BeginLoad();  // as a loaded scene: the builder is set up before it creates
+        player = scene->CreateObject("Player");
+        keypad = scene->CreateObject("Keypad");
+        keypad->GetTransform().SetLocalPosition({0.0f, 1.3f, 0.0f});
+        SceneObject* maze = scene->CreateObject("Maze");
+        maze->GetTransform().SetLocalPosition({10.0f, 0.0f, 20.0f});
+        builder = maze->AddComponent<MazeBuilder>();
+        builder->layout = std::move(rows);
+        builder->cellSize = 2.0f;
+        builder->panelSpacing = 100;  // no lights needed here
+        builder->start = player;
+        builder->keypad = keypad;
+        for (int i = 0; i < waypointCount; ++i)
+            builder->waypoints.push_back(scene->CreateObject("Waypoint" + std::to_string(i)));
+        scene->EndLoad();
+        scene_ = scene.get();
+        engine.SetScene(std::move(scene));
+        return builder;
+    }
+    int Count(const std::string& prefix) const {
+        int n = 0;
+        scene_->ForEachObject([&](SceneObject& o) { n += o.Name().rfind(prefix, 0) == 0; });
+        return n;
+    }
+
+    Engine engine{NC_TEST_TMP};
+    Scene* scene_ = nullptr;
+    MazeBuilder* builder = nullptr;
+    SceneObject* player = nullptr;
+    SceneObject* keypad = nullptr;
+};
+
+const std::vector<std::string> kSmall = {
+    "#####",  //
+    "#S#K#",  //
+    "#.#W#",  //
+    "#..W#",  //
+    "#####",
+};
+
+TEST_F(MazeBuilderTest, BuildsFloorCeilingAndOnlyTheWallsThatCanBeSeen) {
+    Build(kSmall);
+    EXPECT_EQ(Count("Floor_"), 7);
+    EXPECT_EQ(Count("Ceiling_"), 7);
+    EXPECT_EQ(Count("Wall_"), 13) << "the corners and the wall above the middle touch no floor";
+}
+
+TEST_F(MazeBuilderTest, FloorsAndWallsCollideCeilingsAndPanelsDoNot) {
+    Build(kSmall);
+    scene_->ForEachObject([](SceneObject& o) {
+        const bool solid = o.Name().starts_with("Floor_") || o.Name().starts_with("Wall_");
+        EXPECT_EQ(o.GetComponent<BoxCollider>() != nullptr, solid) << o.Name();
+    });
+}
+
+TEST_F(MazeBuilderTest, PlacesTheStartTheWallObjectsAndTheWaypoints) {
+    Build(kSmall);
+    const Transform& p = player->GetTransform();
+    ExpectNear(p.Position(), {10.0f + 3.0f, 0.0f, 20.0f + 3.0f});
+    ExpectNear(p.Forward(), {0.0f, 0.0f, 1.0f});  // looks south, down its corridor
+    // The keypad's cell (column 3, row 1) has a wall to its north: it hangs there, facing south.
+    const Transform& k = keypad->GetTransform();
+    ExpectNear(k.Position(), {10.0f + 7.0f, 1.3f, 20.0f + 2.0f});
+    ExpectNear(k.Forward(), {0.0f, 0.0f, 1.0f});
+    ExpectNear(builder->waypoints[0]->GetTransform().Position(), {17.0f, 0.0f, 25.0f});
+    ExpectNear(builder->waypoints[1]->GetTransform().Position(), {17.0f, 0.0f, 27.0f});
+}
+
+TEST_F(MazeBuilderTest, MarksThatDoNotMatchTheObjectsBuildNothing) {
+    Log::SetStderrEnabled(false);
+    std::string logged;
+    const int sink = Log::AddSink([&](Log::Level, std::string_view m) { logged = m; });
+    Build(kSmall, 3);
+    Log::RemoveSink(sink);
+    Log::SetStderrEnabled(true);
+    EXPECT_EQ(logged, "MazeBuilder on Maze: layout has 2 waypoint cells 'W' for 3 waypoints");
+    EXPECT_EQ(Count("Floor_"), 0);
+}
+
+}  // namespace
+}  // namespace nc::test

@@ -1,0 +1,136 @@
+#!/usr/bin/env python3
+"""Makes the interface art of the horror style: stained dark panels with a worn blood-red edge,
+a slider track, fill and handle. Deterministic (its own seeded noise); writes small PNGs.
+
+    tools/gen-ui-art/gen_ui_art.py [OUTPUT_DIR]    (default: content/textures/ui)
+"""
+import math
+import os
+import struct
+import sys
+import zlib
+
+
+class Noise:
+    """Value noise on a lattice from a fixed-seed generator, so every run makes the same pictures."""
+
+    def __init__(self, seed, cells):
+        state = seed
+        self.cells = cells
+        self.values = []
+        for _ in range(cells * cells):
+            state = (state * 1103515245 + 12345) & 0x7FFFFFFF
+            self.values.append(state / 0x7FFFFFFF)
+
+    def at(self, u, v):
+        x, y = u * self.cells, v * self.cells
+        x0, y0 = int(math.floor(x)), int(math.floor(y))
+        fx, fy = x - x0, y - y0
+        fx, fy = fx * fx * (3 - 2 * fx), fy * fy * (3 - 2 * fy)
+
+        def value(i, j):
+            return self.values[(j % self.cells) * self.cells + (i % self.cells)]
+
+        top = value(x0, y0) * (1 - fx) + value(x0 + 1, y0) * fx
+        bottom = value(x0, y0 + 1) * (1 - fx) + value(x0 + 1, y0 + 1) * fx
+        return top * (1 - fy) + bottom * fy
+
+
+def write_png(path, width, height, pixels):
+    """pixels: rows of (r, g, b, a) tuples, 0..255, the top row first."""
+    raw = b"".join(b"\x00" + bytes(c for p in row for c in p) for row in pixels)
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+def clamp(x):
+    return max(0, min(255, int(round(x))))
+
+
+def framed(width, height, border, seed, base, edge, alpha=255):
+    """A panel: grimy dark fill, a darker inner line and a rusty red rim that is worn in places."""
+    grime, wear = Noise(seed, 8), Noise(seed + 7, 16)
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            u, v = (x + 0.5) / width, (y + 0.5) / height
+            d = min(x, y, width - 1 - x, height - 1 - y)  # pixels from the outside edge
+            g = 0.6 + 0.8 * grime.at(u, v)
+            if d < border * 0.35:
+                w = wear.at(u * 2, v * 2)
+                k = 0.35 + 0.9 * w
+                c = [edge[i] * k for i in range(3)]
+            elif d < border * 0.5:
+                c = [base[i] * 0.35 for i in range(3)]
+            else:
+                c = [base[i] * g for i in range(3)]
+            row.append((clamp(c[0]), clamp(c[1]), clamp(c[2]), alpha))
+        rows.append(row)
+    return rows
+
+
+def handle(size, seed):
+    """A round stud: bone-coloured with a dark ring, soft at the edge."""
+    grime = Noise(seed, 6)
+    rows = []
+    r = size / 2 - 1
+    for y in range(size):
+        row = []
+        for x in range(size):
+            dx, dy = x + 0.5 - size / 2, y + 0.5 - size / 2
+            d = math.hypot(dx, dy)
+            a = max(0.0, min(1.0, r - d + 0.5))
+            shade = 0.55 + 0.45 * grime.at(x / size, y / size) - 0.3 * (dy / size)
+            c = (200 * shade, 186 * shade, 160 * shade) if d < r - 3 else (70, 12, 10)
+            row.append((clamp(c[0]), clamp(c[1]), clamp(c[2]), clamp(a * 255)))
+        rows.append(row)
+    return rows
+
+
+def disc(size, seed, fill, rim, rim_width, fill_alpha):
+    """A round touch control: a translucent stained fill inside a worn rim, soft at the edge."""
+    grime = Noise(seed, 6)
+    rows = []
+    r = size / 2 - 1
+    for y in range(size):
+        row = []
+        for x in range(size):
+            d = math.hypot(x + 0.5 - size / 2, y + 0.5 - size / 2)
+            edge = max(0.0, min(1.0, r - d + 0.5))
+            g = 0.6 + 0.8 * grime.at(x / size, y / size)
+            if d > r - rim_width:
+                c, a = [rim[i] * g for i in range(3)], 230
+            else:
+                c, a = [fill[i] * g for i in range(3)], fill_alpha
+            row.append((clamp(c[0]), clamp(c[1]), clamp(c[2]), clamp(a * edge)))
+        rows.append(row)
+    return rows
+
+
+def main():
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "../../content/textures/ui")
+    os.makedirs(out, exist_ok=True)
+    art = {
+        "panel.png": (64, 64, framed(64, 64, 16, 11, (14, 11, 10), (92, 14, 10), 235)),
+        "button.png": (64, 64, framed(64, 64, 16, 23, (30, 22, 20), (140, 22, 14))),
+        "slider_track.png": (64, 16, framed(64, 16, 6, 37, (10, 8, 8), (80, 14, 10))),
+        "slider_fill.png": (64, 16, framed(64, 16, 6, 41, (120, 12, 8), (170, 30, 18))),
+        "slider_handle.png": (32, 32, handle(32, 53)),
+        "stick_base.png": (128, 128, disc(128, 61, (20, 16, 15), (110, 18, 12), 6, 90)),
+        "stick_knob.png": (64, 64, disc(64, 67, (150, 140, 120), (90, 14, 10), 4, 200)),
+        "touch_button.png": (96, 96, disc(96, 71, (30, 22, 20), (140, 22, 14), 5, 150)),
+    }
+    for name, (w, h, pixels) in art.items():
+        write_png(os.path.join(out, name), w, h, pixels)
+        print(os.path.join(out, name))
+
+
+if __name__ == "__main__":
+    main()
