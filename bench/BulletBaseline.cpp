@@ -39,6 +39,7 @@ struct RawWorld {
             world.addCollisionObject(o.get());
             objects.push_back(std::move(o));
         }
+        broadphase.optimize();  // as a world loaded whole should be
     }
 };
 

@@ -232,6 +232,10 @@ struct PhysicsWorld::Backend {
     std::vector<Collider*> colliders;  // in joining order
     std::vector<Entry*> triggers;
     std::uint64_t joinCount = 0;
+    // Colliders joined or left since the broadphase tree was last rebalanced: insertion alone
+    // leaves a tree that a whole level loaded at once makes lopsided, and rays pay for it. The
+    // rebalance waits for enough changes that a door switched on and off costs next to nothing.
+    std::size_t changesSinceBalance = 0;
 
     Entry& Of(const Collider& c) { return *slots[static_cast<std::size_t>(c.slot_)]; }
 
@@ -330,6 +334,7 @@ void PhysicsWorld::Add(Collider& collider) {
         b.slots[static_cast<std::size_t>(collider.slot_)] = std::move(entry);
     }
     collider.world_ = this;
+    ++b.changesSinceBalance;
     b.colliders.push_back(&collider);
     if (collider.isTrigger) b.triggers.push_back(&e);
 }
@@ -339,6 +344,7 @@ void PhysicsWorld::Remove(Collider& collider) {
     Backend& b = *backend_;
     Entry& e = b.Of(collider);
     b.world.removeCollisionObject(&e.object);
+    ++b.changesSinceBalance;
     std::erase(b.triggers, &e);
     std::erase(b.colliders, &collider);
     b.slots[static_cast<std::size_t>(collider.slot_)].reset();
@@ -373,6 +379,10 @@ void PhysicsWorld::Sync(Collider& collider) {
 
 void PhysicsWorld::SyncTransforms() {
     for (Collider* c : backend_->colliders) Sync(*c);
+    if (backend_->changesSinceBalance >= std::max<std::size_t>(16, backend_->colliders.size() / 8)) {
+        backend_->broadphase.optimize();
+        backend_->changesSinceBalance = 0;
+    }
 }
 
 bool PhysicsWorld::RayCast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, LayerMask mask,
