@@ -1,6 +1,7 @@
 // The game binary: parses the command line, sets up the platform modules and runs the frame loop.
 #include "app/CommandLine.h"
 #include "engine/ads/AdService.h"
+#include "engine/anim/AnimationModule.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/app/AppServices.h"
 #include "engine/core/Engine.h"
@@ -205,6 +206,9 @@ int Run(const Options& o) {
     // headless runs mix to memory with game time, so they stay deterministic.
     AudioModule audio(o.headless ? AudioOutput::Loopback : AudioOutput::Device);
     engine.AddModule(audio);
+    // Cutscenes, animators, rigs and follow cameras, in the animation stage.
+    AnimationModule animation;
+    engine.AddModule(animation);
     if (!engine.LoadSceneNow(o.scene, error)) {
         std::fprintf(stderr, "nightcall: %s\n", error.c_str());
         return 1;

@@ -24,6 +24,8 @@ FieldInfo MakeField(const char* name, F C::*member) {
         return true;
     };
     info.get = [member](const Component& c) { return Codec<F>::Write(static_cast<const C&>(c).*member); };
+    info.address = [member](Component& c) -> void* { return &(static_cast<C&>(c).*member); };
+    info.valueType = &typeid(F);
     return info;
 }
 

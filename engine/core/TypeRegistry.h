@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 namespace nc {
@@ -16,6 +17,10 @@ struct FieldInfo {
     std::string name;
     std::function<bool(const Json&, Apply<Component>&, const ParseContext&, std::string&)> parse;
     std::function<Json(const Component&)> get;
+    // Direct access for code that drives a field every frame (animation tracks): the field's
+    // address in a component of the type, and its C++ type to check against before writing.
+    std::function<void*(Component&)> address;
+    const std::type_info* valueType = nullptr;
 };
 
 struct OpInfo {

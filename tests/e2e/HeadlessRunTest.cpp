@@ -39,7 +39,7 @@ TEST(HeadlessRunTest, ScriptedInputFiresInOrderAndNamesWhatIsMissing) {
     const std::string script = dir.Write("play.jsonl",
                                          "{\"t\": 0.2, \"key\": \"e\"}\n"
                                          "{\"t\": 0.3, \"goto\": \"tag:phone\"}\n"
-                                         "{\"t\": 0.4, \"click\": \"Canvas/Main/PlayButton\"}\n"
+                                         "{\"t\": 0.4, \"click\": \"Canvas/Main/NoSuchButton\"}\n"
                                          "{\"scene\": 99, \"t\": 0.1, \"key\": \"e\"}\n"
                                          "{\"t\": 0.5, \"quit\": true}\n");
     const RunResult run =

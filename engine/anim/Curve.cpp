@@ -1,0 +1,167 @@
+// Keyframe sampling, easing and the reading of key lists.
+#include "engine/anim/Curve.h"
+
+#include "engine/core/Codec.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace nc {
+
+namespace {
+
+constexpr const char* kEaseNames[] = {"linear", "step", "smooth", "in", "out"};
+
+Vec4 FromQuat(Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+Quat ToQuat(Vec4 v) {
+    return Quat{v.x, v.y, v.z, v.w};
+}
+
+}  // namespace
+
+float ApplyEase(CurveEase ease, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    switch (ease) {
+        case CurveEase::Linear:
+            return t;
+        case CurveEase::Step:
+            return t < 1.0f ? 0.0f : 1.0f;
+        case CurveEase::Smooth:
+            return t * t * (3.0f - 2.0f * t);
+        case CurveEase::In:
+            return t * t;
+        case CurveEase::Out:
+            return t * (2.0f - t);
+    }
+    return t;
+}
+
+Vec4 BlendValues(ValueKind kind, Vec4 a, Vec4 b, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    switch (kind) {
+        case ValueKind::Rotation:
+            return FromQuat(Slerp(ToQuat(a), ToQuat(b), t));
+        case ValueKind::Bool:
+            return t < 0.5f ? a : b;
+        default:
+            return a + (b - a) * t;
+    }
+}
+
+Vec4 Curve::Sample(float time) const {
+    if (keys.empty()) return {};
+    if (time <= keys.front().time) return keys.front().value;
+    if (time >= keys.back().time) return keys.back().value;
+    const auto next = std::upper_bound(keys.begin(), keys.end(), time,
+                                       [](float t, const Keyframe& k) { return t < k.time; });
+    const Keyframe& a = *(next - 1);
+    const Keyframe& b = *next;
+    const float span = b.time - a.time;
+    const float t = span > 0.0f ? (time - a.time) / span : 1.0f;
+    // A step holds the earlier key until the later one is reached.
+    if (a.ease == CurveEase::Step || kind == ValueKind::Bool) return a.value;
+    return BlendValues(kind, a.value, b.value, ApplyEase(a.ease, t));
+}
+
+bool ReadValue(const Json& j, ValueKind kind, Vec4& out, std::string& error) {
+    const ParseContext none;
+    switch (kind) {
+        case ValueKind::Float: {
+            float f = 0.0f;
+            if (!JsonToFloat(j, f)) {
+                error = "expected a number, got " + JsonKind(j);
+                return false;
+            }
+            out = {f, 0.0f, 0.0f, 0.0f};
+            return true;
+        }
+        case ValueKind::Bool:
+            if (!j.is_boolean()) {
+                error = "expected true or false, got " + JsonKind(j);
+                return false;
+            }
+            out = {j.get<bool>() ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f};
+            return true;
+        case ValueKind::Vec2: {
+            Vec2 v;
+            if (!Codec<Vec2>::Read(j, v, none, error)) return false;
+            out = {v.x, v.y, 0.0f, 0.0f};
+            return true;
+        }
+        case ValueKind::Vec3: {
+            Vec3 v;
+            if (!Codec<Vec3>::Read(j, v, none, error)) return false;
+            out = {v, 0.0f};
+            return true;
+        }
+        case ValueKind::Vec4:
+            return Codec<Vec4>::Read(j, out, none, error);
+        case ValueKind::Color: {
+            Color c;
+            if (!Codec<Color>::Read(j, c, none, error)) return false;
+            out = {c.r, c.g, c.b, c.a};
+            return true;
+        }
+        case ValueKind::Rotation: {  // Euler degrees
+            Vec3 v;
+            if (!Codec<Vec3>::Read(j, v, none, error)) return false;
+            out = FromQuat(Quat::Euler(v));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ReadCurve(const JsonDocument& doc, const Json::json_pointer& at, const char* valueKey, ValueKind kind,
+               bool optional, Curve& out, std::string& error) {
+    const Json& list = doc.Root()[at];
+    if (!list.is_array() || list.empty()) {
+        error = doc.Error(at, "", "expected a list of keys");
+        return false;
+    }
+    out.kind = kind;
+    out.keys.clear();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Json::json_pointer here = at / i;
+        const Json& k = list[i];
+        std::string why;
+        if (!k.is_object()) {
+            error = doc.Error(here, "",
+                              "expected a key {\"t\": seconds, \"" + std::string(valueKey) + "\": ...}");
+            return false;
+        }
+        if (!k.contains(valueKey)) {
+            if (optional) continue;
+            error = doc.Error(here, "", std::string("key has no \"") + valueKey + "\"");
+            return false;
+        }
+        Keyframe key;
+        if (!k.contains("t") || !JsonToFloat(k["t"], key.time) || key.time < 0.0f) {
+            error = doc.Error(k.contains("t") ? here / "t" : here, "",
+                              "expected a time \"t\" of 0 or more seconds");
+            return false;
+        }
+        if (!out.keys.empty() && key.time < out.keys.back().time) {
+            error = doc.Error(here / "t", "", "keys must be in time order");
+            return false;
+        }
+        if (!ReadValue(k[valueKey], kind, key.value, why)) {
+            error = doc.Error(here / valueKey, "", why);
+            return false;
+        }
+        if (k.contains("ease")) {
+            int index = 0;
+            if (!ReadNamedValue(k["ease"], kEaseNames, 5, index, why)) {
+                error = doc.Error(here / "ease", "", why);
+                return false;
+            }
+            key.ease = static_cast<CurveEase>(index);
+        }
+        out.keys.push_back(key);
+    }
+    return true;
+}
+
+}  // namespace nc

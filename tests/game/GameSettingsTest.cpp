@@ -1,0 +1,112 @@
+// Brightness and camera sensitivity: first run, stored values, the slider handlers and damaged values.
+#include "engine/core/Engine.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/prefs/Prefs.h"
+#include "game/settings/GameSettingsManager.h"
+
+#include <gtest/gtest.h>
+
+namespace nc::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The options page as a scene file: both sliders bound to their handlers, two cameras' effects.
+const char* kPage = R"({"name": "options", "objects": [
+  {"name": "CamA", "components": [{"type": "BrightnessContrastGamma"}]},
+  {"name": "CamB", "components": [{"type": "BrightnessContrastGamma"}]},
+  {"name": "Brightness", "components": [{"type": "Slider", "value": 0.5, "step": 0.25,
+      "onValueChanged": [{"target": "#Settings:GameSettingsManager", "op": "SetBrightness"}]}]},
+  {"name": "BrightnessLabel", "components": [{"type": "TextLabel"}]},
+  {"name": "Sensitivity", "components": [{"type": "Slider", "value": 0.5,
+      "onValueChanged": [{"target": "#Settings:GameSettingsManager", "op": "SetPlayerCamSensetivity"}]}]},
+  {"name": "SensitivityLabel", "components": [{"type": "TextLabel"}]},
+  {"name": "Settings", "components": [{"type": "GameSettingsManager",
+      "brightnessSilder": "#Brightness:Slider", "brightnessTextValue": "#BrightnessLabel:TextLabel",
+      "camBrightness": ["#CamA:BrightnessContrastGamma", "#CamB:BrightnessContrastGamma"],
+      "sensetivitySlider": "#Sensitivity:Slider", "sensetivitySliderTextValue": "#SensitivityLabel:TextLabel"}]}
+]})";
+
+class GameSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::remove_all(folder);
+        prefs = std::make_unique<Prefs>(folder);
+        engine.Context().Provide<Prefs>(prefs.get());
+    }
+    // Loads the page and runs its first frame, so that the settings start.
+    void Start() {
+        SceneData data;
+        std::string error;
+        ASSERT_TRUE(ParseSceneText(NC_SOURCE_DIR "/content", "scenes/options.json", kPage, data, error))
+            << error;
+        std::unique_ptr<Scene> scene = InstantiateScene(engine.Context(), data, error);
+        ASSERT_TRUE(scene) << error;
+        scene->EndLoad();
+        engine.SetScene(std::move(scene));
+        engine.Frame(1.0 / 60.0);
+        settings = engine.ActiveScene()->ComponentsOf<GameSettingsManager>().front();
+    }
+    template <class T>
+    T* On(const char* object) {
+        return engine.ActiveScene()->Find(object)->GetComponent<T>();
+    }
+    float Effect(const char* camera) { return On<BrightnessContrastGamma>(camera)->brightness; }
+    std::string Label(const char* object) { return On<ui::TextLabel>(object)->text; }
+
+    const fs::path folder = fs::path(NC_TEST_TMP) / "settings-prefs";
+    Engine engine{NC_TEST_TMP};
+    std::unique_ptr<Prefs> prefs;
+    GameSettingsManager* settings = nullptr;
+};
+
+TEST_F(GameSettingsTest, FirstRunWritesTheDefaultsAndShowsThem) {
+    Start();
+    EXPECT_FLOAT_EQ(prefs->GetFloat("camspeed", -1.0f), 0.5f);
+    EXPECT_FLOAT_EQ(prefs->GetFloat("brightness", -1.0f), 0.0f);
+    EXPECT_FLOAT_EQ(On<ui::Slider>("Brightness")->value, 0.5f);
+    EXPECT_FLOAT_EQ(On<ui::Slider>("Sensitivity")->value, 0.5f);
+    EXPECT_EQ(Label("BrightnessLabel"), "0.50");
+    EXPECT_EQ(Label("SensitivityLabel"), "0.50");
+    EXPECT_FLOAT_EQ(settings->sensetivityCam * 1.7f, 0.85f) << "the controller's look factor";
+}
+
+TEST_F(GameSettingsTest, StoredBrightnessMovesTheSliderWhichAppliesIt) {
+    prefs->SetFloat("brightness", 25.0f);
+    prefs->SetFloat("camspeed", 0.3f);
+    Start();
+    EXPECT_FLOAT_EQ(On<ui::Slider>("Brightness")->value, 0.75f);
+    EXPECT_EQ(Label("BrightnessLabel"), "0.75");
+    EXPECT_FLOAT_EQ(Effect("CamA"), 25.0f);
+    EXPECT_FLOAT_EQ(Effect("CamB"), 25.0f);
+    EXPECT_FLOAT_EQ(prefs->GetFloat("brightness"), 25.0f) << "loading never changes the stored amount";
+    EXPECT_FLOAT_EQ(settings->sensetivityCam, 0.3f);
+    EXPECT_EQ(Label("SensitivityLabel"), "0.30");
+}
+
+TEST_F(GameSettingsTest, SlidersStoreAndApplyWhatThePlayerChooses) {
+    Start();
+    On<ui::Slider>("Brightness")->SetValue(0.0f);
+    EXPECT_FLOAT_EQ(prefs->GetFloat("brightness"), -50.0f);
+    EXPECT_FLOAT_EQ(Effect("CamA"), -50.0f);
+    EXPECT_EQ(Label("BrightnessLabel"), "0.00") << "the label shows the position, not the amount";
+    On<ui::Slider>("Sensitivity")->SetValue(0.0f);
+    EXPECT_FLOAT_EQ(prefs->GetFloat("camspeed", -1.0f), 0.0f);
+    EXPECT_FLOAT_EQ(settings->sensetivityCam, 0.0f);
+
+    settings->camBrightness.clear();  // no effects to drive: still stored and shown
+    On<ui::Slider>("Brightness")->SetValue(1.0f);
+    EXPECT_FLOAT_EQ(prefs->GetFloat("brightness"), 50.0f);
+    EXPECT_EQ(Label("BrightnessLabel"), "1.00");
+}
+
+TEST_F(GameSettingsTest, DamagedSensitivityStaysWithinWhatTheSliderShows) {
+    for (auto [stored, expected] : {std::pair{7.0f, 1.0f}, std::pair{-3.0f, 0.0f}}) {
+        prefs->SetFloat("camspeed", stored);
+        Start();
+        EXPECT_FLOAT_EQ(settings->sensetivityCam, expected) << stored;
+    }
+}
+
+}  // namespace
+}  // namespace nc::test
