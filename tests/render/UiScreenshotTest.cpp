@@ -5,15 +5,51 @@
 #include "engine/render/Image.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <fstream>
 
 namespace nc::e2e {
 namespace {
 
+namespace fs = std::filesystem;
+
+// The game's content with the loading page as it looks while loading: the bar shown, 40 % full, and
+// nothing to load.
+fs::path LoadingPageMidway(const TempDir& dir) {
+    const fs::path root = dir / "content";
+    const fs::path game = NC_SOURCE_DIR "/content";
+    fs::create_directories(root / "scenes");
+    for (const fs::directory_entry& entry : fs::directory_iterator(game))
+        if (entry.path().filename() != "scenes")
+            fs::create_directory_symlink(entry.path(), root / entry.path().filename());
+    fs::copy_file(game / "scenes" / "catalogue.json", root / "scenes" / "catalogue.json");
+    nlohmann::json page = nlohmann::json::parse(std::ifstream(game / "scenes" / "loading.json"));
+    auto& objects = page["objects"];
+    objects.erase(
+        std::remove_if(objects.begin(), objects.end(), [](const auto& o) { return o["name"] == "Loading"; }),
+        objects.end());
+    nlohmann::json& canvas =
+        *std::find_if(objects.begin(), objects.end(), [](const auto& o) { return o["name"] == "Canvas"; });
+    nlohmann::json& panel = *std::find_if(canvas["children"].begin(), canvas["children"].end(),
+                                          [](const auto& o) { return o["name"] == "Panel"; });
+    for (auto& child : panel["children"])
+        if (child["name"] == "LoadSlider") {
+            child["active"] = true;
+            for (auto& c : child["components"])
+                if (c["type"] == "ProgressBar") c["value"] = 0.4;
+        }
+    std::ofstream(root / "scenes" / "loading.json") << page.dump();
+    return root;
+}
+
 TEST(UiScreenshotTest, LoadingPageShowsItsStyledTextAndBar) {
     TempDir dir("ui-shot");
     const std::string shot = dir / "loading.png";
-    const RunResult run = RunGame({"--offscreen", "--scene", "5", "--size", "640x360", "--screenshot",
-                                   "0.1:" + shot, "--prefs", dir / "prefs"});
+    const RunResult run =
+        RunGame({"--offscreen", "--scene", "5", "--size", "640x360", "--screenshot", "0.1:" + shot, "--prefs",
+                 dir / "prefs", "--content", LoadingPageMidway(dir).string()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     Image image;
     std::string error;
