@@ -8,11 +8,14 @@
 #include "engine/core/FrameTimeHistogram.h"
 #include "engine/core/Log.h"
 #include "engine/core/Watch.h"
+#include "engine/debug/PhysicsDebugView.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputActions.h"
 #include "engine/input/InputModule.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/input/SdlInput.h"
+#include "engine/nav/NavModule.h"
+#include "engine/physics/PhysicsModule.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Renderer.h"
@@ -182,6 +185,14 @@ int Run(const Options& o) {
         script->SetSceneIndices(std::move(sceneIndices));
         input.AddDevice(std::move(script));
     }
+
+    // Collision and triggers; navigation meshes cached beside the preferences; the overlay of both.
+    PhysicsModule physics;
+    engine.AddModule(physics);
+    NavModule nav(prefs.Folder().empty() ? std::filesystem::path() : prefs.Folder() / "navcache");
+    engine.AddModule(nav);
+    PhysicsDebugView physicsView;
+    if (renderer) engine.AddModule(physicsView);
 
     if (renderer) engine.AddModule(*renderer);
     // After the input module and the renderer, and before the interface: an ad on screen takes the

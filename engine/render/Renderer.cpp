@@ -253,6 +253,7 @@ void Renderer::DrawScene(Scene* scene) {
 
 void Renderer::DrawInterface(Scene* scene) {
     painter_->Begin(finalTarget_, screenWidth_, screenHeight_);
+    lines_.Draw(*painter_);
     if (scene)
         for (ScreenLayerListener* layer : scene->Active<ScreenLayerListener>())
             layer->OnPaintScreen(*painter_);

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/FrameTimeHistogram.h"
 #include "engine/input/Input.h"
+#include "engine/render/DebugLines.h"
 #include "engine/render/GpuDevice.h"
 #include "engine/render/Image.h"
 #include "engine/render/Window.h"
@@ -77,6 +78,8 @@ public:
     // The interface draws itself on top of the effects through the painter.
     void SetOverlayDrawer(std::function<void()> drawer) { overlay_ = std::move(drawer); }
     Painter2D& Painter();
+    // Lines of debug views, drawn under the interface.
+    DebugLines& Lines() { return lines_; }
     // Paints over the finished image with the interface on it, for what covers everything (an ad
     // on screen); call it in the interface stage, after the interface has drawn.
     void PaintOnTop(const std::function<void(Painter2D&)>& paint);
@@ -114,6 +117,7 @@ private:
     std::unique_ptr<SceneRenderer> sceneRenderer_;
     std::unique_ptr<PostStack> post_;
     std::unique_ptr<Painter2D> painter_;
+    DebugLines lines_;
     std::function<void()> overlay_;
 
     GpuTarget sceneTarget_;    // multisampled when the preset asks

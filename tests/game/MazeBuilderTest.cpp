@@ -1,6 +1,7 @@
 // The maze grid: checks on bad grids, and the level built and placed from a small one.
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
 #include "game/levels/backroom/MazeBuilder.h"
 
 #include "tests/VecExpect.h"
@@ -85,6 +86,14 @@ TEST_F(MazeBuilderTest, BuildsFloorCeilingAndOnlyTheWallsThatCanBeSeen) {
     EXPECT_EQ(Count("Floor_"), 7);
     EXPECT_EQ(Count("Ceiling_"), 7);
     EXPECT_EQ(Count("Wall_"), 13) << "the corners and the wall above the middle touch no floor";
+}
+
+TEST_F(MazeBuilderTest, FloorsAndWallsCollideCeilingsAndPanelsDoNot) {
+    Build(kSmall);
+    scene_->ForEachObject([](SceneObject& o) {
+        const bool solid = o.Name().starts_with("Floor_") || o.Name().starts_with("Wall_");
+        EXPECT_EQ(o.GetComponent<BoxCollider>() != nullptr, solid) << o.Name();
+    });
 }
 
 TEST_F(MazeBuilderTest, PlacesTheStartTheWallObjectsAndTheWaypoints) {

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Register.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/rendering/LightFlicker.h"
@@ -120,7 +121,8 @@ void MazeBuilder::BuildFloorAndCeiling() {
             const Vec3 centre{(static_cast<float>(c) + 0.5f) * cellSize, 0.0f,
                               (static_cast<float>(r) + 0.5f) * cellSize};
             MakeBox("Floor_" + at, geometry_, centre + Vec3{0.0f, -0.05f, 0.0f}, {cellSize, 0.1f, cellSize},
-                    floorMaterial, true);
+                    floorMaterial, true)
+                ->AddComponent<BoxCollider>();
             MakeBox("Ceiling_" + at, geometry_, centre + Vec3{0.0f, wallHeight + 0.05f, 0.0f},
                     {cellSize, 0.1f, cellSize}, ceilingMaterial, false);
             const int spacing = std::max(panelSpacing, 1);
@@ -140,7 +142,8 @@ void MazeBuilder::BuildWalls() {
             const Vec3 centre{(static_cast<float>(c) + 0.5f) * cellSize, 0.5f * wallHeight,
                               (static_cast<float>(r) + 0.5f) * cellSize};
             MakeBox("Wall_" + std::to_string(c) + "_" + std::to_string(r), geometry_, centre,
-                    {cellSize, wallHeight, cellSize}, wallMaterial, true);
+                    {cellSize, wallHeight, cellSize}, wallMaterial, true)
+                ->AddComponent<BoxCollider>();
         }
 }
 

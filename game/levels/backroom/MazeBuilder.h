@@ -1,4 +1,4 @@
-// Turns the maze grid into the level: carpet, ceiling tiles, wallpapered walls and humming light
+// Turns the maze grid into the level: carpet and walls that collide, ceiling tiles and humming light
 // panels, and moves the level's own objects (player start, keypad, exit door, code areas, digit
 // labels, creature waypoints) to the cells the grid marks for them.
 #pragma once

@@ -1,0 +1,97 @@
+// What the engine's collision layer costs over Bullet itself: the same rays in the same maze, cast
+// through PhysicsWorld and straight on a Bullet world built from the same boxes, in one run.
+#include "MazeBench.h"
+
+#include "engine/physics/Collider.h"
+
+#include <benchmark/benchmark.h>
+#include <btBulletCollisionCommon.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+
+namespace nc::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct RawWorld {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world{&dispatcher, &broadphase, &configuration};
+    std::vector<std::unique_ptr<btBoxShape>> shapes;
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+
+    explicit RawWorld(const PhysicsWorld& from) {
+        for (const Collider* c : from.Colliders()) {
+            const auto* box = dynamic_cast<const BoxCollider*>(c);
+            if (!box) continue;
+            const Transform& t = box->GetTransform();
+            const Vec3 half = Scale(box->size, t.LossyScale()) * 0.5f;
+            const Vec3 p = t.TransformPoint(box->center);
+            const Quat q = t.Rotation();
+            shapes.push_back(std::make_unique<btBoxShape>(btVector3(half.x, half.y, half.z)));
+            auto o = std::make_unique<btCollisionObject>();
+            o->setCollisionShape(shapes.back().get());
+            o->setWorldTransform(btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z)));
+            world.addCollisionObject(o.get());
+            objects.push_back(std::move(o));
+        }
+        broadphase.optimize();  // as a world loaded whole should be
+    }
+};
+
+void BM_Physics_RayCastOverhead(benchmark::State& state) {
+    GameMaze maze;
+    const PhysicsWorld& world = maze.physics.World();
+    RawWorld raw(world);
+    std::vector<Vec3> origins, directions;
+    for (const Vec3& p : maze.FloorPoints(1000, 11)) {
+        const float a = static_cast<float>(origins.size()) * 2.39996f;
+        origins.push_back(p + Vec3{0, 1.6f, 0});
+        directions.push_back(Vec3{std::sin(a), -0.1f, std::cos(a)}.Normalized());
+    }
+    double ours = 0.0, direct = 0.0;
+    int hitsOurs = 0, hitsDirect = 0;
+    const auto timeOurs = [&] {
+        const auto t0 = Clock::now();
+        for (std::size_t i = 0; i < origins.size(); ++i) {
+            RaycastHit hit;
+            hitsOurs += world.RayCast(origins[i], directions[i], 5.0f, hit) ? 1 : 0;
+        }
+        ours += std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+    };
+    const auto timeDirect = [&] {
+        const auto t0 = Clock::now();
+        for (std::size_t i = 0; i < origins.size(); ++i) {
+            const Vec3 e = origins[i] + directions[i] * 5.0f;
+            const btVector3 from(origins[i].x, origins[i].y, origins[i].z), to(e.x, e.y, e.z);
+            btCollisionWorld::ClosestRayResultCallback cb(from, to);
+            raw.world.rayTest(from, to, cb);
+            hitsDirect += cb.hasHit() ? 1 : 0;
+        }
+        direct += std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+    };
+    bool oursFirst = true;  // taking turns, so neither always meets the caches the other warmed
+    for (auto _ : state) {
+        if (oursFirst) {
+            timeOurs();
+            timeDirect();
+        } else {
+            timeDirect();
+            timeOurs();
+        }
+        oursFirst = !oursFirst;
+    }
+    if (hitsOurs != hitsDirect) state.SkipWithError("the two worlds disagree");
+    const double n = static_cast<double>(state.iterations());
+    state.counters["ours_us"] = ours / n;
+    state.counters["bullet_us"] = direct / n;
+    state.counters["overhead_pct"] = 100.0 * (ours / direct - 1.0);
+}
+BENCHMARK(BM_Physics_RayCastOverhead)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace nc::bench
