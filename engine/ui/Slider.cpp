@@ -13,6 +13,7 @@ namespace nc::ui {
 void Slider::OnCreate() {
     value = Constrain(value);
     announced_ = value;
+    created_ = true;
 }
 
 float Slider::Constrain(float v) const {
@@ -27,6 +28,12 @@ float Slider::Constrain(float v) const {
 }
 
 void Slider::SetValue(float v) {
+    // A slider on a page not shown yet has not been created: the value it was given is the one its
+    // listeners know, so moving it to the same value says nothing.
+    if (!created_) {
+        announced_ = Constrain(value);
+        created_ = true;
+    }
     value = Constrain(v);
     Announce();
 }

@@ -42,6 +42,7 @@ private:
     void Announce();
     static constexpr int kMaxAnnounceRounds = 16;
     float announced_ = 0.0f;
+    bool created_ = false;  // announced_ holds what listeners know
     bool announcing_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include "engine/core/Context.h"
 #include "engine/core/Register.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
@@ -16,9 +17,11 @@ struct Codec<ui::TouchAction> : NamedEnumCodec<ui::TouchAction, kTouchActionName
 
 namespace nc::ui {
 
+// The canvas goes, not the controls: the game shows and hides single controls (the move stick while
+// sprinting) and must not bring them onto a screen that shows none.
 void TouchControls::SetShown(bool shown) {
-    for (Transform* child : GetTransform().Children())
-        if (child->Owner().ActiveSelf() != shown) child->Owner().SetActive(shown);
+    if (Canvas* canvas = GetComponent<Canvas>(); canvas && canvas->Enabled() != shown)
+        canvas->SetEnabled(shown);
 }
 
 void TouchStick::PointerDown(const UiPointer& pointer) {

@@ -156,6 +156,20 @@ TEST(UiPointerTest, SliderFollowsTheDragAndAnnouncesOnlyChanges) {
     EXPECT_FLOAT_EQ(slider->value, 3.0f);
 }
 
+TEST(UiPointerTest, ASliderOnAHiddenPageAnnouncesOnlyRealChanges) {
+    std::vector<std::string> journal;
+    UiFixture f;
+    SceneObject* page = f.Box("Page", {0, 0}, {400, 200});
+    page->SetActive(false);
+    auto* slider = f.Box("Slider", {0, 0}, {200, 40}, page)->AddComponent<ui::Slider>();
+    slider->value = 0.5f;  // as the scene file gives it; the slider has not been created yet
+    slider->onValueChanged.Add(JournalCall(*slider, journal, "changed"));
+    slider->SetValue(0.5f);
+    EXPECT_TRUE(journal.empty()) << "the value it already had";
+    slider->SetValue(0.75f);
+    EXPECT_EQ(journal.size(), 1u);
+}
+
 TEST(UiPointerTest, AHandlerThatClampsTheSliderIsAnnouncedAfterItReturns) {
     UiFixture f;
     auto* slider = f.Box("Volume", {0, 0}, {200, 40})->AddComponent<ui::Slider>();
@@ -181,6 +195,7 @@ TEST(UiPointerTest, AHandlerThatClampsTheSliderIsAnnouncedAfterItReturns) {
 TEST(UiPointerTest, TwoTouchesMoveAndLookAtOnce) {
     UiFixture f;
     SceneObject* controls = f.Box("Touch", {0, 0}, {1920, 1080});
+    auto* canvas = controls->AddComponent<ui::Canvas>();
     controls->AddComponent<ui::TouchControls>();
     SceneObject* stickObject = f.Box("Stick", {100, 700}, {300, 300}, controls);
     auto* stick = stickObject->AddComponent<ui::TouchStick>();
@@ -191,9 +206,10 @@ TEST(UiPointerTest, TwoTouchesMoveAndLookAtOnce) {
     const Input& input = f.input.State();
 
     f.Frame();
-    EXPECT_FALSE(stickObject->ActiveSelf()) << "hidden on a desktop that never saw a touch";
+    EXPECT_FALSE(canvas->Enabled()) << "hidden on a desktop that never saw a touch";
+    EXPECT_TRUE(stickObject->ActiveSelf()) << "by their canvas: the game may show and hide single controls";
     f.Frame([&](InputFeed& in) { in.TouchDown(7, f.Normalised({1500, 500})); });
-    EXPECT_TRUE(stickObject->ActiveSelf()) << "shown from the first touch on";
+    EXPECT_TRUE(canvas->Enabled()) << "shown from the first touch on";
     f.Frame([&](InputFeed& in) { in.TouchUp(7, f.Normalised({1500, 500})); });
 
     // The stick's centre is (250, 850): a finger 50 px right and 100 px up is half right, full forward.
