@@ -55,8 +55,9 @@ void FirstPersonController::ApplyGravity() {
 void FirstPersonController::GroundedCheck() {
     const Vec3 p = GetTransform().Position();
     const PhysicsWorld* world = Context().Find<PhysicsWorld>();
-    Grounded = world && !world->OverlapSphere({p.x, p.y - GroundedOffset, p.z}, GroundedRadius, GroundLayers,
-                                              TriggerInteraction::Ignore)
+    Grounded = world && !world
+                             ->OverlapSphere({p.x, p.y - GroundedOffset, p.z}, GroundedRadius, GroundLayers,
+                                             TriggerInteraction::Ignore)
                              .empty();
 }
 

@@ -67,7 +67,8 @@ public:
     void Shake();  // the creature's animation jolts the camera while it is close
     static float ClampAngle(float lfAngle, float lfMin, float lfMax);
 
-    void ScriptPlace(Vec3 position, std::optional<float> yawDegrees, std::optional<float> pitchDegrees) override;
+    void ScriptPlace(Vec3 position, std::optional<float> yawDegrees,
+                     std::optional<float> pitchDegrees) override;
     float ScriptEyeHeight() const override;
 
 private:
