@@ -8,9 +8,11 @@ tools/install-deps >&2
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" --target nightcall >&2
 if [ $# -eq 0 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "run.sh: no display; running offscreen for 10 s with screenshots in build/screenshots/"
+  echo "run.sh: no display; playing a short tour offscreen with screenshots in build/screenshots/"
   mkdir -p build/screenshots
-  exec build/app/nightcall --offscreen --seconds 10 --screenshot 3:build/screenshots/boot.png \
-    --screenshot 9:build/screenshots/later.png
+  # The intro, the main menu, then the Play button through the loading screen into the maze.
+  exec build/app/nightcall --offscreen --input tools/offscreen-tour.jsonl --seconds 11.5 \
+    --screenshot 3:build/screenshots/intro.png --screenshot 8.5:build/screenshots/menu.png \
+    --screenshot 9.8:build/screenshots/maze.png --screenshot 11.4:build/screenshots/maze-walk.png
 fi
 exec build/app/nightcall "$@"
