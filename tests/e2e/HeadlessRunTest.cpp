@@ -63,11 +63,13 @@ TEST(HeadlessRunTest, SameSeedAndInputGiveTheSameTrace) {
     TempDir dir("determinism");
     const std::string script = dir.Write(
         "play.jsonl", "{\"t\": 0.1, \"key\": \"w\", \"hold\": 0.5}\n{\"t\": 0.2, \"teleport\": [1, 0, 1]}\n");
-    const std::vector<std::string> args = {"--headless",  "--scene", "3",       "--seconds", "2",
-                                           "--seed",      "9",       "--input", script,      "--prefs",
-                                           dir / "prefs", "--trace", "-"};
-    const RunResult first = RunGame(args);
-    const RunResult second = RunGame(args);
+    // Each run starts from a fresh store, as the same state is part of the same input.
+    auto run = [&](const std::string& prefs) {
+        return RunGame({"--headless", "--scene", "3", "--seconds", "2", "--seed", "9", "--input", script,
+                        "--prefs", dir / prefs, "--trace", "-"});
+    };
+    const RunResult first = run("prefs1");
+    const RunResult second = run("prefs2");
     ASSERT_EQ(first.exitCode, 0) << first.err;
     EXPECT_EQ(first.out, second.out);
 }

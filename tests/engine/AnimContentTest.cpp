@@ -37,11 +37,20 @@ std::vector<std::string> Files(const char* folder) {
     return files;
 }
 
+// The paths of a scene file's objects, prefab instances opened up (the instance's name wins).
 void CollectPaths(const Json& objects, const std::string& prefix, std::set<std::string>& out) {
     for (const Json& o : objects) {
-        const std::string path = prefix + o.value("name", std::string());
+        Json object = o;
+        if (o.contains("prefab")) {
+            JsonDocument prefab;
+            std::string error;
+            ASSERT_TRUE(prefab.ReadFile(kContent / o["prefab"].get<std::string>(), "prefab", error)) << error;
+            object = prefab.Root();
+            if (o.contains("name")) object["name"] = o["name"];
+        }
+        const std::string path = prefix + object.value("name", std::string());
         out.insert(path);
-        if (o.contains("children")) CollectPaths(o["children"], path + "/", out);
+        if (object.contains("children")) CollectPaths(object["children"], path + "/", out);
     }
 }
 
