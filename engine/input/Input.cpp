@@ -288,7 +288,7 @@ Vec2 Input::Look() const {
 
 bool Input::Sprint() const {
     return GetKey(Key::LeftShift) || GetGamepadButton(GamepadButton::LeftStick) ||
-           S().actions[At(ActionButton::Sprint)].held;
+           GetGamepadAxis(GamepadAxis::LeftTrigger) > 0.5f || S().actions[At(ActionButton::Sprint)].held;
 }
 bool Input::Jump() const {
     return GetKey(Key::Space) || GetGamepadButton(GamepadButton::A) ||

@@ -259,6 +259,18 @@ TEST_F(InputTest, ActionsReadTheirKeysAndButtons) {
     EXPECT_TRUE(input.Jump());
     EXPECT_FALSE(input.InteractDown());
     EXPECT_FALSE(input.PauseDown());
+    // Sprint on a gamepad: the left trigger pulled past half way.
+    Frame(
+        0,
+        [&] {
+            feed.SetKey(Key::LeftShift, false);
+            feed.SetGamepadAxis(GamepadAxis::LeftTrigger, 0.3f);
+        },
+        noStep);
+    EXPECT_FALSE(input.Sprint());
+    Frame(
+        0, [&] { feed.SetGamepadAxis(GamepadAxis::LeftTrigger, 0.8f); }, noStep);
+    EXPECT_TRUE(input.Sprint());
 }
 
 TEST_F(InputTest, FocusLossReleasesEverythingHeld) {
