@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace nc {
@@ -89,12 +90,20 @@ struct WaitEndOfFrame {
     void await_resume() const noexcept {}
 };
 
+// The predicate may capture only what needs no destruction: pointers and references, to the
+// sequence's own locals or to what they keep alive. GCC 12 destroys the temporaries of a co_await
+// expression twice, which would release an owning capture (a shared_ptr, a string) twice; this
+// awaiter is kept trivially destructible for the same reason.
+template <class F>
 struct WaitUntil {
-    std::function<bool()> predicate;
-    explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
+    static_assert(std::is_trivially_destructible_v<F>,
+                  "capture pointers or references: an owning capture would be destroyed twice");
+    F predicate;
+    explicit WaitUntil(F p) : predicate(p) {}
     bool await_ready() const { return predicate(); }
-    void await_suspend(Sequence::Handle h) {
-        h.promise().wait = {WaitKind::Until, 0.0, h.promise().clock->frameCount, std::move(predicate)};
+    void await_suspend(Sequence::Handle h) const {
+        h.promise().wait = {WaitKind::Until, 0.0, h.promise().clock->frameCount,
+                            std::function<bool()>(predicate)};
     }
     void await_resume() const noexcept {}
 };

@@ -20,7 +20,8 @@ Sequence MediatedAd::Initialise() {
         co_return;
     }
     std::shared_ptr<const AdInitResult> result = service->Initialize(gameId);
-    co_await WaitUntil([result] { return result->done; });
+    const AdInitResult* answer = result.get();  // kept alive by `result`, a local of this sequence
+    co_await WaitUntil([answer] { return answer->done; });
     if (!result->ok) {
         Log::Info("Initialization Failed: " + result->message);
         co_return;

@@ -36,7 +36,8 @@ Sequence LoadingManager::LoadAsyncOperation() {
         co_await WaitEndOfFrame();
     }
     // Read in full is not yet in place: that happens at the end of the frame that finds it read.
-    co_await WaitUntil([load] { return load->IsDone(); });
+    const AsyncLoad* loading = load.get();  // kept alive by `load`, a local of this sequence
+    co_await WaitUntil([loading] { return loading->IsDone(); });
     // A good load has taken over by the next frame and ended this sequence with its scene. One that
     // failed (no such scene, a broken file, already logged) would leave the player here for good:
     // go back to the main menu instead.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace nc::test {
 namespace {
 
@@ -36,6 +38,12 @@ public:
     Sequence Gate() {
         co_await WaitUntil([this] { return gate; });
         log.emplace_back("gate", static_cast<double>(Context().time.frameCount));
+    }
+    // Waits on a state the sequence owns a share of, as a load or an ad answer is waited for.
+    Sequence Hold(std::shared_ptr<bool> open) {
+        const bool* isOpen = open.get();
+        co_await WaitUntil([isOpen] { return *isOpen; });
+        log.emplace_back("held", 0.0);
     }
     Sequence EndOfFrame() {
         co_await WaitEndOfFrame();
@@ -126,6 +134,17 @@ TEST_F(SequenceTest, WaitUntilAlreadyTrueDoesNotSuspend) {
     seq->StartSequence(seq->Gate());
     ASSERT_EQ(seq->log.size(), 1u);
     EXPECT_FALSE(seq->HasRunningSequences());
+}
+
+TEST_F(SequenceTest, WhatAWaitLooksAtLivesWithTheSequenceAndIsReleasedOnce) {
+    auto open = std::make_shared<bool>(false);
+    seq->StartSequence(seq->Hold(open));
+    Frames(3);
+    EXPECT_EQ(open.use_count(), 2) << "the sequence's own share";
+    *open = true;
+    Frames(2);
+    ASSERT_EQ(seq->log.size(), 1u);
+    EXPECT_EQ(open.use_count(), 1) << "released with the sequence, once";
 }
 
 TEST_F(SequenceTest, StopAllEndsEverySequence) {
