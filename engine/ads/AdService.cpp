@@ -62,20 +62,6 @@ bool ReadHouseAds(const std::filesystem::path& file, std::vector<HouseAd>& ads, 
 
 }  // namespace
 
-AdSubscription& AdSubscription::operator=(AdSubscription&& other) noexcept {
-    if (this != &other) {
-        Reset();
-        service_ = std::exchange(other.service_, nullptr);
-        id_ = std::exchange(other.id_, 0);
-    }
-    return *this;
-}
-
-void AdSubscription::Reset() {
-    if (service_) service_->Unsubscribe(id_);
-    service_ = nullptr;
-}
-
 void AdUnit::Load() {
     service_.StartLoad(*this);
 }
@@ -149,13 +135,9 @@ std::shared_ptr<AdUnit> AdService::CreateRewarded(std::string unitId) {
 }
 
 AdSubscription AdService::SubscribeImpressions(ImpressionHandler handler) {
-    const int id = nextSubscription_++;
-    impressionHandlers_.emplace_back(id, std::move(handler));
-    return AdSubscription(this, id);
-}
-
-void AdService::Unsubscribe(int id) {
-    std::erase_if(impressionHandlers_, [id](const auto& entry) { return entry.first == id; });
+    auto subscription = std::make_shared<const ImpressionHandler>(std::move(handler));
+    impressionHandlers_.push_back(subscription);
+    return subscription;
 }
 
 // Fires the event of a unit that may have gone away meanwhile.
@@ -207,7 +189,9 @@ void AdService::StartShow(AdUnit& unit) {
     presenting_ = Presenting{weak, unit.unitId_, unit.houseAd_, unit.rewarded_, Now(), false};
     After(0.0, [this, weak, data = ImpressionData(*presenting_), unitId = unit.unitId_] {
         Raise(weak, &AdEvents::shown);
-        for (auto& [id, handler] : std::vector(impressionHandlers_)) handler(unitId, &data);
+        std::erase_if(impressionHandlers_, [](const auto& weak) { return weak.expired(); });
+        for (const auto& weak : std::vector(impressionHandlers_))
+            if (AdSubscription handler = weak.lock()) (*handler)(unitId, &data);
     });
 }
 

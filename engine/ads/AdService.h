@@ -81,21 +81,10 @@ private:
     std::size_t houseAd_ = 0;  // which house ad it holds once loaded
 };
 
-// Ends an impression subscription when it goes away.
-class AdSubscription {
-public:
-    AdSubscription() = default;
-    AdSubscription(AdSubscription&& other) noexcept { *this = std::move(other); }
-    AdSubscription& operator=(AdSubscription&& other) noexcept;
-    ~AdSubscription() { Reset(); }
-    void Reset();
-
-private:
-    friend class AdService;
-    AdSubscription(AdService* service, int id) : service_(service), id_(id) {}
-    AdService* service_ = nullptr;
-    int id_ = 0;
-};
+// An impression handler stays subscribed while its subscription is held; either the subscriber or
+// the service may go first.
+using ImpressionHandler = std::function<void(const std::string& unitId, const nlohmann::json* data)>;
+using AdSubscription = std::shared_ptr<const ImpressionHandler>;
 
 // What the screen shows while an ad is up.
 struct ShownAd {
@@ -107,8 +96,6 @@ struct ShownAd {
 
 class AdService final : public EngineModule {
 public:
-    using ImpressionHandler = std::function<void(const std::string& unitId, const nlohmann::json* data)>;
-
     // House ads come from content/ads/house_ads.json; a missing or bad file is logged and the
     // service then has nothing to fill with, as a network without ads.
     explicit AdService(AdBehaviour behaviour);
@@ -140,7 +127,6 @@ public:
 
 private:
     friend class AdUnit;
-    friend class AdSubscription;
     struct Pending {
         double due = 0.0;
         std::function<void()> fire;
@@ -164,7 +150,6 @@ private:
     void StartLoad(AdUnit& unit);
     void StartShow(AdUnit& unit);
     void Trace(const std::string& unitId, std::string_view op) const;
-    void Unsubscribe(int id);
     nlohmann::json ImpressionData(const Presenting& p) const;
 
     AdBehaviour behaviour_;
@@ -174,10 +159,9 @@ private:
     std::size_t nextHouseAd_ = 0;  // house ads take turns
     std::vector<Pending> pending_;
     std::optional<Presenting> presenting_;
-    std::vector<std::pair<int, ImpressionHandler>> impressionHandlers_;
+    std::vector<std::weak_ptr<const ImpressionHandler>> impressionHandlers_;
     std::shared_ptr<Texture2D> picture_;  // of the ad on screen, while it is there
     std::string pictureOf_;
-    int nextSubscription_ = 1;
 };
 
 // A handle as a component field: made when the game runs, so data may only leave it null; watched,
