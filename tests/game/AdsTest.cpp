@@ -23,6 +23,7 @@ namespace fs = std::filesystem;
 class AdsTest : public ::testing::Test {
 protected:
     void Start(AdBehaviour behaviour, const fs::path& content = NC_SOURCE_DIR "/content") {
+        ads.reset();  // a module goes before its engine, as in the game
         engine = std::make_unique<Engine>(content);
         engine->Context().trace.OpenStream(&trace);
         ads = std::make_unique<AdService>(behaviour);
