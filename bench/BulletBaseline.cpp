@@ -74,17 +74,7 @@ void BM_Physics_RayCastOverhead(benchmark::State& state) {
         }
         direct += std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
     };
-    bool oursFirst = true;  // taking turns, so neither always meets the caches the other warmed
-    for (auto _ : state) {
-        if (oursFirst) {
-            timeOurs();
-            timeDirect();
-        } else {
-            timeDirect();
-            timeOurs();
-        }
-        oursFirst = !oursFirst;
-    }
+    TakeTurns(state, timeOurs, timeDirect);
     if (hitsOurs != hitsDirect) state.SkipWithError("the two worlds disagree");
     const double n = static_cast<double>(state.iterations());
     state.counters["ours_us"] = ours / n;

@@ -77,17 +77,7 @@ void BM_Nav_CrowdOverhead(benchmark::State& state) {
         for (int a : raw.agents) sink += raw.crowd->getAgent(a)->npos[0];  // as the engine reads them back
         direct += std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
     };
-    bool oursFirst = true;  // taking turns, so neither always meets the caches the other warmed
-    for (auto _ : state) {
-        if (oursFirst) {
-            timeOurs();
-            timeDirect();
-        } else {
-            timeDirect();
-            timeOurs();
-        }
-        oursFirst = !oursFirst;
-    }
+    TakeTurns(state, timeOurs, timeDirect);
     benchmark::DoNotOptimize(sink);
     const double n = static_cast<double>(state.iterations());
     state.counters["ours_us"] = ours / n;

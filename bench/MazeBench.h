@@ -7,7 +7,9 @@
 #include "engine/nav/NavModule.h"
 #include "engine/physics/ColliderGeometry.h"
 #include "engine/physics/PhysicsModule.h"
+#include "engine/prefs/Prefs.h"
 
+#include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,10 +26,11 @@ inline std::filesystem::path BenchTempFolder(const std::string& name) {
 }
 
 // The backroom scene, loaded once per benchmark that asks for it; its navigation mesh is built
-// without a cache.
+// without a cache, and its settings live in a store in memory.
 class GameMaze {
 public:
     GameMaze() : nav({}), engine(NC_CONTENT_DIR) {
+        engine.Context().Provide<Prefs>(&prefs);
         engine.AddModule(physics);
         engine.AddModule(nav);
         std::string error;
@@ -59,6 +62,7 @@ public:
     }
 
     static constexpr int kBackroom = 3;
+    Prefs prefs{std::filesystem::path()};
     PhysicsModule physics;
     NavModule nav;
     Engine engine;
@@ -111,6 +115,23 @@ inline TriangleSoup GridMaze(int cells) {
             if (z == 0) AppendBoxTriangles(identity, {cx, y, 0}, {kCell + kThick, kHeight, kThick}, soup);
         }
     return soup;
+}
+
+// Runs our call and the library's own once each an iteration, taking turns at going first, so that
+// neither always meets the caches the other warmed.
+template <class Ours, class Direct>
+void TakeTurns(benchmark::State& state, Ours ours, Direct direct) {
+    bool oursFirst = true;
+    for (auto _ : state) {
+        if (oursFirst) {
+            ours();
+            direct();
+        } else {
+            direct();
+            ours();
+        }
+        oursFirst = !oursFirst;
+    }
 }
 
 }  // namespace nc::bench

@@ -1,7 +1,8 @@
-// Renderer benchmarks: the maze look-development view at 1280x720 offscreen, with and without effects,
-// on both graphics APIs, and how long the look-development scenes take to load.
+// Renderer benchmarks: the maze from the player's eyes at 1280x720 offscreen, with and without effects,
+// on both graphics APIs, and how long the maze and the bedroom take to load.
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/render/ImageEffects.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Renderer.h"
@@ -28,6 +29,7 @@ public:
         config.offscreen = true;
         config.gles = gles;
         config.vsync = false;
+        engine_.Context().Provide<Prefs>(&prefs_);
         if (!engine_.LoadCatalogue(error)) return false;
         quality_.LoadOrKeepBuiltIn(engine_.ContentRoot() / "quality.json");
         renderer_ = Renderer::Create(config, quality_, error);
@@ -45,7 +47,7 @@ public:
     void SetEffects(bool on) {
         Scene& scene = *engine_.ActiveScene();
         if (SceneObject* volume = scene.Find("PostProcessing")) volume->SetActive(on);
-        SceneObject* camera = scene.Find("LookCamera");
+        SceneObject* camera = scene.Find("Player/MainCamera");
         if (!camera) return;
         if (!camera->GetComponent<Frost>()) {
             camera->AddComponent<Frost>()->scale = 12.6f;
@@ -59,6 +61,7 @@ public:
 
 private:
     Engine engine_{NC_CONTENT_DIR};
+    Prefs prefs_{std::filesystem::path()};  // the scenes' settings, in memory
     QualitySettings quality_;
     std::unique_ptr<Renderer> renderer_;
 };
