@@ -101,7 +101,7 @@ void AdService::After(double seconds, std::function<void()> fire) {
     pending_.push_back({Now() + seconds, std::move(fire)});
 }
 
-void AdService::Trace(const std::string& unitId, std::string_view op) const {
+void AdService::Emit(const std::string& unitId, std::string_view op) const {
     if (!engine_) return;
     nlohmann::json event = {{"ev", "ad"}, {"op", op}};
     if (!unitId.empty()) event["unit"] = unitId;
@@ -110,7 +110,7 @@ void AdService::Trace(const std::string& unitId, std::string_view op) const {
 
 std::shared_ptr<const AdInitResult> AdService::Initialize(const std::string& gameId) {
     auto result = std::make_shared<AdInitResult>();
-    Trace("", "init");
+    Emit("", "init");
     After(Delay(kInitSeconds), [this, result, gameId] {
         result->done = true;
         if (behaviour_ == AdBehaviour::Offline) {
@@ -149,7 +149,7 @@ static void Raise(const std::weak_ptr<AdUnit>& weak, Handler AdEvents::*handler,
 
 void AdService::StartLoad(AdUnit& unit) {
     if (unit.state_ == AdUnit::State::Loading || unit.state_ == AdUnit::State::Showing) return;
-    Trace(unit.unitId_, "load");
+    Emit(unit.unitId_, "load");
     unit.state_ = AdUnit::State::Loading;
     std::weak_ptr<AdUnit> weak = unit.weak_from_this();
     After(Delay(kLoadSeconds), [this, weak] {
@@ -162,13 +162,13 @@ void AdService::StartLoad(AdUnit& unit) {
             failure = "no fill: no ad is available for " + u->unitId_;
         if (!failure.empty()) {
             u->state_ = AdUnit::State::Idle;
-            Trace(u->unitId_, "load-failed");
+            Emit(u->unitId_, "load-failed");
             Raise(weak, &AdEvents::failedToLoad, failure);
             return;
         }
         u->state_ = AdUnit::State::Loaded;
         u->houseAd_ = nextHouseAd_++ % houseAds_.size();
-        Trace(u->unitId_, "loaded");
+        Emit(u->unitId_, "loaded");
         Raise(weak, &AdEvents::loaded);
     });
 }
@@ -184,7 +184,7 @@ void AdService::StartShow(AdUnit& unit) {
         After(0.0, [weak, failure] { Raise(weak, &AdEvents::failedToShow, failure); });
         return;
     }
-    Trace(unit.unitId_, "show");
+    Emit(unit.unitId_, "show");
     unit.state_ = AdUnit::State::Showing;
     presenting_ = Presenting{weak, unit.unitId_, unit.houseAd_, unit.rewarded_, Now(), false};
     After(0.0, [this, weak, data = ImpressionData(*presenting_), unitId = unit.unitId_] {
@@ -214,14 +214,14 @@ void AdService::CloseShowing() {
     if (!shown || shown->secondsUntilClosable > 0.0f) return;
     Presenting p = std::move(*presenting_);
     presenting_.reset();
-    Trace(p.unitId, "closed");
+    Emit(p.unitId, "closed");
     if (std::shared_ptr<AdUnit> unit = p.unit.lock()) unit->state_ = AdUnit::State::Idle;
     Raise(p.unit, &AdEvents::closed);
 }
 
 void AdService::ClickShowing() {
     if (!presenting_) return;
-    Trace(presenting_->unitId, "clicked");
+    Emit(presenting_->unitId, "clicked");
     if (AppServices* app = engine_ ? engine_->Context().Find<AppServices>() : nullptr)
         app->OpenUrl(houseAds_[presenting_->houseAd].link);
     Raise(presenting_->unit, &AdEvents::clicked);
@@ -249,7 +249,7 @@ void AdService::UpdatePresentation() {
     // A rewarded ad earns its reward once it has been watched to the end of its countdown.
     if (presenting_->rewarded && !presenting_->rewardGiven && shown->secondsUntilClosable <= 0.0f) {
         presenting_->rewardGiven = true;
-        Trace(presenting_->unitId, "rewarded");
+        Emit(presenting_->unitId, "rewarded");
         Raise(presenting_->unit, &AdEvents::userRewarded, std::string("reward"), std::string("1"));
     }
     if (Input* input = engine_->Context().Find<Input>()) ReadPlayer(*input);

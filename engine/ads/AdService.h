@@ -149,7 +149,7 @@ private:
     void Paint();  // over everything, once the interface has drawn
     void StartLoad(AdUnit& unit);
     void StartShow(AdUnit& unit);
-    void Trace(const std::string& unitId, std::string_view op) const;
+    void Emit(const std::string& unitId, std::string_view op) const;  // into the engine's trace
     nlohmann::json ImpressionData(const Presenting& p) const;
 
     AdBehaviour behaviour_;
