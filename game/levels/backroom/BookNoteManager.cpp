@@ -1,0 +1,55 @@
+// The notebook's panel, writing animation, digits and ad-gated items.
+#include "game/levels/backroom/BookNoteManager.h"
+
+#include "engine/audio/AudioCodecs.h"
+#include "engine/core/Register.h"
+#include "game/ads/RewardAd.h"
+#include "game/levels/backroom/keypadManager.h"
+
+namespace nc {
+
+NC_COMPONENT(BookNoteManager, NC_OP(ShowBookNote), NC_OP(HideBookNote), NC_OP(SetLocker), NC_OP(UnlockItem),
+             NC_OP(ShowNotificationBook), NC_OP(HideNotification), NC_OP(SetCodeIndex), NC_OP(SetKeyCode))
+
+void BookNoteManager::ShowBookNote() {
+    bookNoteUI->SetActive(true);
+    bookNoteCanvasGrp->Fade(1.0f, kFadeSeconds);
+}
+
+void BookNoteManager::HideBookNote() {
+    bookNoteCanvasGrp->Fade(0.0f, kFadeSeconds);
+    StartSequence(HideBookNoteUI());
+}
+
+Sequence BookNoteManager::HideBookNoteUI() {
+    co_await WaitSeconds(kHideSeconds);
+    bookNoteUI->SetActive(false);
+}
+
+void BookNoteManager::ShowNotificationBook() {
+    bookNoteAnimator->SetBool("IsWriting", true);
+    StartSequence(RestAnimation());
+}
+
+Sequence BookNoteManager::RestAnimation() {
+    co_await WaitSeconds(kWritingSeconds);
+    bookNoteAnimator->SetBool("IsWriting", false);
+}
+
+void BookNoteManager::HideNotification(SceneObject* notification) {
+    if (notification->ActiveSelf()) notification->SetActive(false);
+}
+
+void BookNoteManager::SetKeyCode(ui::TextLabel* codeText) {
+    codeText->SetText(keypad->GetNum(keycodeIndex));
+}
+
+Sequence BookNoteManager::Show(SceneObject* item) {
+    // No time-out: the item waits for as long as no rewarded ad has closed.
+    co_await WaitUntil([] { return RewardAd::instance && RewardAd::instance->isRewardAdClose; });
+    item->SetActive(true);
+    locker->SetActive(false);
+    hintSrc->PlayOneShot(unlockSound);
+}
+
+}  // namespace nc

@@ -1,0 +1,50 @@
+// The player's notebook in the maze: its panel fading in and out, the writing animation when
+// something is written in it, the digits copied from the keypad, and items unlocked after a
+// rewarded ad.
+#pragma once
+
+#include "engine/anim/Animator.h"
+#include "engine/audio/SoundClip.h"
+#include "engine/audio/SoundSource.h"
+#include "engine/core/Object.h"
+#include "engine/ui/TextLabel.h"
+#include "engine/ui/UiGroup.h"
+
+#include <memory>
+
+namespace nc {
+
+class keypadManager;
+
+class BookNoteManager : public Component {
+    NC_COMPONENT_BODY(BookNoteManager)
+public:
+    NC_FIELD(SceneObject*, bookNoteUI) = nullptr;
+    NC_FIELD(ui::UiGroup*, bookNoteCanvasGrp) = nullptr;
+    NC_FIELD(SoundSource*, hintSrc) = nullptr;
+    NC_FIELD(std::shared_ptr<SoundClip>, unlockSound);
+    NC_FIELD(Animator*, bookNoteAnimator) = nullptr;
+    NC_FIELD(keypadManager*, keypad) = nullptr;
+    NC_FIELD(int, keycodeIndex) = 0;  // 0 first digit, 1 second, 2 third, anything else the fourth
+    NC_FIELD(SceneObject*, locker) = nullptr;
+
+    static constexpr float kFadeSeconds = 0.7f;
+    static constexpr float kHideSeconds = 0.8f;
+    static constexpr float kWritingSeconds = 2.1f;
+
+    void ShowBookNote();
+    void HideBookNote();
+    void SetLocker(SceneObject* cover) { locker = cover; }
+    void UnlockItem(SceneObject* item) { StartSequence(Show(item)); }
+    void ShowNotificationBook();
+    void HideNotification(SceneObject* notification);
+    void SetCodeIndex(int index) { keycodeIndex = index; }
+    void SetKeyCode(ui::TextLabel* codeText);
+
+private:
+    Sequence HideBookNoteUI();
+    Sequence RestAnimation();
+    Sequence Show(SceneObject* item);
+};
+
+}  // namespace nc

@@ -1,0 +1,74 @@
+// The level's objective tracker on the player: one flag per objective, the objective-done banner
+// with its sound, the two maze missions marked in the notebook, and the end of the maze once its
+// exit door is open. Reachable from the level's other components as PlayerRaycast::instance.
+#pragma once
+
+#include "engine/audio/SoundClip.h"
+#include "engine/audio/SoundSource.h"
+#include "engine/core/Object.h"
+#include "engine/ui/Image.h"
+
+#include <memory>
+
+namespace nc {
+
+class BookNoteManager;
+class MediationSdk;
+class PlayerInputs;
+class keypadManager;
+
+class PlayerRaycast : public Component {
+    NC_COMPONENT_BODY(PlayerRaycast)
+public:
+    NC_FIELD(float, rayLenght) = 5.0f;
+    NC_FIELD(PlayerInputs*, playerInputs) = nullptr;
+    NC_FIELD(nc::keypadManager*, keypadManager) = nullptr;  // the maze only
+    NC_FIELD(bool, isOpenTheExitDoor) = false;
+    NC_FIELD(SceneObject*, endPanelBackroom) = nullptr;
+    NC_FIELD(SceneObject*, playerUI) = nullptr;
+    NC_FIELD(MediationSdk*, ads) = nullptr;
+
+    // The tracker of the level being played. Cleared when that component goes, so that nothing
+    // reads a component of a scene that has ended.
+    static PlayerRaycast* instance;
+
+    NC_FIELD(bool, isCallObjectiveDone) = false;
+    NC_FIELD(bool, isOpenDoorObjectiveDone) = false;
+    NC_FIELD(bool, isFindTheExitDoorObjectiveDone) = false;
+    NC_FIELD(bool, isFindTheKeyCodeObjectiveDone) = false;
+    NC_FIELD(SceneObject*, objectiveDone) = nullptr;
+    NC_FIELD(SoundSource*, hintSrc) = nullptr;
+    NC_FIELD(std::shared_ptr<SoundClip>, showObjectiveDoneSound);
+    NC_FIELD(ui::Image*, firstMission) = nullptr;
+    NC_FIELD(ui::Image*, secondMission) = nullptr;
+    NC_FIELD(SceneObject*, lockerFirstMission) = nullptr;
+    NC_FIELD(SceneObject*, lockerSecondMission) = nullptr;
+    NC_FIELD(SceneObject*, unlockFirstMission) = nullptr;
+    NC_FIELD(SceneObject*, unlockSecondMission) = nullptr;
+    NC_FIELD(std::shared_ptr<SoundClip>, writeInBookSound);
+    NC_FIELD(BookNoteManager*, bookNoteManager) = nullptr;  // the maze only
+    NC_FIELD(Color, missionDoneColor){0.55f, 0.1f, 0.08f, 1.0f};
+    NC_FIELD(SceneObject*, notificationImage) = nullptr;
+
+    static constexpr float kBannerSeconds = 4.2f;
+    static constexpr float kEndDelaySeconds = 1.5f;
+    static constexpr int kEndScene = 4;
+
+    ~PlayerRaycast() override;
+    void OnCreate() override { instance = this; }
+
+    // Shows the banner with its sound; each call hides it 4.2 s later.
+    void ShowObjectiveDone();
+    // Mark a maze mission done in the notebook, once.
+    void SetBackroomFirstMissionDone();
+    void SetBackroomSecondMission();
+    // The exit door is open: the interstitial and the end scene after a short pause.
+    void StartLoadEndLevel() { StartSequence(LoadEndLevel()); }
+
+private:
+    void MarkMissionDone(ui::Image& line, SceneObject& locker, SceneObject& unlocked);
+    Sequence HideObjectiveDone();
+    Sequence LoadEndLevel();
+};
+
+}  // namespace nc
