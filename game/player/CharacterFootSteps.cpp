@@ -40,10 +40,14 @@ void CharacterFootSteps::Tick() {
 void CharacterFootSteps::CheckGround() {
     wasGrounded = isGrounded;
     const Vec3 origin = GetTransform().Position() + Vec3{0.0f, groundCheckHeight, 0.0f};
+    // A sweep does not report what its sphere touches at the start, and a player standing on the
+    // floor touches it with the probe's bottom; so the sweep starts a little higher and goes as
+    // much further, which finds that floor and still reaches as deep.
+    constexpr float kLift = 0.05f;
     const PhysicsWorld* world = Context().Find<PhysicsWorld>();
-    isGrounded =
-        world && world->SphereCast(origin, groundCheckRadius, {0.0f, -1.0f, 0.0f}, groundCheckDistance, hit,
-                                   groundLayers, TriggerInteraction::Ignore);
+    isGrounded = world && world->SphereCast(origin + Vec3{0.0f, kLift, 0.0f}, groundCheckRadius,
+                                            {0.0f, -1.0f, 0.0f}, groundCheckDistance + kLift, hit,
+                                            groundLayers, TriggerInteraction::Ignore);
     if (isGrounded) tagSurface = hit.collider->Owner().Tag();
     if (!wasGrounded && isGrounded) PlayLandSound();
     if (debugMode) DrawProbe(origin);

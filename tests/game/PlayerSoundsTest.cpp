@@ -33,7 +33,7 @@ namespace {
 const char* kLevel = R"({"name": "floors", "objects": [
   {"name": "Carpet", "tag": "carpet", "position": [0, -0.05, 10], "components": [{"type": "BoxCollider", "size": [4, 0.1, 20]}]},
   {"name": "Strange", "tag": "marble", "position": [0, -0.05, 30], "components": [{"type": "BoxCollider", "size": [4, 0.1, 20]}]},
-  {"name": "Player", "layer": 8, "position": [0, 0.02, 1], "components": [
+  {"name": "Player", "layer": 8, "position": [0, 0, 1], "components": [
     {"type": "CharacterMover", "height": 1.8, "radius": 0.35, "center": [0, 0.9, 0]},
     {"type": "TestWalker"},
     {"type": "SoundSource"},
@@ -101,7 +101,7 @@ TEST_F(PlayerSoundsTest, TheFirstProbeThatFindsGroundLandsOnceThenStandingStillI
 
 TEST_F(PlayerSoundsTest, StepsComeEveryDistanceBetweenStepsAtWalkAndSprintSpeeds) {
     for (auto [speed, interval] : {std::pair{4.0f, 0.45}, std::pair{8.0f, 0.225}}) {
-        player->GetComponent<CharacterMover>()->Warp({0.0f, 0.02f, 1.0f});
+        player->GetComponent<CharacterMover>()->Warp({0.0f, 0.0f, 1.0f});
         walker->velocity = {};
         Run(0.5);
         OneShots();

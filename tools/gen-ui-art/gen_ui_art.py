@@ -114,6 +114,34 @@ def disc(size, seed, fill, rim, rim_width, fill_alpha):
     return rows
 
 
+def eye(size, seed):
+    """A staring eye for the invisibility button: a bone-white almond, a bloodshot iris and a slit pupil."""
+    grime = Noise(seed, 5)
+    rows = []
+    half_w, half_h = size * 0.46, size * 0.27
+    iris = size * 0.2
+    for y in range(size):
+        row = []
+        for x in range(size):
+            u, v = (x + 0.5 - size / 2) / half_w, (y + 0.5 - size / 2) / half_h
+            lid = 1.0 - u * u  # the almond's half height at this column, in units of half_h
+            inside = lid - abs(v)
+            a = max(0.0, min(1.0, inside * half_h + 0.5))
+            g = 0.7 + 0.5 * grime.at(x / size, y / size)
+            d = math.hypot(x + 0.5 - size / 2, y + 0.5 - size / 2)
+            if inside * half_h < 2.5:
+                c = (70, 12, 10)  # the lid line
+            elif abs(x + 0.5 - size / 2) < iris * 0.18 * (1 - (d / iris) ** 2) * 2 and d < iris * 0.85:
+                c = (4, 2, 2)  # the slit
+            elif d < iris:
+                c = (120 * g, 18 * g, 12 * g)
+            else:
+                c = (200 * g, 188 * g, 165 * g)
+            row.append((clamp(c[0]), clamp(c[1]), clamp(c[2]), clamp(a * 255)))
+        rows.append(row)
+    return rows
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "../../content/textures/ui")
     os.makedirs(out, exist_ok=True)
@@ -126,6 +154,7 @@ def main():
         "stick_base.png": (128, 128, disc(128, 61, (20, 16, 15), (110, 18, 12), 6, 90)),
         "stick_knob.png": (64, 64, disc(64, 67, (150, 140, 120), (90, 14, 10), 4, 200)),
         "touch_button.png": (96, 96, disc(96, 71, (30, 22, 20), (140, 22, 14), 5, 150)),
+        "eye.png": (96, 96, eye(96, 79)),
     }
     for name, (w, h, pixels) in art.items():
         write_png(os.path.join(out, name), w, h, pixels)
