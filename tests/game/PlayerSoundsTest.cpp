@@ -4,12 +4,15 @@
 #include "engine/core/Register.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/physics/PhysicsModule.h"
+#include "engine/prefs/Prefs.h"
 #include "game/player/BreathManager.h"
 #include "game/player/CharacterFootSteps.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -205,6 +208,36 @@ TEST(FootStepLayerDataTest, BadLayersAreLoadErrorsNamingWhatIsWrong) {
             std::string("scenes/bad.json:2:51: object Steps: component FootStepManager: field layers: ") +
                 c.error);
     }
+}
+
+// The game's own player on the bedroom's floor: the first step there is a wood one.
+TEST(BedroomFloorTest, ThePlayerPrefabLandsOnTheBedroomsWoodenFloor) {
+    std::ifstream file(NC_SOURCE_DIR "/content/scenes/bedroom.json");
+    nlohmann::json level = nlohmann::json::parse(file);
+    level["objects"].push_back(nlohmann::json::parse(R"({"prefab": "prefabs/player.json", "name": "Player",
+        "overrides": {":FirstPersonController": {"settingsManager": "#GameOptions:GameSettingsManager"}}})"));
+    level["objects"].push_back(
+        nlohmann::json::parse(R"({"prefab": "prefabs/ui/game_options.json", "name": "GameOptions"})"));
+    const std::filesystem::path folder = std::filesystem::path(NC_TEST_TMP) / "bedroom-floor-prefs";
+    std::filesystem::remove_all(folder);
+    Prefs prefs(folder);
+    Engine engine{NC_SOURCE_DIR "/content"};
+    PhysicsModule physics;
+    engine.Context().Provide<Prefs>(&prefs);
+    engine.AddModule(physics);
+    std::ostringstream trace;
+    engine.Context().trace.OpenStream(&trace);
+    SceneData data;
+    std::string error;
+    ASSERT_TRUE(ParseSceneText(NC_SOURCE_DIR "/content", "scenes/bedroom.json", level.dump(), data, error))
+        << error;
+    std::unique_ptr<Scene> scene = InstantiateScene(engine.Context(), data, error);
+    ASSERT_TRUE(scene) << error;
+    scene->EndLoad();
+    engine.SetScene(std::move(scene));
+    for (int i = 0; i < 30; ++i) engine.Frame(1.0 / 60.0);
+    EXPECT_EQ(engine.ActiveScene()->Find("Player")->GetComponent<CharacterFootSteps>()->tagSurface, "wood");
+    EXPECT_NE(trace.str().find(R"("clip":"footstep_wood)"), std::string::npos) << trace.str();
 }
 
 }  // namespace
