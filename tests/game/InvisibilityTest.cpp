@@ -224,9 +224,8 @@ TEST_F(InvisibilityTest, AnAbilityTimeOfZeroOrLessIsReportedOnceAndRunsWithTheSm
     }
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0],
-              "PlayerInvisibleManager on 'Invisibility': abilityTime must be above 0, not 0.000000; the "
-              "ability runs "
-              "with 0.100000 s instead");
+              "PlayerInvisibleManager on 'Invisibility': abilityTime must be above 0, not 0; the ability "
+              "runs with 0.1 s instead");
 }
 
 }  // namespace

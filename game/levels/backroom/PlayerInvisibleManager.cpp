@@ -10,6 +10,7 @@
 #include "game/ads/RewardAd.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace nc {
 
@@ -103,10 +104,13 @@ void PlayerInvisibleManager::AnnounceEnd() {
 
 float PlayerInvisibleManager::AbilityTime() {
     if (abilityTime > 0.0f) return abilityTime;
-    if (!abilityTimeReported_)
-        Log::Error("PlayerInvisibleManager on '" + Owner().Path() + "': abilityTime must be above 0, not " +
-                   std::to_string(abilityTime) + "; the ability runs with " +
-                   std::to_string(kMinAbilityTime) + " s instead");
+    if (!abilityTimeReported_) {
+        char message[160];
+        std::snprintf(message, sizeof message,
+                      "abilityTime must be above 0, not %g; the ability runs with %g s instead",
+                      static_cast<double>(abilityTime), static_cast<double>(kMinAbilityTime));
+        Log::Error("PlayerInvisibleManager on '" + Owner().Path() + "': " + message);
+    }
     abilityTimeReported_ = true;
     return kMinAbilityTime;
 }
