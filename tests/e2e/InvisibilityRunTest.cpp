@@ -34,7 +34,8 @@ TEST(InvisibilityRunTest, TheHideButtonShowsARewardedAdAndGrantsInvisibilityOnce
 {"t": 1.5, "click": "Player/TouchControls/Invisibility"}
 {"t": 10.0, "key": "escape"}
 {"t": 10.5, "key": "w", "hold": 1.0}
-{"t": 22.0, "quit": true}
+{"t": 17.0, "key": "q"}
+{"t": 20.5, "quit": true}
 )");
     const RunResult run = RunGame({"--headless", "--scene", "3", "--input", script, "--prefs", dir / "prefs",
                                    "--trace", "-", "--watch", "PlayerInvisibleManager.isPlayerInvisible"});
@@ -77,6 +78,12 @@ TEST(InvisibilityRunTest, TheHideButtonShowsARewardedAdAndGrantsInvisibilityOnce
                e.value("clip", "").rfind("footstep_carpet", 0) == 0 && e["t"].get<double>() > 10.5;
     });
     EXPECT_GE(carpetSteps, 2) << "a second's walk on the carpet";
+
+    // Q does what the button does; an ad has closed in this level, so the grant passes at once.
+    EXPECT_NEAR(FirstTime(trace, end + 0.1, invisible(true)), 17.0, 0.02);
+    EXPECT_NEAR(FirstTime(trace, end + 0.1,
+                          [](const nlohmann::json& e) { return e["ev"] == "ad" && e["op"] == "show"; }),
+                17.0, 0.02);
 }
 
 }  // namespace
