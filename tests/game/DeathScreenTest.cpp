@@ -8,6 +8,7 @@
 #include "game/flow/LoadingManager.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -19,7 +20,8 @@ namespace fs = std::filesystem;
 
 // The maze as a death screen and nothing else, a menu, and a loading scene that does nothing.
 fs::path DeathGame() {
-    const fs::path root = fs::path(NC_TEST_TMP) / "death-game";
+    // One folder per test process: CTest runs the cases side by side, each writing these files.
+    const fs::path root = fs::path(NC_TEST_TMP) / ("death-game-" + std::to_string(getpid()));
     fs::create_directories(root / "scenes");
     std::ofstream(root / "scenes" / "catalogue.json")
         << R"({"scenes": [{"index": 1, "name": "menu", "file": "scenes/empty.json"},

@@ -8,6 +8,7 @@
 #include "game/flow/SceneAdvance.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -18,7 +19,8 @@ namespace fs = std::filesystem;
 
 // A catalogue of small scenes: 1 the menu, 2 a level, 4 a broken file, 5 the loading scene.
 fs::path SmallGame() {
-    const fs::path root = fs::path(NC_TEST_TMP) / "small-game";
+    // One folder per test process: CTest runs the cases side by side, each writing these files.
+    const fs::path root = fs::path(NC_TEST_TMP) / ("small-game-" + std::to_string(getpid()));
     fs::create_directories(root / "scenes");
     std::ofstream(root / "scenes" / "catalogue.json")
         << R"({"scenes": [{"index": 1, "name": "menu", "file": "scenes/menu.json"},

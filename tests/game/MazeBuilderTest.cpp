@@ -88,11 +88,15 @@ TEST_F(MazeBuilderTest, BuildsFloorCeilingAndOnlyTheWallsThatCanBeSeen) {
     EXPECT_EQ(Count("Wall_"), 13) << "the corners and the wall above the middle touch no floor";
 }
 
-TEST_F(MazeBuilderTest, FloorsAndWallsCollideCeilingsAndPanelsDoNot) {
+TEST_F(MazeBuilderTest, FloorsAndWallsCollideCeilingsAndPanelsDoNotAndTheFloorIsCarpet) {
     Build(kSmall);
     scene_->ForEachObject([](SceneObject& o) {
-        const bool solid = o.Name().starts_with("Floor_") || o.Name().starts_with("Wall_");
+        const bool floor = o.Name().starts_with("Floor_");
+        const bool solid = floor || o.Name().starts_with("Wall_");
         EXPECT_EQ(o.GetComponent<BoxCollider>() != nullptr, solid) << o.Name();
+        if (floor) {
+            EXPECT_EQ(o.Tag(), "carpet") << "the footsteps' surface";
+        }
     });
 }
 

@@ -114,6 +114,34 @@ def disc(size, seed, fill, rim, rim_width, fill_alpha):
     return rows
 
 
+def eye(size, seed):
+    """A staring eye for the invisibility button: a bone-white almond, a bloodshot iris and a slit pupil."""
+    grime = Noise(seed, 5)
+    rows = []
+    half_w, half_h = size * 0.46, size * 0.27
+    iris = size * 0.2
+    for y in range(size):
+        row = []
+        for x in range(size):
+            u, v = (x + 0.5 - size / 2) / half_w, (y + 0.5 - size / 2) / half_h
+            lid = 1.0 - u * u  # the almond's half height at this column, in units of half_h
+            inside = lid - abs(v)
+            a = max(0.0, min(1.0, inside * half_h + 0.5))
+            g = 0.7 + 0.5 * grime.at(x / size, y / size)
+            d = math.hypot(x + 0.5 - size / 2, y + 0.5 - size / 2)
+            if inside * half_h < 2.5:
+                c = (70, 12, 10)  # the lid line
+            elif abs(x + 0.5 - size / 2) < iris * 0.18 * (1 - (d / iris) ** 2) * 2 and d < iris * 0.85:
+                c = (4, 2, 2)  # the slit
+            elif d < iris:
+                c = (120 * g, 18 * g, 12 * g)
+            else:
+                c = (200 * g, 188 * g, 165 * g)
+            row.append((clamp(c[0]), clamp(c[1]), clamp(c[2]), clamp(a * 255)))
+        rows.append(row)
+    return rows
+
+
 def paper(width, height, seed):
     """A notebook page: yellowed, stained paper with faded ruled lines, a red margin and dark edges."""
     grime, stain = Noise(seed, 10), Noise(seed + 3, 5)
@@ -261,6 +289,7 @@ def main():
         "vignette.png": (128, 128, vignette(128, 107)),
         "cursor_dot.png": (32, 32, cursor_dot(32)),
         "cursor_use.png": (96, 96, cursor_use(96, 109)),
+        "eye.png": (96, 96, eye(96, 79)),
     }
     for name, (w, h, pixels) in art.items():
         write_png(os.path.join(out, name), w, h, pixels)

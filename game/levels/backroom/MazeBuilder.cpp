@@ -121,9 +121,10 @@ void MazeBuilder::BuildFloorAndCeiling() {
             const std::string at = std::to_string(c) + "_" + std::to_string(r);
             const Vec3 centre{(static_cast<float>(c) + 0.5f) * cellSize, 0.0f,
                               (static_cast<float>(r) + 0.5f) * cellSize};
-            MakeBox("Floor_" + at, geometry_, centre + Vec3{0.0f, -0.05f, 0.0f}, {cellSize, 0.1f, cellSize},
-                    floorMaterial, true)
-                ->AddComponent<BoxCollider>();
+            SceneObject* floor = MakeBox("Floor_" + at, geometry_, centre + Vec3{0.0f, -0.05f, 0.0f},
+                                         {cellSize, 0.1f, cellSize}, floorMaterial, true);
+            floor->SetTag(floorTag);
+            floor->AddComponent<BoxCollider>();
             MakeBox("Ceiling_" + at, geometry_, centre + Vec3{0.0f, wallHeight + 0.05f, 0.0f},
                     {cellSize, 0.1f, cellSize}, ceilingMaterial, false);
             const int spacing = std::max(panelSpacing, 1);

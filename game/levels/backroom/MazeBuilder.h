@@ -22,6 +22,7 @@ public:
     NC_FIELD(float, wallHeight) = 2.8f;
     NC_FIELD(std::shared_ptr<Material>, wallMaterial);
     NC_FIELD(std::shared_ptr<Material>, floorMaterial);
+    NC_FIELD(std::string, floorTag) = "carpet";  // the surface the footsteps hear on the floor tiles
     NC_FIELD(std::shared_ptr<Material>, ceilingMaterial);
     NC_FIELD(std::shared_ptr<Material>, panelMaterial);  // the glowing face of a light panel
     NC_FIELD(int,

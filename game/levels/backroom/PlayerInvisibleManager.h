@@ -40,10 +40,22 @@ public:
     void Tick() override;
     void InvisiblePlayer();  // the ability button
 
+    // The least abilityTime the ability runs with: a length of 0 or less is a data error.
+    static constexpr float kMinAbilityTime = 0.1f;
+
 private:
+    void WhileInvisible(float dt);
+    void EndTest();
+    void FadeOut(float dt);
+    void AnnounceStart();
+    void AnnounceEnd();
+    float AbilityTime();
     Sequence MakePlayerInvisible();
     Sequence TurnUIOff(SceneObject* ui);
     Sequence TurnOffEffects();
+
+    bool effectsOffPending_ = false;  // a TurnOffEffects is waiting
+    bool abilityTimeReported_ = false;
 };
 
 }  // namespace nc
