@@ -58,12 +58,91 @@ def leg(side):
     return joint(base, [s * 0.12, -0.04, 0], [part("Thigh" + side, "capsule", [0, -0.33, 0], [0.1, 0.33, 0.1]), knee])
 
 
+def source(name, position, clip=None, group="SFX", spatial=True, **settings):
+    s = {"type": "SoundSource", "outputAudioMixerGroup": group, "spatial": spatial}
+    if clip:
+        s["clip"] = clip
+    s.update(settings)
+    return {"name": name, "position": position, "components": [s]}
+
+
+def sounds(names):
+    return ["sounds/%s.ogg" % n for n in names]
+
+
+HEAD = "#~/Hips/Spine/Chest/Neck/Head"
+ARM = "#~/Hips/Spine/Chest/ShoulderL"
+
+
+def behaviour():
+    """The creature's own components. Those that need the level (the player, the objective
+    tracker, the death screen) start switched off; the level links and enables them."""
+    return [
+        {"type": "NavAgent", "enabled": False, "speed": 1.6, "angularSpeed": 200, "acceleration": 6,
+         "radius": 0.4, "height": 2.4},
+        # The creature's body, so the player cannot walk through it; it moves, so it is kinematic.
+        {"type": "CapsuleCollider", "kinematic": True, "radius": 0.35, "height": 2.4, "center": [0, 1.2, 0]},
+        {"type": "NpcAI", "enabled": False, "agent": "#~:NavAgent", "npcAnimations": "#~:NpcAnimations",
+         "walkSpeed": 1.6, "stopDistance": 0.6, "minTime": 2.0, "maxTime": 6.0, "killZone": "#~/KillZone:KillZone",
+         "voiceSrc": HEAD + "/Voice:SoundSource", "seeVoice": "sounds/creature_cry.ogg",
+         "killVoice": "sounds/creature_kill_cry.ogg", "seeDistance": 9.0, "killDistance": 1.0,
+         "escapeDistance": 17.0, "lookSpeed": 5.0, "shakeDistance": 7.0, "headRig": "#~/Rigs/HeadAim:Rig",
+         "chainIKRig": "#~/Rigs/ArmReach:Rig", "head": HEAD, "chainIktarget": "#~/ArmTarget",
+         "headLook": "#~:HeadLookManager", "aimMusicSrc": "#~/Score/ChaseMusic:SoundSource",
+         "chasingMusic": "sounds/chase_music.ogg", "feedbackSrc": "#~/Score/Feedback:SoundSource",
+         "closeFeedbackClip": "sounds/stinger_close.ogg", "seeingPlayerFeedbackClip": "sounds/stinger_seen.ogg",
+         "escapePlayerFeedbackClip": "sounds/stinger_escaped.ogg",
+         "killPlayerFeedbackClip": "sounds/stinger_kill.ogg", "breathPlayer": "#~/Score/PlayerBreath:SoundSource",
+         "normalBreathClip": "sounds/breath_calm.ogg", "scaryBreathClip": "sounds/breath_scared.ogg",
+         "voicePlayerSrc": "#~/Score/PlayerVoice:SoundSource", "scareVoiceSound": "sounds/voice_scared.ogg",
+         "scareDeadSound": "sounds/voice_death.ogg", "showDeadScreenClip": "sounds/death_sting.ogg"},
+        {"type": "NpcAnimations", "enabled": False, "animator": "#~:Animator", "ai": "#~:NpcAI"},
+        {"type": "HeadLookManager", "enabled": False, "headLookRig": "#~/Rigs/HeadAim:Rig", "blendSpeed": 3.0,
+         "ai": "#~:NpcAI", "head": "#~/Rigs/HeadAim:AimConstraint"},
+        {"type": "NpcBreathManager", "breathSrc": HEAD + "/Breath:SoundSource",
+         "breathClips": sounds(["creature_breath1", "creature_breath2", "creature_breath3"]), "offset": 0.6},
+        {"type": "NpcFootStep", "footStepSrc": "#~/Feet:SoundSource",
+         "footStepsSounds": sounds(["creature_step1", "creature_step2", "creature_step3", "creature_step4"])},
+    ]
+
+
+def rigs():
+    # The head turns toward the player (the level sets the aim target); the left arm reaches for
+    # ArmTarget, which carries the caught player up.
+    head_aim = {"name": "HeadAim", "components": [
+        {"type": "Rig", "weight": 0.0},
+        {"type": "AimConstraint", "constrainedObject": HEAD, "minLimit": -70.0, "maxLimit": 70.0}]}
+    arm_reach = {"name": "ArmReach", "components": [
+        {"type": "Rig", "weight": 0.0},
+        {"type": "TwoBoneIK", "root": ARM, "mid": ARM + "/ElbowL", "tip": ARM + "/ElbowL/HandL",
+         "target": "#~/ArmTarget"}]}
+    return {"name": "Rigs", "children": [head_aim, arm_reach]}
+
+
+def extras():
+    kill_zone = {"name": "KillZone", "position": [0, 1.1, 0.45], "components": [
+        {"type": "SphereCollider", "isTrigger": True, "kinematic": True, "radius": 0.75},
+        {"type": "KillZone"}]}
+    # Non-diegetic sounds of the hunt, and the player's own breathing and voice that the creature
+    # drives in the maze: heard as they are, wherever the creature is.
+    score = {"name": "Score", "children": [
+        source("Feedback", [0, 0, 0], spatial=False),
+        source("ChaseMusic", [0, 0, 0], group="Music", spatial=False, loop=True, volume=0.8),
+        source("PlayerBreath", [0, 0, 0], "sounds/breath_calm.ogg", spatial=False, loop=True, playOnAwake=True,
+               volume=0.07),
+        source("PlayerVoice", [0, 0, 0], spatial=False)]}
+    return [kill_zone, {"name": "ArmTarget", "position": [-0.3, 1.45, 0.6]}, rigs(),
+            source("Feet", [0, 0.1, 0], minDistance=1.5, maxDistance=25.0), score]
+
+
 def prefab():
     head = joint("Hips/Spine/Chest/Neck/Head", [0, 0.3, 0], [
         part("Skull", "sphere", [0, 0.14, 0.02], [0.2, 0.32, 0.23]),
         part("Jaw", "sphere", [0, -0.01, 0.06], [0.13, 0.1, 0.15]),
         part("EyeL", "sphere", [-0.048, 0.17, 0.115], [0.04, 0.022, 0.02], EYE),
         part("EyeR", "sphere", [0.05, 0.145, 0.112], [0.028, 0.036, 0.02], EYE),
+        source("Voice", [0, 0.05, 0.12], minDistance=2.0, maxDistance=40.0),
+        source("Breath", [0, 0.05, 0.12], minDistance=1.0, maxDistance=14.0),
     ])
     neck = joint("Hips/Spine/Chest/Neck", [0, 0.32, 0.02],
                  [part("Throat", "cylinder", [0, 0.15, 0], [0.065, 0.15, 0.065]), head])
@@ -73,8 +152,8 @@ def prefab():
     hips = joint("Hips", [0, HIPS_HEIGHT, 0],
                  [part("Pelvis", "sphere", [0, 0.0, 0], [0.34, 0.2, 0.22]), spine, leg("L"), leg("R")])
     return {"name": "Creature", "tag": "Untagged",
-            "components": [{"type": "Animator", "controller": "anim/creature.json"}],
-            "children": [hips]}
+            "components": [{"type": "Animator", "controller": "anim/creature.json"}] + behaviour(),
+            "children": [hips] + extras()}
 
 
 def rotation_track(path, keys, ease="smooth"):
