@@ -53,19 +53,35 @@ const char* kLevel = R"({"name": "hunt", "objects": [
   {"name": "Waypoints", "children": [{"name": "W0", "position": [60, 0, 60]}, {"name": "W1", "position": [90, 0, 60]},
                                      {"name": "W2", "position": [90, 0, 90]}]},
   {"prefab": "prefabs/creature.json", "name": "Creature", "position": [60, 0, 0],
-   "overrides": {
-    ":NavAgent": {"enabled": true},
-    ":NpcAI": {"enabled": true, "sprintSpeed": 99, "walkSpeed": 1.5, "seeDistance": 8, "escapeDistance": 14,
-               "shakeDistance": 5, "stopDistance": 0.5, "minTime": 1, "maxTime": 2,
-               "waypoints": ["#Waypoints/W0", "#Waypoints/W1", "#Waypoints/W2"],
-               "player": "#Player", "cameraPlayer": "#Player/CameraRoot/CameraTarget",
-               "playerUI": "#Player/TouchControls", "raycast": "#Tracker:PlayerRaycast",
-               "playerModle": "#Player/Body", "playerAnimation": "#Player:AnimationManager",
-               "atmoSrc": "#Atmosphere:SoundSource", "deadScreen": "#Death:DeadScreenManager",
-               "invisibleManager": "#Invisibility:PlayerInvisibleManager"},
-    ":NpcAnimations": {"enabled": true, "fps": "#Player:FirstPersonController"},
-    ":HeadLookManager": {"enabled": true, "player": "#Player"},
-    "Rigs/HeadAim:AimConstraint": {"aimTarget": "#Player/MainCamera"}}}
+   "components": [
+    {"type": "Animator", "controller": "anim/creature.json"},
+    {"type": "NavAgent", "radius": 0.4, "height": 2.4},
+    {"type": "SphereCollider", "isTrigger": true, "kinematic": true, "radius": 0.75, "center": [0, 1.1, 0.45]},
+    {"type": "KillZone"},
+    {"type": "NpcAI", "agent": "#Creature:NavAgent", "npcAnimations": "#Creature:NpcAnimations",
+     "walkSpeed": 1.5, "sprintSpeed": 99, "stopDistance": 0.5, "minTime": 1, "maxTime": 2,
+     "killZone": "#Creature:KillZone", "voiceSrc": "#Creature/Hips/Spine/Chest/Neck/Head/Voice:SoundSource",
+     "seeVoice": "sounds/creature_cry.ogg", "killVoice": "sounds/creature_kill_cry.ogg",
+     "waypoints": ["#Waypoints/W0", "#Waypoints/W1", "#Waypoints/W2"],
+     "player": "#Player", "cameraPlayer": "#Player/CameraRoot/CameraTarget", "playerUI": "#Player/TouchControls",
+     "seeDistance": 8, "escapeDistance": 14, "shakeDistance": 5, "raycast": "#Tracker:PlayerRaycast",
+     "headRig": "#Creature/Rigs/HeadAim:Rig", "chainIKRig": "#Creature/Rigs/ArmReach:Rig",
+     "head": "#Creature/Hips/Spine/Chest/Neck/Head", "playerModle": "#Player/Body",
+     "chainIktarget": "#Creature/ArmTarget", "headLook": "#Creature:HeadLookManager",
+     "playerAnimation": "#Player:AnimationManager", "atmoSrc": "#Atmosphere:SoundSource",
+     "aimMusicSrc": "#Creature/Score/ChaseMusic:SoundSource", "chasingMusic": "sounds/chase_music.ogg",
+     "feedbackSrc": "#Creature/Score/Feedback:SoundSource", "closeFeedbackClip": "sounds/stinger_close.ogg",
+     "seeingPlayerFeedbackClip": "sounds/stinger_seen.ogg", "escapePlayerFeedbackClip": "sounds/stinger_escaped.ogg",
+     "killPlayerFeedbackClip": "sounds/stinger_kill.ogg", "breathPlayer": "#Creature/Score/PlayerBreath:SoundSource",
+     "normalBreathClip": "sounds/breath_calm.ogg", "scaryBreathClip": "sounds/breath_scared.ogg",
+     "voicePlayerSrc": "#Creature/Score/PlayerVoice:SoundSource", "scareVoiceSound": "sounds/voice_scared.ogg",
+     "scareDeadSound": "sounds/voice_death.ogg", "deadScreen": "#Death:DeadScreenManager",
+     "showDeadScreenClip": "sounds/death_sting.ogg", "invisibleManager": "#Invisibility:PlayerInvisibleManager"},
+    {"type": "NpcAnimations", "animator": "#Creature:Animator", "fps": "#Player:FirstPersonController",
+     "ai": "#Creature:NpcAI"},
+    {"type": "HeadLookManager", "headLookRig": "#Creature/Rigs/HeadAim:Rig", "player": "#Player",
+     "ai": "#Creature:NpcAI", "head": "#Creature/Rigs/HeadAim:AimConstraint"}],
+   "overrides": {"Rigs/HeadAim:AimConstraint": {"aimTarget": "#Player/MainCamera"}}}
 ]})";
 
 class CreatureTest : public ::testing::Test {
@@ -142,7 +158,10 @@ protected:
     }
 
     static constexpr double kStep = 0.02;
-    const fs::path folder = fs::path(NC_TEST_TMP) / "creature-prefs";
+    // A store of each test's own: ctest runs the tests side by side.
+    const fs::path folder =
+        fs::path(NC_TEST_TMP) /
+        ("creature-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     Engine engine{NC_SOURCE_DIR "/content"};
     std::unique_ptr<Prefs> prefs;
     std::ostringstream trace;
@@ -241,13 +260,13 @@ TEST_F(CreatureTest, ChaseStartSoundsOncePerChaseAndTheEscapeStingerAtMostOnce) 
 }
 
 TEST_F(CreatureTest, TheKillZoneHearsOnlyThePlayer) {
-    KillZone* zone = creature->GetComponentInChildren<KillZone>();
+    KillZone* zone = creature->GetComponent<KillZone>();
     ASSERT_TRUE(zone);
     SceneObject* box = scene->CreateObject("Crate");
     box->SetActive(false);
     box->AddComponent<SphereCollider>()->kinematic = true;
     box->SetActive(true);
-    box->GetTransform().SetPosition(zone->GetTransform().Position());
+    box->GetTransform().SetPosition(zone->GetTransform().TransformPoint({0.0f, 1.1f, 0.45f}));
     Frames(2);
     EXPECT_FALSE(zone->kill) << "something else touching the reach";
     PlacePlayer(0.6f);

@@ -66,44 +66,8 @@ def source(name, position, clip=None, group="SFX", spatial=True, **settings):
     return {"name": name, "position": position, "components": [s]}
 
 
-def sounds(names):
-    return ["sounds/%s.ogg" % n for n in names]
-
-
 HEAD = "#~/Hips/Spine/Chest/Neck/Head"
 ARM = "#~/Hips/Spine/Chest/ShoulderL"
-
-
-def behaviour():
-    """The creature's own components. Those that need the level (the player, the objective
-    tracker, the death screen) start switched off; the level links and enables them."""
-    return [
-        {"type": "NavAgent", "enabled": False, "speed": 1.6, "angularSpeed": 200, "acceleration": 6,
-         "radius": 0.4, "height": 2.4},
-        # The creature's body, so the player cannot walk through it; it moves, so it is kinematic.
-        {"type": "CapsuleCollider", "kinematic": True, "radius": 0.35, "height": 2.4, "center": [0, 1.2, 0]},
-        {"type": "NpcAI", "enabled": False, "agent": "#~:NavAgent", "npcAnimations": "#~:NpcAnimations",
-         "walkSpeed": 1.6, "stopDistance": 0.6, "minTime": 2.0, "maxTime": 6.0, "killZone": "#~/KillZone:KillZone",
-         "voiceSrc": HEAD + "/Voice:SoundSource", "seeVoice": "sounds/creature_cry.ogg",
-         "killVoice": "sounds/creature_kill_cry.ogg", "seeDistance": 9.0, "killDistance": 1.0,
-         "escapeDistance": 17.0, "lookSpeed": 5.0, "shakeDistance": 7.0, "headRig": "#~/Rigs/HeadAim:Rig",
-         "chainIKRig": "#~/Rigs/ArmReach:Rig", "head": HEAD, "chainIktarget": "#~/ArmTarget",
-         "headLook": "#~:HeadLookManager", "aimMusicSrc": "#~/Score/ChaseMusic:SoundSource",
-         "chasingMusic": "sounds/chase_music.ogg", "feedbackSrc": "#~/Score/Feedback:SoundSource",
-         "closeFeedbackClip": "sounds/stinger_close.ogg", "seeingPlayerFeedbackClip": "sounds/stinger_seen.ogg",
-         "escapePlayerFeedbackClip": "sounds/stinger_escaped.ogg",
-         "killPlayerFeedbackClip": "sounds/stinger_kill.ogg", "breathPlayer": "#~/Score/PlayerBreath:SoundSource",
-         "normalBreathClip": "sounds/breath_calm.ogg", "scaryBreathClip": "sounds/breath_scared.ogg",
-         "voicePlayerSrc": "#~/Score/PlayerVoice:SoundSource", "scareVoiceSound": "sounds/voice_scared.ogg",
-         "scareDeadSound": "sounds/voice_death.ogg", "showDeadScreenClip": "sounds/death_sting.ogg"},
-        {"type": "NpcAnimations", "enabled": False, "animator": "#~:Animator", "ai": "#~:NpcAI"},
-        {"type": "HeadLookManager", "enabled": False, "headLookRig": "#~/Rigs/HeadAim:Rig", "blendSpeed": 3.0,
-         "ai": "#~:NpcAI", "head": "#~/Rigs/HeadAim:AimConstraint"},
-        {"type": "NpcBreathManager", "breathSrc": HEAD + "/Breath:SoundSource",
-         "breathClips": sounds(["creature_breath1", "creature_breath2", "creature_breath3"]), "offset": 0.6},
-        {"type": "NpcFootStep", "footStepSrc": "#~/Feet:SoundSource",
-         "footStepsSounds": sounds(["creature_step1", "creature_step2", "creature_step3", "creature_step4"])},
-    ]
 
 
 def rigs():
@@ -119,10 +83,10 @@ def rigs():
     return {"name": "Rigs", "children": [head_aim, arm_reach]}
 
 
+# The body, its rigs and its sound sources: engine types only, since the engine's own tests and
+# benchmarks load this prefab without the game. The maze's Creature entry lists the root's
+# components itself (this Animator, the agent, the reach and the game's creature components).
 def extras():
-    kill_zone = {"name": "KillZone", "position": [0, 1.1, 0.45], "components": [
-        {"type": "SphereCollider", "isTrigger": True, "kinematic": True, "radius": 0.75},
-        {"type": "KillZone"}]}
     # Non-diegetic sounds of the hunt, and the player's own breathing and voice that the creature
     # drives in the maze: heard as they are, wherever the creature is.
     score = {"name": "Score", "children": [
@@ -131,7 +95,7 @@ def extras():
         source("PlayerBreath", [0, 0, 0], "sounds/breath_calm.ogg", spatial=False, loop=True, playOnAwake=True,
                volume=0.07),
         source("PlayerVoice", [0, 0, 0], spatial=False)]}
-    return [kill_zone, {"name": "ArmTarget", "position": [-0.3, 1.45, 0.6]}, rigs(),
+    return [{"name": "ArmTarget", "position": [-0.3, 1.45, 0.6]}, rigs(),
             source("Feet", [0, 0.1, 0], minDistance=1.5, maxDistance=25.0), score]
 
 
@@ -152,7 +116,7 @@ def prefab():
     hips = joint("Hips", [0, HIPS_HEIGHT, 0],
                  [part("Pelvis", "sphere", [0, 0.0, 0], [0.34, 0.2, 0.22]), spine, leg("L"), leg("R")])
     return {"name": "Creature", "tag": "Untagged",
-            "components": [{"type": "Animator", "controller": "anim/creature.json"}] + behaviour(),
+            "components": [{"type": "Animator", "controller": "anim/creature.json"}],
             "children": [hips] + extras()}
 
 
