@@ -5,8 +5,8 @@ import json
 import os
 import sys
 
-SKIN = {"shader": "lit", "_Color": [0.46, 0.43, 0.38]}
-DARK = {"shader": "lit", "_Color": [0.2, 0.18, 0.16]}
+SKIN = {"shader": "lit", "_Color": [0.27, 0.25, 0.22]}
+DARK = {"shader": "lit", "_Color": [0.09, 0.08, 0.07]}
 EYE = {"shader": "unlit", "_Color": [0.01, 0.01, 0.01]}
 
 # Rest rotations of the joints (Euler degrees): a stoop, a craned and tilted neck, and arms that
