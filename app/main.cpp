@@ -19,6 +19,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/StringTable.h"
 #include "engine/ui/UiModule.h"
 
 #include <algorithm>
@@ -143,6 +144,17 @@ int Run(const Options& o) {
     if (!engine.LoadCatalogue(error)) {
         std::fprintf(stderr, "nightcall: %s\n", error.c_str());
         return 1;
+    }
+    // The interface's texts, which labels name by key. A content folder without them (a tool's or a
+    // test's) shows its labels as written.
+    ui::StringTable strings;
+    const std::filesystem::path texts = engine.ContentRoot() / "lang" / "en.json";
+    if (std::filesystem::exists(texts)) {
+        if (!strings.Load(texts, error)) {
+            std::fprintf(stderr, "nightcall: %s\n", error.c_str());
+            return 1;
+        }
+        context.Provide<ui::StringTable>(&strings);
     }
     engine.AddModule(app);
     PrefsFlusher prefsFlusher(prefs);

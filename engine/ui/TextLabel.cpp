@@ -5,12 +5,17 @@
 #include "engine/core/Context.h"
 #include "engine/core/Log.h"
 #include "engine/core/Register.h"
+#include "engine/ui/StringTable.h"
 #include "engine/ui/UiCodecs.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace nc::ui {
+
+void TextLabel::OnCreate() {
+    ResolveTextKey(*this, textKey, text);
+}
 
 Font* TextLabel::ResolvedFont() {
     if (font) return font.get();

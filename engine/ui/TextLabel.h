@@ -17,6 +17,7 @@ class TextLabel : public Component, public UiGraphic {
     NC_COMPONENT_BODY(TextLabel)
 public:
     NC_FIELD(std::string, text);
+    NC_FIELD(std::string, textKey);         // set: the text is the interface's text for this key
     NC_FIELD(std::shared_ptr<Font>, font);  // none: the interface's default face
     NC_FIELD(Color, color){1.0f, 1.0f, 1.0f, 1.0f};
     NC_FIELD(float, fontSize) = 36.0f;  // reference pixels, scaled with the canvas
@@ -27,6 +28,7 @@ public:
     NC_FIELD(float, minFontSize) = 10.0f;
     NC_FIELD(bool, raycastTarget) = false;
 
+    void OnCreate() override;
     void Draw(UiDrawList& list, const UiDrawContext& context) override;
     bool RaycastTarget() const override { return raycastTarget; }
 

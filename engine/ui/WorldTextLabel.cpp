@@ -6,6 +6,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/StringTable.h"
 #include "engine/ui/UiCodecs.h"
 
 #include <map>
@@ -18,6 +19,7 @@ constexpr int kWorldGlyphPixels = 64;  // raster size of world glyphs; mipmaps c
 }  // namespace
 
 void WorldTextLabel::OnCreate() {
+    ResolveTextKey(*this, textKey, text);
     mesh_ = std::make_shared<Mesh>();
     renderer_ = Owner().AddComponent<MeshRenderer>();
     renderer_->castShadows = false;

@@ -23,6 +23,7 @@ class WorldTextLabel : public Component {
     NC_COMPONENT_BODY(WorldTextLabel)
 public:
     NC_FIELD(std::string, text);
+    NC_FIELD(std::string, textKey);         // set: the text is the interface's text for this key
     NC_FIELD(std::shared_ptr<Font>, font);  // none: the interface's default face
     NC_FIELD(Color, color){1.0f, 1.0f, 1.0f, 1.0f};
     NC_FIELD(float, fontSize) = 0.25f;  // metres per em

@@ -4,17 +4,23 @@
 #include "engine/core/Context.h"
 #include "engine/core/Log.h"
 #include "engine/core/Register.h"
+#include "engine/input/Input.h"
 #include "engine/render/RenderCodecs.h"
 #include "game/flow/LoadingManager.h"
 
 namespace nc {
 
 NC_COMPONENT(DeadScreenManager, NC_OP(ShowDeadScreen), NC_OP(ActiveButtonIndex), NC_OP(ChangeSprite),
-             NC_OP(Restart))
+             NC_OP(Restart), NC_OP(MainMenu))
 
 void DeadScreenManager::OnStart() {
     deadScreen->SetActive(false);
     blackPanelLast->SetActive(false);
+}
+
+void DeadScreenManager::ShowDeadScreen() {
+    deadScreen->SetActive(true);
+    if (Input* input = Context().Find<Input>()) input->SetCursorLocked(false);
 }
 
 void DeadScreenManager::ChangeSprite(std::shared_ptr<Texture2D> picture) {
@@ -31,9 +37,14 @@ void DeadScreenManager::Restart() {
     StartSequence(RestartBackRoomLevel());
 }
 
-Sequence DeadScreenManager::RestartBackRoomLevel() {
+void DeadScreenManager::MainMenu() {
+    blackPanelLast->SetActive(true);
+    StartSequence(LeaveFor(LoadingManager::kMainMenuScene));
+}
+
+Sequence DeadScreenManager::LeaveFor(int scene) {
     co_await WaitSeconds(kRestartDelaySeconds);
-    LoadingManager::LoadThroughLoadingScreen(Context().engine, kMazeScene);
+    LoadingManager::LoadThroughLoadingScreen(Context().engine, scene);
 }
 
 }  // namespace nc

@@ -1,6 +1,6 @@
 // The maze's death screen: shown once the creature has caught the player; its restart button
-// covers the screen and reloads the maze through the loading screen, and its buttons' pointer
-// events swap their pictures.
+// covers the screen and reloads the maze through the loading screen, its main-menu button leaves
+// the same way, and its buttons' pointer events swap their pictures.
 #pragma once
 
 #include "engine/core/Object.h"
@@ -24,13 +24,16 @@ public:
     static constexpr int kMazeScene = 3;
 
     void OnStart() override;
-    void ShowDeadScreen() { deadScreen->SetActive(true); }
+    // Shows the screen and frees the cursor for its buttons; again and again changes nothing.
+    void ShowDeadScreen();
     void ActiveButtonIndex(int index) { buttonIndex = index; }
     void ChangeSprite(std::shared_ptr<Texture2D> picture);
     void Restart();
+    void MainMenu();  // the same way out, to the main menu
 
 private:
-    Sequence RestartBackRoomLevel();
+    Sequence RestartBackRoomLevel() { return LeaveFor(kMazeScene); }
+    Sequence LeaveFor(int scene);
 };
 
 }  // namespace nc

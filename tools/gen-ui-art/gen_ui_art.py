@@ -114,6 +114,101 @@ def disc(size, seed, fill, rim, rim_width, fill_alpha):
     return rows
 
 
+def paper(width, height, seed):
+    """A notebook page: yellowed, stained paper with faded ruled lines, a red margin and dark edges."""
+    grime, stain = Noise(seed, 10), Noise(seed + 3, 5)
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            u, v = (x + 0.5) / width, (y + 0.5) / height
+            edge = min(u, v, 1 - u, 1 - v)
+            k = (0.78 + 0.22 * grime.at(u, v)) * min(1.0, 0.55 + edge * 9)
+            c = [196 * k, 184 * k, 150 * k]
+            s = stain.at(u * 1.3, v * 1.3)
+            if s > 0.78:  # water and worse
+                f = (s - 0.78) * 1.6
+                c = [c[0] * (1 - f * 0.5), c[1] * (1 - f * 0.65), c[2] * (1 - f * 0.7)]
+            if y > height * 0.12 and y % 28 == 0:
+                c = [c[0] * 0.82, c[1] * 0.84, c[2] * 0.92]
+            if abs(x - width * 0.12) < 1.2:
+                c = [c[0] * 0.95, c[1] * 0.55, c[2] * 0.5]
+            row.append((clamp(c[0]), clamp(c[1]), clamp(c[2]), 255))
+        rows.append(row)
+    return rows
+
+
+def lock(size, seed):
+    """A small padlock in dark iron: a shackle arc over a body with a keyhole, soft at the edge."""
+    grime = Noise(seed, 6)
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            u, v = (x + 0.5) / size, (y + 0.5) / size
+            body = 0.2 < u < 0.8 and 0.45 < v < 0.9
+            ring = abs(math.hypot(u - 0.5, v - 0.45) - 0.2) < 0.055 and v < 0.47
+            hole = math.hypot(u - 0.5, v - 0.62) < 0.06 or (abs(u - 0.5) < 0.025 and 0.62 < v < 0.76)
+            g = 0.7 + 0.6 * grime.at(u, v)
+            if (body or ring) and not hole:
+                row.append((clamp(62 * g), clamp(56 * g), clamp(52 * g), 255))
+            else:
+                row.append((0, 0, 0, 0))
+        rows.append(row)
+    return rows
+
+
+def ink_ring(size, seed):
+    """A hurried circle of red ink drawn round a found digit: uneven width, not quite closed."""
+    wobble = Noise(seed, 8)
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            dx, dy = x + 0.5 - size / 2, y + 0.5 - size / 2
+            angle = (math.atan2(dy, dx) + math.pi) / (2 * math.pi)
+            r = size * (0.38 + 0.05 * wobble.at(angle * 4, 0.5))
+            width = size * (0.02 + 0.03 * angle)
+            a = max(0.0, 1 - abs(math.hypot(dx, dy) - r) / width) if angle > 0.06 else 0.0
+            row.append((150, 18, 12, clamp(a * 235)))
+        rows.append(row)
+    return rows
+
+
+def notebook_icon(size, seed):
+    """The notebook button's picture: a worn dark cover with a red elastic band."""
+    grime = Noise(seed, 6)
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            u, v = (x + 0.5) / size, (y + 0.5) / size
+            g = 0.6 + 0.7 * grime.at(u, v)
+            if 0.24 < u < 0.76 and 0.14 < v < 0.86:
+                c = (140, 22, 14) if 0.62 < u < 0.67 else (46 * g, 36 * g, 30 * g)
+                row.append((clamp(c[0]), clamp(c[1]), clamp(c[2]), 255))
+            elif 0.2 < u < 0.26 and 0.16 < v < 0.84:
+                row.append((clamp(170 * g), clamp(160 * g), clamp(130 * g), 255))  # the pages' edge
+            else:
+                row.append((0, 0, 0, 0))
+        rows.append(row)
+    return rows
+
+
+def vignette(size, seed):
+    """The death screen's backdrop: black at the edges, a dull blood glow at the heart."""
+    grime = Noise(seed, 6)
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            d = math.hypot((x + 0.5) / size - 0.5, (y + 0.5) / size - 0.5) * 2
+            k = max(0.0, 1 - d) ** 1.6 * (0.7 + 0.5 * grime.at(x / size, y / size))
+            row.append((clamp(70 * k), clamp(4 * k), clamp(3 * k), 235))
+        rows.append(row)
+    return rows
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "../../content/textures/ui")
     os.makedirs(out, exist_ok=True)
@@ -126,6 +221,13 @@ def main():
         "stick_base.png": (128, 128, disc(128, 61, (20, 16, 15), (110, 18, 12), 6, 90)),
         "stick_knob.png": (64, 64, disc(64, 67, (150, 140, 120), (90, 14, 10), 4, 200)),
         "touch_button.png": (96, 96, disc(96, 71, (30, 22, 20), (140, 22, 14), 5, 150)),
+        "button_hot.png": (64, 64, framed(64, 64, 16, 29, (52, 16, 12), (210, 40, 24))),
+        "notebook_page.png": (384, 448, paper(384, 448, 83)),
+        "lock.png": (64, 64, lock(64, 89)),
+        "ink_ring.png": (96, 96, ink_ring(96, 97)),
+        "badge.png": (48, 48, disc(48, 101, (170, 20, 12), (60, 6, 4), 4, 255)),
+        "notebook_icon.png": (96, 96, notebook_icon(96, 103)),
+        "vignette.png": (128, 128, vignette(128, 107)),
     }
     for name, (w, h, pixels) in art.items():
         write_png(os.path.join(out, name), w, h, pixels)

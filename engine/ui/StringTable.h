@@ -1,0 +1,31 @@
+// The interface's texts in one language, by key: labels that name a key show its text, so that a
+// translator edits one file per language and never a scene.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace nc {
+class Component;
+}
+
+namespace nc::ui {
+
+class StringTable {
+public:
+    // Reads a file of {"key": "text", ...}; false with "folder/file:line:column: what" in `error`.
+    bool Load(const std::filesystem::path& file, std::string& error);
+    const std::string* Find(const std::string& key) const;
+    const std::string& FileName() const { return fileName_; }
+
+private:
+    std::string fileName_;
+    std::map<std::string, std::string> texts_;
+};
+
+// The text for a label's key from the engine's table; with no table (tools, tests) the label keeps
+// what it has. A key the table lacks is an error naming the file, the key and the label.
+void ResolveTextKey(const Component& label, const std::string& key, std::string& text);
+
+}  // namespace nc::ui

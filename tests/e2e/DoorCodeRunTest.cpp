@@ -1,0 +1,66 @@
+// The door code in the real maze: walking into the four code areas writes the drawn code into the
+// notebook, digit by digit, with the writing sound and the badge.
+#include "GameRun.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace nc::e2e {
+namespace {
+
+struct CodeRun {
+    std::string code;                           // as the keypad drew it
+    std::map<std::string, std::string> digits;  // notebook label -> text, last seen
+    int writes = 0;
+    bool badge = false;
+};
+
+CodeRun WalkTheAreas(const TempDir& dir, const std::string& seed, const std::string& order) {
+    std::string lines;
+    int half = 1;  // half seconds from the maze's start
+    for (char index : order)
+        lines += R"({"t": )" + std::to_string(0.5 * half++) +
+                 R"(, "teleport": "has:KeyCodeAreaManager", "index": )" + index + "}\n";
+    lines += R"({"t": )" + std::to_string(0.5 * half) +
+             R"(, "quit": true})"
+             "\n";
+    const std::string script = dir.Write("areas-" + seed + ".jsonl", lines);
+    const RunResult run = RunGame({"--headless", "--scene", "3", "--seed", seed, "--input", script,
+                                   "--seconds", "8", "--prefs", dir / "prefs", "--trace", "-", "--watch",
+                                   "keypadManager.doorKeyCode", "--watch", "TextLabel.text"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    CodeRun result;
+    for (const auto& e : TraceLines(run.out)) {
+        if (e["ev"] == "watch" && e["key"] == "keypadManager.doorKeyCode") result.code = e["value"];
+        if (e["ev"] == "watch" && e["key"] == "TextLabel.text" &&
+            e["obj"].get<std::string>().starts_with("Notebook/BookNote/Page/Digit"))
+            result.digits[e["obj"]] = e["value"];
+        if (e["ev"] == "sound" && e["clip"] == "notebook_write") ++result.writes;
+        if (e["ev"] == "active" && e["obj"] == "Notebook/NotebookButton/Badge" && e["on"] == true)
+            result.badge = true;
+        EXPECT_NE(e["ev"], "input-error") << e.dump();
+    }
+    return result;
+}
+
+TEST(DoorCodeRunTest, WalkingIntoTheFourAreasWritesTheDrawnCodeIntoTheNotebook) {
+    TempDir dir("door-code");
+    const CodeRun run = WalkTheAreas(dir, "7", "3102");
+    ASSERT_EQ(run.code.size(), 4u);
+    EXPECT_EQ(run.writes, 4);
+    EXPECT_TRUE(run.badge);
+    for (int i = 0; i < 4; ++i) {
+        const std::string label = "Notebook/BookNote/Page/Digit" + std::to_string(i + 1) + "/Text";
+        ASSERT_TRUE(run.digits.contains(label)) << label;
+        EXPECT_EQ(run.digits.at(label), run.code.substr(static_cast<std::size_t>(i), 1)) << label;
+    }
+
+    // The same seed draws the same code; the code areas in another order write the same notebook.
+    const CodeRun again = WalkTheAreas(dir, "7", "0123");
+    EXPECT_EQ(again.code, run.code);
+    EXPECT_EQ(again.digits, run.digits);
+}
+
+}  // namespace
+}  // namespace nc::e2e

@@ -1,0 +1,129 @@
+// Interface texts by key: reading a language file, its errors, and labels that name keys.
+#include "engine/core/Engine.h"
+#include "engine/core/Json.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/ui/StringTable.h"
+#include "engine/ui/TextLabel.h"
+#include "engine/ui/WorldTextLabel.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace nc::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path WriteFile(const std::string& name, const std::string& text) {
+    const fs::path file = fs::path(NC_TEST_TMP) / name;
+    std::ofstream(file) << text;
+    return file;
+}
+
+TEST(StringTableTest, ReadsTextsByKeyAndSaysWhereAFileIsWrong) {
+    ui::StringTable table;
+    std::string error;
+    ASSERT_TRUE(table.Load(WriteFile("en.json", R"({"menu.play": "PLAY", "a/b~c": "odd key"})"), error))
+        << error;
+    ASSERT_TRUE(table.Find("menu.play"));
+    EXPECT_EQ(*table.Find("menu.play"), "PLAY");
+    EXPECT_EQ(*table.Find("a/b~c"), "odd key");
+    EXPECT_EQ(table.Find("menu.quit"), nullptr);
+    EXPECT_EQ(table.FileName(), "tmp/en.json");
+
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    for (const Case& c : {Case{R"(["PLAY"])", "tmp/en-bad.json:1:1: expected an object"},
+                          Case{"{\"menu.play\": \"PLAY\",\n \"menu.quit\": 3}",
+                               "tmp/en-bad.json:2:15: menu.quit: expected a text"},
+                          Case{R"({"menu.play": )", "tmp/en-bad.json:1:"}}) {
+        error.clear();
+        EXPECT_FALSE(table.Load(WriteFile("en-bad.json", c.text), error)) << c.text;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+        EXPECT_EQ(*table.Find("menu.play"), "PLAY") << "a failed load keeps the table it had";
+    }
+}
+
+TEST(StringTableTest, LabelsShowTheTextOfTheirKeyAndAMissingKeyIsNamed) {
+    Engine engine(NC_SOURCE_DIR "/content");  // for the world label's default face
+    std::ostringstream trace;
+    engine.Context().trace.OpenStream(&trace);
+    ui::StringTable table;
+    std::string error;
+    ASSERT_TRUE(table.Load(WriteFile("en.json", R"({"menu.play": "PLAY", "door.exit": "EXIT"})"), error))
+        << error;
+    const char* kMenu = R"({"name": "menu", "objects": [{"name": "Canvas", "children": [
+      {"name": "Play", "components": [{"type": "TextLabel", "text": "as written", "textKey": "menu.play"}]},
+      {"name": "Quit", "components": [{"type": "TextLabel", "textKey": "menu.quit"}]}]},
+      {"name": "Sign", "components": [{"type": "WorldTextLabel", "textKey": "door.exit"}]}]})";
+    auto load = [&] {
+        SceneData data;
+        EXPECT_TRUE(ParseSceneText(NC_TEST_TMP, "scenes/menu.json", kMenu, data, error)) << error;
+        std::unique_ptr<Scene> scene = InstantiateScene(engine.Context(), data, error);
+        EXPECT_TRUE(scene) << error;
+        scene->EndLoad();
+        return scene;
+    };
+    auto text = [](Scene& scene, const char* path) {
+        SceneObject* o = scene.Find(path);
+        if (auto* label = o->GetComponent<ui::TextLabel>()) return label->text;
+        return o->GetComponent<ui::WorldTextLabel>()->text;
+    };
+
+    std::unique_ptr<Scene> plain = load();  // no table: tools and tests see the scene as written
+    EXPECT_EQ(text(*plain, "Canvas/Play"), "as written");
+
+    engine.Context().Provide<ui::StringTable>(&table);
+    Log::SetStderrEnabled(false);
+    std::unique_ptr<Scene> menu = load();
+    Log::SetStderrEnabled(true);
+    EXPECT_EQ(text(*menu, "Canvas/Play"), "PLAY");
+    EXPECT_EQ(text(*menu, "Sign"), "EXIT");
+    EXPECT_EQ(text(*menu, "Canvas/Quit"), "menu.quit") << "the key itself shows what is missing";
+    EXPECT_NE(trace.str().find("tmp/en.json: no text for key 'menu.quit' (Canvas/Quit)"), std::string::npos)
+        << trace.str();
+}
+
+// Every key the game's scenes and prefabs name is in the English texts.
+TEST(StringTableTest, EveryKeyInTheContentHasAnEnglishText) {
+    ui::StringTable table;
+    std::string error;
+    const fs::path content = NC_SOURCE_DIR "/content";
+    ASSERT_TRUE(table.Load(content / "lang" / "en.json", error)) << error;
+    std::set<std::string> missing;
+    int keys = 0;
+    auto visit = [&](const Json& j, const fs::path& file, auto& self) -> void {
+        if (j.is_object()) {
+            if (j.contains("textKey") && j["textKey"].is_string()) {
+                ++keys;
+                if (!table.Find(j["textKey"]))
+                    missing.insert(file.filename().string() + ": " + j["textKey"].get<std::string>());
+            }
+            for (const auto& [k, v] : j.items()) self(v, file, self);
+        } else if (j.is_array()) {
+            for (const Json& v : j) self(v, file, self);
+        }
+    };
+    for (const auto& entry : fs::recursive_directory_iterator(content)) {
+        const fs::path& file = entry.path();
+        if (file.extension() != ".json" || file.parent_path().filename() == "lang") continue;
+        JsonDocument doc;
+        ASSERT_TRUE(doc.ReadFile(file, file.string(), error)) << error;
+        visit(doc.Root(), file, visit);
+    }
+    EXPECT_GT(keys, 20) << "the scan found the game's labels";
+    EXPECT_TRUE(missing.empty()) << [&] {
+        std::string all;
+        for (const std::string& m : missing) all += m + "\n";
+        return all;
+    }();
+}
+
+}  // namespace
+}  // namespace nc::test
