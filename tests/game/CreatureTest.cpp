@@ -491,5 +491,23 @@ TEST_F(CreatureTest, TheGaitPicksTheCameraNoiseOnlyWhileTheCreatureDoesNotShake)
     EXPECT_EQ(camera->noiseProfile, fpc->walkSettings) << "far again";
 }
 
+TEST_F(CreatureTest, AMissingLinkIsNamedOnceAndTheCreatureStaysStill) {
+    std::vector<std::string> errors;
+    const int sink = Log::AddSink([&errors](Log::Level level, std::string_view m) {
+        if (level == Log::Level::Error) errors.emplace_back(m);
+    });
+    std::string level = kLevel;
+    const std::string link = R"("raycast": "#Tracker:PlayerRaycast",)";
+    level.erase(level.find(link), link.size());
+    Load(level);
+    PlacePlayer(kSee);
+    Seconds(1.0);
+    Log::RemoveSink(sink);
+    EXPECT_FALSE(ai->Enabled());
+    EXPECT_FALSE(ai->isChasing);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "NpcAI on Creature: not linked: raycast; it stays switched off");
+}
+
 }  // namespace
 }  // namespace nc::test
