@@ -15,6 +15,7 @@ void NpcAnimations::OnStart() {
 }
 
 void NpcAnimations::Idle() {
+    if (!IsActiveAndEnabled()) return;
     Play(false, 1.0f);
     ai->canShake = false;
 }
@@ -22,6 +23,13 @@ void NpcAnimations::Idle() {
 void NpcAnimations::ShakePlayerCam() {
     // Events reach a switched-off component too; it shakes nothing.
     if (IsActiveAndEnabled() && ai->canShake) fps->Shake();
+}
+
+// Switched off for want of a link, the setter leaves the animator alone.
+void NpcAnimations::Play(bool walking, float speed) {
+    if (!IsActiveAndEnabled()) return;
+    animator->SetBool("IsWalk", walking);
+    animator->speed = speed;
 }
 
 }  // namespace nc

@@ -24,10 +24,7 @@ public:
     void ShakePlayerCam();  // called by the clips' events
 
 private:
-    void Play(bool walking, float speed) {
-        animator->SetBool("IsWalk", walking);
-        animator->speed = speed;
-    }
+    void Play(bool walking, float speed);
 };
 
 }  // namespace nc
