@@ -188,6 +188,29 @@ const std::vector<std::pair<Key, std::string>>& KeyNames() {
 
 }  // namespace
 
+std::optional<GamepadButton> GamepadButtonFromName(std::string_view name) {
+    static constexpr const char* kNames[] = {"a",
+                                             "b",
+                                             "x",
+                                             "y",
+                                             "back",
+                                             "guide",
+                                             "start",
+                                             "left stick",
+                                             "right stick",
+                                             "left shoulder",
+                                             "right shoulder",
+                                             "dpad up",
+                                             "dpad down",
+                                             "dpad left",
+                                             "dpad right"};
+    static_assert(std::size(kNames) == static_cast<std::size_t>(GamepadButton::Count));
+    const std::string wanted = NormaliseName(name);
+    for (std::size_t i = 0; i < std::size(kNames); ++i)
+        if (NormaliseName(kNames[i]) == wanted) return static_cast<GamepadButton>(i);
+    return std::nullopt;
+}
+
 std::optional<Key> KeyFromName(std::string_view name) {
     static const std::pair<const char*, Key> aliases[] = {
         {"esc", Key::Escape},    {"return", Key::Enter}, {"shift", Key::LeftShift},

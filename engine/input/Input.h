@@ -68,6 +68,7 @@ struct WindowEvent {
 
 std::optional<Key> KeyFromName(std::string_view name);  // "e", "space", "left shift", "f11"
 std::string_view KeyName(Key key);                      // the canonical name KeyFromName reads
+std::optional<GamepadButton> GamepadButtonFromName(std::string_view name);  // "a", "back", "dpad up"
 
 // What the game reads. "Down" and "Up" mean "went down (up) this frame"; a query made from a
 // PhysicsTick means "since the previous physics step" instead, so that a press is seen by exactly

@@ -1,5 +1,5 @@
 // The door code in the real maze: walking into the four code areas writes the drawn code into the
-// notebook, digit by digit, with the writing sound and the badge.
+// notebook, digit by digit, with the writing sound and the badge; the notebook key opens it.
 #include "GameRun.h"
 
 #include <gtest/gtest.h>
@@ -14,17 +14,17 @@ struct CodeRun {
     std::map<std::string, std::string> digits;  // notebook label -> text, last seen
     int writes = 0;
     bool badge = false;
+    bool opened = false;  // the notebook key opened the panel
 };
 
 CodeRun WalkTheAreas(const TempDir& dir, const std::string& seed, const std::string& order) {
     std::string lines;
     int half = 1;  // half seconds from the maze's start
+    auto at = [&half] { return R"({"t": )" + std::to_string(0.5 * half++); };
     for (char index : order)
-        lines += R"({"t": )" + std::to_string(0.5 * half++) +
-                 R"(, "teleport": "has:KeyCodeAreaManager", "index": )" + index + "}\n";
-    lines += R"({"t": )" + std::to_string(0.5 * half) +
-             R"(, "quit": true})"
-             "\n";
+        lines += at() + R"(, "teleport": "has:KeyCodeAreaManager", "index": )" + index + "}\n";
+    lines += at() + R"(, "key": "tab"})" + "\n";
+    lines += at() + R"(, "quit": true})" + "\n";
     const std::string script = dir.Write("areas-" + seed + ".jsonl", lines);
     const RunResult run = RunGame({"--headless", "--scene", "3", "--seed", seed, "--input", script,
                                    "--seconds", "8", "--prefs", dir / "prefs", "--trace", "-", "--watch",
@@ -39,6 +39,7 @@ CodeRun WalkTheAreas(const TempDir& dir, const std::string& seed, const std::str
         if (e["ev"] == "sound" && e["clip"] == "notebook_write") ++result.writes;
         if (e["ev"] == "active" && e["obj"] == "Notebook/NotebookButton/Badge" && e["on"] == true)
             result.badge = true;
+        if (e["ev"] == "active" && e["obj"] == "Notebook/BookNote" && e["on"] == true) result.opened = true;
         EXPECT_NE(e["ev"], "input-error") << e.dump();
     }
     return result;
@@ -50,6 +51,7 @@ TEST(DoorCodeRunTest, WalkingIntoTheFourAreasWritesTheDrawnCodeIntoTheNotebook) 
     ASSERT_EQ(run.code.size(), 4u);
     EXPECT_EQ(run.writes, 4);
     EXPECT_TRUE(run.badge);
+    EXPECT_TRUE(run.opened) << "the notebook key";
     for (int i = 0; i < 4; ++i) {
         const std::string label = "Notebook/BookNote/Page/Digit" + std::to_string(i + 1) + "/Text";
         ASSERT_TRUE(run.digits.contains(label)) << label;

@@ -342,6 +342,15 @@ TEST_F(DoorCodeTest, TheNotebookFadesInAndOutAndWritesForItsTime) {
     badge->SetActive(true);
     book->HideNotification(badge);
     EXPECT_FALSE(badge->ActiveSelf());
+
+    // The notebook key opens the panel and clears the badge, and closes it again.
+    badge->SetActive(true);
+    book->ToggleBookNote(badge);
+    EXPECT_TRUE(Shown("Book/Panel"));
+    EXPECT_FALSE(badge->ActiveSelf());
+    book->ToggleBookNote(badge);
+    Seconds(0.85);
+    EXPECT_FALSE(Shown("Book/Panel"));
 }
 
 TEST_F(DoorCodeTest, TheTrackerIsForgottenWithItsLevel) {

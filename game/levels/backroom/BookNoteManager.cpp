@@ -2,23 +2,40 @@
 #include "game/levels/backroom/BookNoteManager.h"
 
 #include "engine/audio/AudioCodecs.h"
+#include "engine/core/Context.h"
 #include "engine/core/Register.h"
+#include "engine/input/Input.h"
 #include "game/ads/RewardAd.h"
 #include "game/levels/backroom/keypadManager.h"
 
 namespace nc {
 
-NC_COMPONENT(BookNoteManager, NC_OP(ShowBookNote), NC_OP(HideBookNote), NC_OP(SetLocker), NC_OP(UnlockItem),
-             NC_OP(ShowNotificationBook), NC_OP(HideNotification), NC_OP(SetCodeIndex), NC_OP(SetKeyCode))
+NC_COMPONENT(BookNoteManager, NC_OP(ShowBookNote), NC_OP(HideBookNote), NC_OP(ToggleBookNote),
+             NC_OP(SetLocker), NC_OP(UnlockItem), NC_OP(ShowNotificationBook), NC_OP(HideNotification),
+             NC_OP(SetCodeIndex), NC_OP(SetKeyCode))
 
 void BookNoteManager::ShowBookNote() {
     bookNoteUI->SetActive(true);
     bookNoteCanvasGrp->Fade(1.0f, kFadeSeconds);
+    open_ = true;
+    FreeCursor(true);
 }
 
 void BookNoteManager::HideBookNote() {
     bookNoteCanvasGrp->Fade(0.0f, kFadeSeconds);
     StartSequence(HideBookNoteUI());
+    open_ = false;
+    FreeCursor(false);
+}
+
+void BookNoteManager::ToggleBookNote(SceneObject* notification) {
+    if (open_) return HideBookNote();
+    ShowBookNote();
+    HideNotification(notification);
+}
+
+void BookNoteManager::FreeCursor(bool free) {
+    if (Input* input = Context().Find<Input>()) input->SetCursorLocked(!free);
 }
 
 Sequence BookNoteManager::HideBookNoteUI() {

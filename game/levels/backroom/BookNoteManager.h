@@ -32,8 +32,11 @@ public:
     static constexpr float kHideSeconds = 0.8f;
     static constexpr float kWritingSeconds = 2.1f;
 
+    // The panel frees the cursor for its buttons while it is shown.
     void ShowBookNote();
     void HideBookNote();
+    // The notebook key: opens the panel (clearing the badge), or closes it.
+    void ToggleBookNote(SceneObject* notification);
     void SetLocker(SceneObject* cover) { locker = cover; }
     void UnlockItem(SceneObject* item) { StartSequence(Show(item)); }
     void ShowNotificationBook();
@@ -42,9 +45,12 @@ public:
     void SetKeyCode(ui::TextLabel* codeText);
 
 private:
+    void FreeCursor(bool free);
     Sequence HideBookNoteUI();
     Sequence RestAnimation();
     Sequence Show(SceneObject* item);
+
+    bool open_ = false;  // shown and not yet asked to hide
 };
 
 }  // namespace nc
