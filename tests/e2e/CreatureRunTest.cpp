@@ -1,5 +1,6 @@
 // The creature in the real maze, headless: a player standing in its way is noticed, chased and
-// caught, the death screen comes up and its restart reloads the maze; an invisible player is let be.
+// caught, the death screen comes up and its restart reloads the maze; one who gets far enough away
+// escapes; an invisible player is let be.
 #include "GameRun.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,25 @@ TEST(CreatureRunTest, APlayerInItsWayIsChasedAndCaughtAndTheRestartReloadsTheMaz
     EXPECT_EQ(hunt.Sounds("PlayerVoice", "voice_death"), 1);
     EXPECT_EQ(hunt.Sounds("Feedback", "death_sting"), 1);
     EXPECT_EQ(hunt.scenes, (std::vector<int>{3, 5, 3})) << "the restart goes through the loading screen";
+}
+
+TEST(CreatureRunTest, APlayerWhoGetsFarEnoughAwayEscapesWithItsStinger) {
+    TempDir dir("creature-escape");
+    const Hunt hunt =
+        RunTheMaze(dir, "escape",
+                   std::string(kInItsWay) + "\n" +
+                       R"({"when": "NpcAI.isChasing", "t": 0.3, "teleport": [3.75, 0, 3.75], "yaw": 90}
+)",
+                   "6");
+    ASSERT_GE(hunt.chased, 0.0);
+    EXPECT_LT(hunt.caught, 0.0);
+    EXPECT_EQ(hunt.Sounds("Feedback", "stinger_seen"), 1);
+    EXPECT_EQ(hunt.Sounds("Feedback", "stinger_escaped"), 1);
+    EXPECT_EQ(hunt.Sounds("ChaseMusic", "chase_music"), 2) << "played, then stopped at the escape";
+    std::string breathing;
+    for (const auto& e : hunt.trace)
+        if (e["ev"] == "sound" && e["src"] == "PlayerBreath") breathing = e["clip"];
+    EXPECT_EQ(breathing, "breath_calm") << "the player breathes calmly again";
 }
 
 TEST(CreatureRunTest, AnInvisiblePlayerInItsWayIsLetBe) {
