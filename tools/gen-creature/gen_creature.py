@@ -106,7 +106,7 @@ def prefab():
         part("EyeL", "sphere", [-0.048, 0.17, 0.115], [0.04, 0.022, 0.02], EYE),
         part("EyeR", "sphere", [0.05, 0.145, 0.112], [0.028, 0.036, 0.02], EYE),
         source("Voice", [0, 0.05, 0.12], minDistance=2.0, maxDistance=40.0),
-        source("Breath", [0, 0.05, 0.12], minDistance=1.0, maxDistance=14.0),
+        source("CreatureBreath", [0, 0.05, 0.12], minDistance=1.0, maxDistance=14.0),
     ])
     neck = joint("Hips/Spine/Chest/Neck", [0, 0.32, 0.02],
                  [part("Throat", "cylinder", [0, 0.15, 0], [0.065, 0.15, 0.065]), head])
