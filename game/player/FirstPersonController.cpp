@@ -5,6 +5,7 @@
 #include "engine/core/Register.h"
 #include "engine/physics/PhysicsCodecs.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "game/creature/NpcAI.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,6 +71,7 @@ void FirstPersonController::Move() {
         // A sprint carries the player straight ahead even without a move input.
         _controller->Move(body.Forward() * (targetSpeed * dt));
         playerAnimationManager->PlaySprintAnimation();
+        SetGaitNoise(sprintSettings);
         mobileMoveInput->SetActive(false);
     } else {
         targetSpeed = MoveSpeed;
@@ -80,6 +82,7 @@ void FirstPersonController::Move() {
     if (still && !_input->sprint) {
         targetSpeed = 0.0f;
         playerAnimationManager->PlayIdleAnimation();
+        SetGaitNoise(idleSettings);
     }
 
     const Vec3 velocity = _controller->Velocity();
@@ -98,10 +101,17 @@ void FirstPersonController::Move() {
     if (!still) {
         direction = body.Right() * _input->move.x + body.Forward() * _input->move.y;
         playerAnimationManager->PlayWalkAnimation();
+        SetGaitNoise(walkSettings);
     }
     const float length = direction.Length();
     const Vec3 heading = length > 1e-5f ? direction * (1.0f / length) : Vec3{};
     _controller->Move(heading * (_speed * dt) + Vec3{0.0f, _verticalVelocity * dt, 0.0f});
+}
+
+// The gait picks the camera noise only in a level with a creature, and never while it shakes the
+// camera: the shake profile stays until its own reset.
+void FirstPersonController::SetGaitNoise(const std::shared_ptr<NoiseProfile>& profile) {
+    if (npcai && !npcai->canShake) cmv->SetNoise(profile, 0.5f, 0.3f);
 }
 
 void FirstPersonController::Look() {

@@ -16,6 +16,8 @@
 
 namespace nc {
 
+class NpcAI;
+
 class FirstPersonController : public Component, public ScriptPlaceable {
     NC_COMPONENT_BODY(FirstPersonController)
 public:
@@ -53,6 +55,7 @@ public:
     NC_FIELD(std::shared_ptr<NoiseProfile>, sprintSettings);
     NC_FIELD(std::shared_ptr<NoiseProfile>, shakeSettings);
     NC_FIELD(SceneObject*, mobileMoveInput) = nullptr;
+    NC_FIELD(NpcAI*, npcai) = nullptr;  // the maze's creature; none in the bedroom
     NC_FIELD(bool, shakeOnce) = false;
     NC_FIELD(GameSettingsManager*, settingsManager) = nullptr;
 
@@ -76,6 +79,7 @@ private:
     void GroundedCheck();
     void Move();
     void Look();
+    void SetGaitNoise(const std::shared_ptr<NoiseProfile>& profile);
     Sequence ResetShakeState();
     Sequence ResetShake();
 };

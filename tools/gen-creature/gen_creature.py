@@ -5,8 +5,8 @@ import json
 import os
 import sys
 
-SKIN = {"shader": "lit", "_Color": [0.46, 0.43, 0.38]}
-DARK = {"shader": "lit", "_Color": [0.2, 0.18, 0.16]}
+SKIN = {"shader": "lit", "_Color": [0.27, 0.25, 0.22]}
+DARK = {"shader": "lit", "_Color": [0.09, 0.08, 0.07]}
 EYE = {"shader": "unlit", "_Color": [0.01, 0.01, 0.01]}
 
 # Rest rotations of the joints (Euler degrees): a stoop, a craned and tilted neck, and arms that
@@ -58,12 +58,53 @@ def leg(side):
     return joint(base, [s * 0.12, -0.04, 0], [part("Thigh" + side, "capsule", [0, -0.33, 0], [0.1, 0.33, 0.1]), knee])
 
 
+def source(name, position, clip=None, group="SFX", spatial=True, **settings):
+    s = {"type": "SoundSource", "outputAudioMixerGroup": group, "spatial": spatial}
+    if clip:
+        s["clip"] = clip
+    s.update(settings)
+    return {"name": name, "position": position, "components": [s]}
+
+
+HEAD = "#~/Hips/Spine/Chest/Neck/Head"
+ARM = "#~/Hips/Spine/Chest/ShoulderL"
+
+
+def rigs():
+    # The head turns toward the player (the level sets the aim target); the left arm reaches for
+    # ArmTarget, which carries the caught player up.
+    head_aim = {"name": "HeadAim", "components": [
+        {"type": "Rig", "weight": 0.0},
+        {"type": "AimConstraint", "constrainedObject": HEAD, "minLimit": -70.0, "maxLimit": 70.0}]}
+    arm_reach = {"name": "ArmReach", "components": [
+        {"type": "Rig", "weight": 0.0},
+        {"type": "TwoBoneIK", "root": ARM, "mid": ARM + "/ElbowL", "tip": ARM + "/ElbowL/HandL",
+         "target": "#~/ArmTarget"}]}
+    return {"name": "Rigs", "children": [head_aim, arm_reach]}
+
+
+# The body, its rigs and its sound sources: engine types only, since the engine's own tests and
+# benchmarks load this prefab without the game. The maze's Creature entry lists the root's
+# components itself (this Animator, the agent, the reach and the game's creature components).
+def extras():
+    # Non-diegetic sounds of the hunt, and the player's own voice that the creature drives in the
+    # maze: heard as they are, wherever the creature is. (The player's breathing is the player's.)
+    score = {"name": "Score", "children": [
+        source("Feedback", [0, 0, 0], spatial=False),
+        source("ChaseMusic", [0, 0, 0], group="Music", spatial=False, loop=True, volume=0.8),
+        source("PlayerVoice", [0, 0, 0], spatial=False)]}
+    return [{"name": "ArmTarget", "position": [-0.3, 1.45, 0.6]}, rigs(),
+            source("Feet", [0, 0.1, 0], minDistance=1.5, maxDistance=25.0), score]
+
+
 def prefab():
     head = joint("Hips/Spine/Chest/Neck/Head", [0, 0.3, 0], [
         part("Skull", "sphere", [0, 0.14, 0.02], [0.2, 0.32, 0.23]),
         part("Jaw", "sphere", [0, -0.01, 0.06], [0.13, 0.1, 0.15]),
         part("EyeL", "sphere", [-0.048, 0.17, 0.115], [0.04, 0.022, 0.02], EYE),
         part("EyeR", "sphere", [0.05, 0.145, 0.112], [0.028, 0.036, 0.02], EYE),
+        source("Voice", [0, 0.05, 0.12], minDistance=2.0, maxDistance=40.0),
+        source("CreatureBreath", [0, 0.05, 0.12], minDistance=1.0, maxDistance=14.0),
     ])
     neck = joint("Hips/Spine/Chest/Neck", [0, 0.32, 0.02],
                  [part("Throat", "cylinder", [0, 0.15, 0], [0.065, 0.15, 0.065]), head])
@@ -74,7 +115,7 @@ def prefab():
                  [part("Pelvis", "sphere", [0, 0.0, 0], [0.34, 0.2, 0.22]), spine, leg("L"), leg("R")])
     return {"name": "Creature", "tag": "Untagged",
             "components": [{"type": "Animator", "controller": "anim/creature.json"}],
-            "children": [hips]}
+            "children": [hips] + extras()}
 
 
 def rotation_track(path, keys, ease="smooth"):
