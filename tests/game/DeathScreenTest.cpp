@@ -7,6 +7,8 @@
 #include "game/flow/DeadScreenManager.h"
 #include "game/flow/LoadingManager.h"
 
+#include "GameFixtures.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -52,9 +54,7 @@ protected:
     }
     void TearDown() override { Log::SetStderrEnabled(true); }
     void Frame() { engine.Frame(1.0 / 60.0); }
-    void Seconds(double s) {
-        for (int i = 0; i < static_cast<int>(s * 60.0 + 0.5); ++i) Frame();
-    }
+    void Seconds(double s) { RunSeconds(engine, s); }
     SceneObject* Find(const char* path) { return engine.ActiveScene()->Find(path); }
     int SceneChanges() const {
         int changes = 0;

@@ -4,7 +4,6 @@
 #include "engine/audio/SoundSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/SceneLoader.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
@@ -17,6 +16,8 @@
 #include "game/levels/backroom/KeyCodeAreaManager.h"
 #include "game/levels/backroom/keypadManager.h"
 #include "game/player/PlayerRaycast.h"
+
+#include "GameFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -111,11 +112,8 @@ protected:
     }
     void TearDown() override { Log::SetStderrEnabled(true); }
     void Load() {
-        SceneData data;
         std::string error;
-        ASSERT_TRUE(ParseSceneText(NC_SOURCE_DIR "/content", "scenes/maze.json", kLevel, data, error))
-            << error;
-        std::unique_ptr<Scene> scene = InstantiateScene(engine.Context(), data, error);
+        std::unique_ptr<Scene> scene = SceneFromText(engine, kLevel, error);
         ASSERT_TRUE(scene) << error;
         WireAreas(*scene);
         scene->EndLoad();
@@ -127,9 +125,7 @@ protected:
         trace.str("");
     }
     void Frame(double dt = 1.0 / 60.0) { engine.Frame(dt); }
-    void Seconds(double s) {
-        for (int i = 0; i < static_cast<int>(s * 60.0 + 0.5); ++i) Frame();
-    }
+    void Seconds(double s) { RunSeconds(engine, s); }
     template <class T>
     T* Get(const std::string& path) {
         return engine.ActiveScene()->Find(path)->GetComponent<T>();

@@ -2,7 +2,6 @@
 // the guards of the phone, the bedroom door, the keypad and the exit door, and one act per press.
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/SceneLoader.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -14,6 +13,8 @@
 #include "game/player/FirstPersonController.h"
 #include "game/player/PlayerInputs.h"
 #include "game/player/PlayerRaycast.h"
+
+#include "GameFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -74,11 +75,8 @@ protected:
         engine.AddModule(physics);
         engine.Context().trace.OpenStream(&trace);
         Log::SetStderrEnabled(false);
-        SceneData data;
         std::string error;
-        ASSERT_TRUE(ParseSceneText(NC_SOURCE_DIR "/content", "scenes/room.json", kRoom, data, error))
-            << error;
-        std::unique_ptr<Scene> scene = InstantiateScene(engine.Context(), data, error);
+        std::unique_ptr<Scene> scene = SceneFromText(engine, kRoom, error);
         ASSERT_TRUE(scene) << error;
         scene->EndLoad();
         engine.SetScene(std::move(scene));

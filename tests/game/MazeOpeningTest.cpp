@@ -3,12 +3,13 @@
 #include "engine/anim/AnimationModule.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/SceneLoader.h"
 #include "engine/input/Input.h"
 #include "engine/timeline/RigTransform.h"
 #include "game/levels/backroom/StartBackroomScene.h"
 #include "game/levels/backroom/TutoManager.h"
 #include "game/player/FirstPersonController.h"
+
+#include "GameFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -46,11 +47,8 @@ protected:
         engine.Context().Provide<Input>(&input);
         engine.Context().trace.OpenStream(&trace);
         Log::SetStderrEnabled(false);
-        SceneData data;
         std::string error;
-        ASSERT_TRUE(ParseSceneText(NC_SOURCE_DIR "/content", "scenes/maze.json", kOpening, data, error))
-            << error;
-        std::unique_ptr<Scene> scene = InstantiateScene(engine.Context(), data, error);
+        std::unique_ptr<Scene> scene = SceneFromText(engine, kOpening, error);
         ASSERT_TRUE(scene) << error;
         scene->EndLoad();
         engine.SetScene(std::move(scene));
