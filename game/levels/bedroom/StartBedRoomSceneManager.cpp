@@ -1,0 +1,63 @@
+// The opening's timeline: the cutscene's length, then the hand-over to the player.
+#include "game/levels/bedroom/StartBedRoomSceneManager.h"
+
+#include "engine/audio/AudioCodecs.h"
+#include "engine/core/Register.h"
+#include "game/player/FirstPersonController.h"
+
+namespace nc {
+
+bool StartBedRoomSceneManager::isStartSceneEnd = false;
+
+NC_COMPONENT(StartBedRoomSceneManager, NC_OP(HideUIObjectiveHint))
+NC_STATIC(StartBedRoomSceneManager, isStartSceneEnd)
+
+namespace {
+
+void SetControl(bool on) {
+    FirstPersonController::canMove = on;
+    FirstPersonController::canLook = on;
+}
+
+// Rotation first, then position, both local: the pose objects sit beside their targets.
+void TakePose(SceneObject& target, const SceneObject& pose) {
+    target.GetTransform().SetLocalRotation(pose.GetTransform().LocalRotation());
+    target.GetTransform().SetLocalPosition(pose.GetTransform().LocalPosition());
+}
+
+}  // namespace
+
+void StartBedRoomSceneManager::OnStart() {
+    SetControl(false);
+    playerPlayble->Play();
+    mobileGamePlayUI->SetActive(false);
+    StartSequence(StartGame());
+}
+
+Sequence StartBedRoomSceneManager::StartGame() {
+    co_await WaitSeconds(startBedCutscene->duration);
+    playerPlayble->Stop();
+    TakePose(*playerTrans, *playerDefTrans);
+    TakePose(*cameraRootTrans, *cameraDefRootTrans);
+    mobileGamePlayUI->SetActive(true);
+    blackCanvas->SetActive(false);
+    breathSrc->SetActive(true);
+    isStartSceneEnd = true;
+    SetControl(true);
+    StartSequence(ShowObjectivesHint());
+}
+
+Sequence StartBedRoomSceneManager::ShowObjectivesHint() {
+    co_await WaitSeconds(kHintDelaySeconds);
+    HintUI->SetActive(true);
+    SetControl(false);
+    hintSrc->PlayOneShot(showTutoSound);
+}
+
+void StartBedRoomSceneManager::HideUIObjectiveHint() {
+    HintUI->SetActive(false);
+    hint->isFirstTime = false;
+    SetControl(true);
+}
+
+}  // namespace nc
