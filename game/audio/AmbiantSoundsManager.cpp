@@ -15,8 +15,7 @@ void AmbiantSoundsManager::ThunderSound() {
     if (!playThunderSound || thunderSounds.empty()) return;
     const int index = Context().random.Range(0, static_cast<int>(thunderSounds.size()));
     currentClip = thunderSounds[static_cast<std::size_t>(index)];
-    thunderSrc->SetClip(currentClip);
-    thunderSrc->Play();
+    thunderSrc->PlayClip(currentClip);
     if (lightning) lightning->Strike();
     playThunderSound = false;
     StartSequence(AllowPlayNextThunderClip());

@@ -5,7 +5,7 @@
 #include "engine/core/Context.h"
 #include "engine/core/Register.h"
 #include "game/flow/LoadingManager.h"
-#include "game/player/FirstPersonController.h"
+#include "game/player/ControlGate.h"
 
 namespace nc {
 
@@ -28,27 +28,23 @@ Sequence BedRoomDoorManager::KnockDoor() {
     co_await WaitSeconds(kKnockDelaySeconds);
     if (isDoorOpen) co_return;
     doorSrc->loop = true;
-    doorSrc->SetClip(doorKnockClip);
-    doorSrc->Play();
+    doorSrc->PlayClip(doorKnockClip);
     StartSequence(AskDoor());
 }
 
 Sequence BedRoomDoorManager::AskDoor() {
     co_await WaitSeconds(kAskDelaySeconds);
     if (isDoorOpen) co_return;
-    voicePlayer->SetClip(askDoorClip);
-    voicePlayer->Play();
+    voicePlayer->PlayClip(askDoorClip);
 }
 
 void BedRoomDoorManager::OpenDoor() {
     // The ray opens it once and only once it may; a call from anywhere else keeps to that.
     if (isDoorOpen || !canInteractWithDoor) return;
-    FirstPersonController::canMove = false;
-    FirstPersonController::canLook = false;
+    SetPlayerControl(false);
     playerUI->SetActive(false);
     doorSrc->loop = false;
-    doorSrc->SetClip(openDoorSound);
-    doorSrc->Play();
+    doorSrc->PlayClip(openDoorSound);
     doorAnimator->SetTrigger("Open");
     isDoorOpen = true;
     endBlackPanel->SetActive(true);

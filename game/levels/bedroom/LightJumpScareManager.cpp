@@ -31,8 +31,7 @@ Sequence LightJumpScareManager::ToggleRoomLight(bool toggle) {
 Sequence LightJumpScareManager::PlayScareSound() {
     co_await WaitSeconds(kScareDelaySeconds);
     PlayAtCamera(jumpScareSound);
-    voiceSrc->SetClip(scareVoice);
-    voiceSrc->Play();
+    voiceSrc->PlayClip(scareVoice);
 }
 
 Sequence LightJumpScareManager::ResetLight() {

@@ -5,26 +5,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Register.h"
 #include "game/levels/bedroom/StartBedRoomSceneManager.h"
-#include "game/player/FirstPersonController.h"
+#include "game/player/ControlGate.h"
 #include "game/player/PlayerRaycast.h"
 
 namespace nc {
 
 NC_COMPONENT(SmartPhoneManager, NC_OP(CallOn))
-
-namespace {
-
-void SetControl(bool on) {
-    FirstPersonController::canMove = on;
-    FirstPersonController::canLook = on;
-}
-
-void PlayOn(SoundSource& src, const std::shared_ptr<SoundClip>& clip) {
-    src.SetClip(clip);
-    src.Play();
-}
-
-}  // namespace
 
 void SmartPhoneManager::OnCreate() {
     // The call shows two subtitle lines; a scene with fewer would fail in the middle of the call.
@@ -45,8 +31,7 @@ void SmartPhoneManager::Tick() {
 
 Sequence SmartPhoneManager::CallPlayer() {
     co_await WaitSeconds(kRingDelaySeconds);
-    phoneSrc->SetClip(phoneRingtoneClip);
-    phoneSrc->Play();
+    phoneSrc->PlayClip(phoneRingtoneClip);
     phoneSrc->loop = true;
     canInteractWithPhone = true;
 }
@@ -55,9 +40,9 @@ void SmartPhoneManager::CallOn() {
     // The ray only answers a ringing phone once; a call from anywhere else is held to the same rule.
     if (!canInteractWithPhone || callon) return;
     ambiant->ComposeAmbient();
-    SetControl(false);
+    SetPlayerControl(false);
     phoneSrc->loop = false;
-    PlayOn(*phoneSrc, clickPhoneSound);
+    phoneSrc->PlayClip(clickPhoneSound);
     playerUI->SetActive(false);
     callUI->SetActive(true);
     callon = true;
@@ -67,7 +52,7 @@ void SmartPhoneManager::CallOn() {
 Sequence SmartPhoneManager::PlayCall() {
     co_await WaitSeconds(kFirstLineSeconds);
     ShowSubtitle(0, true);
-    PlayOn(*playerVoiceSrc, hello1Clip);
+    playerVoiceSrc->PlayClip(hello1Clip);
     StartSequence(PlayScarySound());
 }
 
@@ -75,26 +60,26 @@ Sequence SmartPhoneManager::PlayScarySound() {
     co_await WaitSeconds(kScarySeconds);
     ShowSubtitle(0, false);
     ShowSubtitle(1, true);
-    PlayOn(*phoneSrc, scaryClip);
+    phoneSrc->PlayClip(scaryClip);
     StartSequence(PlayHangOutSound());
 }
 
 Sequence SmartPhoneManager::PlayHangOutSound() {
     co_await WaitSeconds(scaryClip->Length() * 0.5f);
-    PlayOn(*phoneSrc, hangOutClip);
-    PlayOn(*playerVoiceSrc, hello2Clip);
+    phoneSrc->PlayClip(hangOutClip);
+    playerVoiceSrc->PlayClip(hello2Clip);
     StartSequence(EndCall());
 }
 
 Sequence SmartPhoneManager::EndCall() {
     co_await WaitSeconds(hangOutClip->Length() * 0.5f);
     ambiant->RestAmbient();
-    PlayOn(*phoneSrc, clickPhoneSound);
-    PlayOn(*playerVoiceSrc, reallyClip);
+    phoneSrc->PlayClip(clickPhoneSound);
+    playerVoiceSrc->PlayClip(reallyClip);
     playerUI->SetActive(true);
     ShowSubtitle(1, false);
     callUI->SetActive(false);
-    SetControl(true);
+    SetPlayerControl(true);
     callEnd = true;
     PlayerRaycast::instance->ShowObjectiveDone();
 }

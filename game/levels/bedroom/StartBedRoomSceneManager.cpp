@@ -3,7 +3,7 @@
 
 #include "engine/audio/AudioCodecs.h"
 #include "engine/core/Register.h"
-#include "game/player/FirstPersonController.h"
+#include "game/player/ControlGate.h"
 
 namespace nc {
 
@@ -14,11 +14,6 @@ NC_STATIC(StartBedRoomSceneManager, isStartSceneEnd)
 
 namespace {
 
-void SetControl(bool on) {
-    FirstPersonController::canMove = on;
-    FirstPersonController::canLook = on;
-}
-
 // Rotation first, then position, both local: the pose objects sit beside their targets.
 void TakePose(SceneObject& target, const SceneObject& pose) {
     target.GetTransform().SetLocalRotation(pose.GetTransform().LocalRotation());
@@ -28,7 +23,7 @@ void TakePose(SceneObject& target, const SceneObject& pose) {
 }  // namespace
 
 void StartBedRoomSceneManager::OnStart() {
-    SetControl(false);
+    SetPlayerControl(false);
     playerPlayble->Play();
     mobileGamePlayUI->SetActive(false);
     StartSequence(StartGame());
@@ -43,21 +38,21 @@ Sequence StartBedRoomSceneManager::StartGame() {
     blackCanvas->SetActive(false);
     breathSrc->SetActive(true);
     isStartSceneEnd = true;
-    SetControl(true);
+    SetPlayerControl(true);
     StartSequence(ShowObjectivesHint());
 }
 
 Sequence StartBedRoomSceneManager::ShowObjectivesHint() {
     co_await WaitSeconds(kHintDelaySeconds);
     HintUI->SetActive(true);
-    SetControl(false);
+    SetPlayerControl(false);
     hintSrc->PlayOneShot(showTutoSound);
 }
 
 void StartBedRoomSceneManager::HideUIObjectiveHint() {
     HintUI->SetActive(false);
     hint->isFirstTime = false;
-    SetControl(true);
+    SetPlayerControl(true);
 }
 
 }  // namespace nc
