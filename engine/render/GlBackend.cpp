@@ -127,6 +127,11 @@ public:
         if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
             epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))
             glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAniso_);
+        // A software rasteriser takes every anisotropic sample on the processor: at grazing angles
+        // (a camera near the floor) a frame can take seconds. Plain trilinear filtering there.
+        const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        if (renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe")))
+            maxAniso_ = 1.0f;
         glGenVertexArrays(1, &emptyVao_);
         glGenVertexArrays(1, &vao2D_);
         glGenBuffers(1, &instanceBuffer_);

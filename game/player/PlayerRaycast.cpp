@@ -1,6 +1,8 @@
 // The objective tracker's banner, mission marks and end of the maze.
 #include "game/player/PlayerRaycast.h"
 
+#include <cctype>
+
 #include "engine/audio/AudioCodecs.h"
 #include "engine/core/Context.h"
 #include "engine/core/Engine.h"
@@ -9,6 +11,13 @@
 #include "game/flow/LoadingManager.h"
 #include "game/levels/backroom/BookNoteManager.h"
 #include "game/levels/backroom/keypadManager.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "game/levels/bedroom/BedRoomDoorManager.h"
+#include "game/levels/bedroom/SmartPhoneManager.h"
+#include "game/player/FirstPersonController.h"
+#include "game/player/InteractCursorManager.h"
 #include "game/player/PlayerInputs.h"
 
 namespace nc {
@@ -27,6 +36,104 @@ bool SameColour(const Color& a, const Color& b) {
 }
 
 }  // namespace
+
+void PlayerRaycast::RayCast() {
+    const PhysicsWorld* world = Context().Find<PhysicsWorld>();
+    if (!world) return;  // a tool's or a test's engine without collision: nothing to see
+    const Transform& view = GetTransform();
+    RaycastHit hit;
+    if (!world->RayCast(view.Position(), view.Forward(), rayLenght, hit)) {
+        cursorManager->OutInteract();
+    } else {
+        const std::string& tag = hit.collider->Owner().Tag();
+        if (tag == "phone")
+            AimAtPhone();
+        else if (tag == "door")
+            AimAtBedroomDoor();
+        else if (tag == "exitDoor")
+            AimAtExitDoor();
+        else if (tag == "okpad" || tag == "padclear" ||
+                 (tag.size() == 4 && tag.ends_with("pad") &&
+                  std::isdigit(static_cast<unsigned char>(tag[0]))))
+            AimAtKey(tag);
+        else
+            cursorManager->OutInteract();
+    }
+    // A press this step did not act on is spent all the same: it must not act later, when the
+    // view happens to come to rest on something usable.
+    playerInputs->interact = false;
+}
+
+bool PlayerRaycast::Pressed() const {
+    if (playerInputs->interact) return true;
+    const Input* input = Context().Find<Input>();
+    return input && input->GetKeyDown(Key::E);  // in a physics step: since the previous step
+}
+
+void PlayerRaycast::Act() {
+    cursorManager->OutInteract();
+    playerInputs->interact = false;
+}
+
+void PlayerRaycast::FreezeControl() {
+    FirstPersonController::canMove = false;
+    FirstPersonController::canLook = false;
+}
+
+void PlayerRaycast::FirstSight() {
+    if (isFindTheExitDoorObjectiveDone) return;
+    isFindTheExitDoorObjectiveDone = true;
+    ShowObjectiveDone();
+    SetBackroomFirstMissionDone();
+}
+
+void PlayerRaycast::AimAtPhone() {
+    if (!smartPhoneManager->canInteractWithPhone || smartPhoneManager->callon) return;
+    cursorManager->OnInteract();
+    if (!Pressed()) return;
+    Act();
+    smartPhoneManager->CallOn();
+    isCallObjectiveDone = true;
+}
+
+void PlayerRaycast::AimAtBedroomDoor() {
+    if (bedRoomDoorManager->isDoorOpen || !bedRoomDoorManager->canInteractWithDoor) return;
+    cursorManager->OnInteract();
+    if (!Pressed()) return;
+    Act();
+    bedRoomDoorManager->OpenDoor();
+    FreezeControl();
+    isOpenDoorObjectiveDone = true;
+    ShowObjectiveDone();
+    isOpenTheExitDoor = true;
+}
+
+void PlayerRaycast::AimAtKey(const std::string& tag) {
+    FirstSight();
+    if (keypadManager->isOpen) return;
+    cursorManager->OnInteract();
+    if (!Pressed()) return;
+    Act();
+    if (tag == "okpad")
+        keypadManager->Valide();
+    else if (tag == "padclear")
+        keypadManager->Clear();
+    else
+        keypadManager->AddNumber(tag.substr(0, 1));
+}
+
+void PlayerRaycast::AimAtExitDoor() {
+    FirstSight();
+    if (isOpenTheExitDoor || !keypadManager->isOpen) return;
+    cursorManager->OnInteract();
+    if (!Pressed()) return;
+    Act();
+    FreezeControl();
+    playerUI->SetActive(false);
+    endPanelBackroom->SetActive(true);
+    isOpenTheExitDoor = true;
+    StartLoadEndLevel();
+}
 
 PlayerRaycast::~PlayerRaycast() {
     if (instance == this) instance = nullptr;

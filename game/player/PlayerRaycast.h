@@ -1,6 +1,9 @@
-// The level's objective tracker on the player: one flag per objective, the objective-done banner
-// with its sound, the two maze missions marked in the notebook, and the end of the maze once its
-// exit door is open. Reachable from the level's other components as PlayerRaycast::instance.
+// The player's view ray and the level's objective tracker. At every physics step the ray looks for
+// something to use straight ahead (the phone, the bedroom door, a keypad key, the exit door), shows
+// the interaction cursor over it and acts on a press. The tracker holds one flag per objective,
+// shows the objective-done banner with its sound, marks the two maze missions in the notebook and
+// ends the maze once its exit door is open. Reachable from the level's other components as
+// PlayerRaycast::instance. It sits on the camera target, which turns with the body and the view.
 #pragma once
 
 #include "engine/audio/SoundClip.h"
@@ -12,9 +15,12 @@
 
 namespace nc {
 
+class BedRoomDoorManager;
 class BookNoteManager;
+class InteractCursorManager;
 class MediationSdk;
 class PlayerInputs;
+class SmartPhoneManager;
 class keypadManager;
 
 class PlayerRaycast : public Component {
@@ -22,7 +28,10 @@ class PlayerRaycast : public Component {
 public:
     NC_FIELD(float, rayLenght) = 5.0f;
     NC_FIELD(PlayerInputs*, playerInputs) = nullptr;
-    NC_FIELD(nc::keypadManager*, keypadManager) = nullptr;  // the maze only
+    NC_FIELD(InteractCursorManager*, cursorManager) = nullptr;
+    NC_FIELD(SmartPhoneManager*, smartPhoneManager) = nullptr;    // the bedroom only
+    NC_FIELD(BedRoomDoorManager*, bedRoomDoorManager) = nullptr;  // the bedroom only
+    NC_FIELD(nc::keypadManager*, keypadManager) = nullptr;        // the maze only
     NC_FIELD(bool, isOpenTheExitDoor) = false;
     NC_FIELD(SceneObject*, endPanelBackroom) = nullptr;
     NC_FIELD(SceneObject*, playerUI) = nullptr;
@@ -56,6 +65,8 @@ public:
 
     ~PlayerRaycast() override;
     void OnCreate() override { instance = this; }
+    void PhysicsTick() override { RayCast(); }
+    void RayCast();
 
     // Shows the banner with its sound; each call hides it 4.2 s later.
     void ShowObjectiveDone();
@@ -66,6 +77,14 @@ public:
     void StartLoadEndLevel() { StartSequence(LoadEndLevel()); }
 
 private:
+    bool Pressed() const;
+    void Act();  // after a press was acted on: the cursor's default look, the press spent
+    void FirstSight();
+    void AimAtPhone();
+    void AimAtBedroomDoor();
+    void AimAtKey(const std::string& tag);
+    void AimAtExitDoor();
+    static void FreezeControl();
     void MarkMissionDone(ui::Image& line, SceneObject& locker, SceneObject& unlocked);
     Sequence HideObjectiveDone();
     Sequence LoadEndLevel();

@@ -13,12 +13,15 @@ TEST(PlayerRunTest, LoadingScreenLeadsIntoTheMazeWhereThePlayerWalksAndSprints) 
     const std::string script =
         dir.Write("walk.jsonl", R"({"t": 0.0, "set": "LoadingManager.loadSceneIndex", "value": 3}
 {"t": 0.3, "key": "space"}
-{"scene": 3, "t": 0.5, "key": "w", "hold": 1.0}
-{"t": 2.0, "key": "left shift", "hold": 0.2}
-{"t": 3.0, "quit": true}
+{"scene": 3, "t": 11.0, "key": "space"}
+{"t": 11.2, "key": "space"}
+{"t": 11.4, "key": "space"}
+{"t": 11.5, "key": "w", "hold": 1.0}
+{"t": 13.0, "key": "left shift", "hold": 0.2}
+{"t": 14.0, "quit": true}
 )");
     const RunResult run =
-        RunGame({"--headless", "--scene", "5", "--input", script, "--seconds", "10", "--prefs", dir / "prefs",
+        RunGame({"--headless", "--scene", "5", "--input", script, "--seconds", "20", "--prefs", dir / "prefs",
                  "--trace", "-", "--watch", "FirstPersonController._speed", "--watch",
                  "FirstPersonController.targetSpeed"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -42,10 +45,11 @@ TEST(PlayerRunTest, LoadingScreenLeadsIntoTheMazeWhereThePlayerWalksAndSprints) 
             if (t <= before + 1e-6) value = v;
         return value;
     };
-    EXPECT_FLOAT_EQ(last(speed, 0.4), 0.0f) << "standing still";
-    EXPECT_FLOAT_EQ(last(speed, 1.4), 4.0f) << "walking reaches MoveSpeed";
-    EXPECT_FLOAT_EQ(last(target, 1.9), 0.0f) << "stopped again";
-    EXPECT_FLOAT_EQ(last(target, 2.1), 8.0f) << "sprinting aims at twice MoveSpeed";
+    // The opening and its tutorial hold the player until the third press at 11.4 s.
+    EXPECT_FLOAT_EQ(last(speed, 11.4), 0.0f) << "standing still";
+    EXPECT_FLOAT_EQ(last(speed, 12.4), 4.0f) << "walking reaches MoveSpeed";
+    EXPECT_FLOAT_EQ(last(target, 12.9), 0.0f) << "stopped again";
+    EXPECT_FLOAT_EQ(last(target, 13.1), 8.0f) << "sprinting aims at twice MoveSpeed";
     const auto hidden = std::find_if(trace.begin(), trace.end(), [](const auto& e) {
         return e["ev"] == "active" && e["obj"] == "Player/TouchControls/MoveStick" && e["on"] == false;
     });

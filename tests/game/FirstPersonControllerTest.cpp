@@ -81,8 +81,12 @@ TEST_F(FirstPersonControllerTest, SprintWithoutMoveInputRunsStraightAheadAndHide
     EXPECT_NEAR(Position().x - start.x, 0.0f, 1e-3f);
     EXPECT_TRUE(Sprinting());
     EXPECT_FALSE(engine.ActiveScene()->Find("Player/TouchControls/MoveStick")->ActiveSelf());
-    ExpectNear(engine.ActiveScene()->Find("Player/CameraRoot")->GetTransform().LocalPosition(),
-               engine.ActiveScene()->Find("Player/CameraRootSprint")->GetTransform().LocalPosition());
+    ExpectNear(
+        engine.ActiveScene()->Find("Player/CameraRootParent/CameraRoot")->GetTransform().LocalPosition(),
+        engine.ActiveScene()
+            ->Find("Player/CameraRootParent/CameraRootSprint")
+            ->GetTransform()
+            .LocalPosition());
     input->sprint = false;
     Run(0.1);
     EXPECT_TRUE(engine.ActiveScene()->Find("Player/TouchControls/MoveStick")->ActiveSelf());

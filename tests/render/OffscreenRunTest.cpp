@@ -15,9 +15,10 @@ TEST_P(OffscreenRunTest, MazeScreenshotIsAYellowCorridor) {
     const bool gles = GetParam();
     TempDir dir(gles ? "shot-gles" : "shot-gl");
     const std::string shot = dir / "maze.png";
-    std::vector<std::string> args = {"--offscreen",  "--scene",   "3",           "--size",
-                                     "320x180",      "--seconds", "0.3",         "--screenshot",
-                                     "0.25:" + shot, "--prefs",   dir / "prefs", "--stats"};
+    // After the fall into the maze (9 s), before the tutorial covers the view.
+    std::vector<std::string> args = {"--offscreen", "--scene",   "3",           "--size",
+                                     "320x180",     "--seconds", "9.6",         "--screenshot",
+                                     "9.5:" + shot, "--prefs",   dir / "prefs", "--stats"};
     if (gles) args.push_back("--gles");
     const RunResult run = RunGame(args);
     ASSERT_EQ(run.exitCode, 0) << run.err;

@@ -12,8 +12,9 @@ TEST(WindowRunTest, AWindowUnderXvfbShowsTheMaze) {
     TempDir dir("window");
     const std::string shot = dir / "window.png";
     // Not offscreen: SDL opens an X window and a GL context on it, and the SDL input device runs.
-    const RunResult run = RunGame({"--scene", "3", "--size", "320x180", "--dt", "0.02", "--seconds", "0.5",
-                                   "--screenshot", "0.4:" + shot, "--prefs", dir / "prefs"},
+    // After the fall into the maze (9 s), before the tutorial covers the view.
+    const RunResult run = RunGame({"--scene", "3", "--size", "320x180", "--dt", "0.02", "--seconds", "9.7",
+                                   "--screenshot", "9.6:" + shot, "--prefs", dir / "prefs"},
                                   {"xvfb-run", "-a", "-s", "-screen 0 640x360x24"});
     ASSERT_NE(run.exitCode, 127) << "xvfb-run is missing: tools/install-deps installs it";
     ASSERT_EQ(run.exitCode, 0) << run.err;

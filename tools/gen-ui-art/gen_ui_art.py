@@ -209,6 +209,37 @@ def vignette(size, seed):
     return rows
 
 
+def cursor_dot(size):
+    """The resting cursor: a soft bone-white dot, barely there."""
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            d = math.hypot(x + 0.5 - size / 2, y + 0.5 - size / 2) / (size / 2)
+            a = max(0.0, min(1.0, (0.8 - d) * 4))
+            row.append((230, 222, 205, clamp(a * 210)))
+        rows.append(row)
+    return rows
+
+
+def cursor_use(size, seed):
+    """The cursor over something usable: a worn ring round a dot, like a fingerprint's whorl."""
+    wobble = Noise(seed, 8)
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            dx, dy = x + 0.5 - size / 2, y + 0.5 - size / 2
+            d = math.hypot(dx, dy) / (size / 2)
+            angle = (math.atan2(dy, dx) + math.pi) / (2 * math.pi)
+            ring = max(0.0, 1 - abs(d - 0.78) / (0.07 + 0.03 * wobble.at(angle * 3, 0.2)))
+            dot = max(0.0, min(1.0, (0.16 - d) * 14))
+            a = max(ring * (0.65 + 0.35 * wobble.at(angle * 6, 0.7)), dot)
+            row.append((236, 226, 204, clamp(a * 235)))
+        rows.append(row)
+    return rows
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "../../content/textures/ui")
     os.makedirs(out, exist_ok=True)
@@ -228,6 +259,8 @@ def main():
         "badge.png": (48, 48, disc(48, 101, (170, 20, 12), (60, 6, 4), 4, 255)),
         "notebook_icon.png": (96, 96, notebook_icon(96, 103)),
         "vignette.png": (128, 128, vignette(128, 107)),
+        "cursor_dot.png": (32, 32, cursor_dot(32)),
+        "cursor_use.png": (96, 96, cursor_use(96, 109)),
     }
     for name, (w, h, pixels) in art.items():
         write_png(os.path.join(out, name), w, h, pixels)

@@ -80,6 +80,7 @@ bool MazeBuilder::Place(std::string& error) {
         !placeList(codeAreas, '1', "code area", onFloor) ||
         !placeList(digitLabels, 'a', "digit label", onWall))
         return false;
+    if (startMarker) atStart(*startMarker, layout_.Find('S').front());  // 'S' is there once, as checked
     const std::vector<MazeLayout::Cell> stops = layout_.Find('W');
     if (stops.size() != waypoints.size()) {
         error = "has " + std::to_string(stops.size()) + " waypoint cells 'W' for " +

@@ -31,7 +31,8 @@ public:
     NC_FIELD(float, panelLightRange) = 7.0f;
     NC_FIELD(float, flickeringPanels) = 0.2f;  // share of panels whose tube stutters now and then
     // The level's objects the grid places; each list must match its marks in number.
-    NC_FIELD(SceneObject*, start) = nullptr;  // 'S': the player
+    NC_FIELD(SceneObject*, start) = nullptr;        // 'S': the player
+    NC_FIELD(SceneObject*, startMarker) = nullptr;  // 'S' too: where the opening hands the player over
     NC_FIELD(SceneObject*, keypad) = nullptr;
     NC_FIELD(SceneObject*, exitDoor) = nullptr;
     NC_FIELD(std::vector<SceneObject*>, codeAreas);    // '1'..'4'
