@@ -42,15 +42,17 @@ struct BedroomTrace {
     }
 };
 
+// A "when" line whose value already holds counts its t from its turn, so the presses count from the
+// placements before them.
 TEST(BedroomRunTest, AScriptedPlayerLivesThroughTheBedroomAndReachesTheMaze) {
     TempDir dir("bedroom");
     const std::string script = dir.Write(
         "bedroom.jsonl",
         R"({"when": "StartBedRoomSceneManager.isStartSceneEnd", "t": 2.0, "click": "Hints/FirstTimeHint/Panel/Close"}
 {"when": "SmartPhoneManager.canInteractWithPhone", "t": 0.5, "goto": "tag:phone"}
-{"when": "SmartPhoneManager.canInteractWithPhone", "t": 0.7, "key": "e"}
+{"when": "SmartPhoneManager.canInteractWithPhone", "t": 0.2, "key": "e"}
 {"when": "SmartPhoneManager.callEnd", "t": 12.5, "goto": "tag:door"}
-{"when": "SmartPhoneManager.callEnd", "t": 12.7, "key": "e"}
+{"when": "SmartPhoneManager.callEnd", "t": 0.2, "key": "e"}
 {"scene": 5, "t": 0.5, "key": "space"}
 {"scene": 3, "t": 1.0, "quit": true}
 )");
