@@ -119,15 +119,36 @@ private:
             const std::size_t colon = key.rfind(':');
             const std::string childPath = key.substr(0, colon);
             Json* target = &expanded;
+            // A child that is itself a prefab instance takes the rest of the key as an override of
+            // its own, applied when it expands.
+            auto forward = [&](const std::string& rest) {
+                Json& nested = (*target)["overrides"][rest];
+                for (const auto& [field, value] : fields.items()) nested[field] = value;
+            };
             std::stringstream parts(childPath);
+            bool forwarded = false;
             for (std::string part; std::getline(parts, part, '/');) {
                 if (part.empty()) continue;
+                if (target != &expanded && target->contains("prefab")) {
+                    std::string rest = part;
+                    for (std::string more; std::getline(parts, more, '/');) rest += "/" + more;
+                    if (colon != std::string::npos) rest += key.substr(colon);
+                    forward(rest);
+                    forwarded = true;
+                    break;
+                }
                 Json* next = nullptr;
                 if (target->contains("children"))
                     for (Json& child : (*target)["children"])
                         if (child.is_object() && child.value("name", "") == part) next = &child;
                 if (!next) return Fail(at, override + ": no child '" + part + "' in prefab " + path, error);
                 target = next;
+            }
+            if (forwarded) continue;
+            const bool nestedRoot = target != &expanded && target->contains("prefab");
+            if (nestedRoot && colon != std::string::npos) {
+                forward(key.substr(colon));
+                continue;
             }
             if (colon == std::string::npos) {
                 for (const auto& [field, value] : fields.items()) (*target)[field] = value;

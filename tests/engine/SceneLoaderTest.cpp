@@ -24,6 +24,8 @@ protected:
             {"name": "Head", "components": [{"type": "Probe", "number": 1, "label": "head"}]}],
             "components": [{"type": "Probe", "label": "body", "other": "#~/Head"}]})");
         content.Write("prefabs/loop.json", R"({"prefab": "prefabs/loop.json"})");
+        content.Write("prefabs/squad.json", R"({"name": "Squad", "children": [
+            {"prefab": "prefabs/guard.json", "name": "Leader"}]})");
     }
     std::unique_ptr<Scene> Load(const std::string& text, std::string& error) {
         SceneData data;
@@ -89,6 +91,21 @@ TEST_F(SceneLoaderTest, PrefabsWithOverrides) {
     EXPECT_EQ(scene->Find("GuardB")->GetComponent<Probe>()->other, scene->Find("GuardB"));
     EXPECT_EQ(scene->Find("GuardB/Head")->GetComponent<Probe>()->number, 9);
     EXPECT_FALSE(scene->Find("GuardB/Head")->ActiveInHierarchy());
+}
+
+TEST_F(SceneLoaderTest, OverridesReachIntoANestedPrefab) {
+    std::string error;
+    auto scene = Load(R"({"objects": [{"prefab": "prefabs/squad.json", "overrides": {
+        "Leader/Head:Probe": {"number": 7}, "Leader/Head": {"tag": "Boss"}, "Leader:Probe": {"label": "lead"}}}]})",
+                      error);
+    ASSERT_TRUE(scene) << error;
+    EXPECT_EQ(scene->Find("Squad/Leader/Head")->GetComponent<Probe>()->number, 7);
+    EXPECT_EQ(scene->Find("Squad/Leader/Head")->Tag(), "Boss");
+    EXPECT_EQ(scene->Find("Squad/Leader")->GetComponent<Probe>()->label, "lead");
+    EXPECT_FALSE(Load(
+        R"({"objects": [{"prefab": "prefabs/squad.json", "overrides": {"Leader/Tail:Probe": {"number": 1}}}]})",
+        error));
+    EXPECT_NE(error.find("no child 'Tail' in prefab prefabs/guard.json"), std::string::npos) << error;
 }
 
 TEST_F(SceneLoaderTest, OnCreateRunsAfterLinksAndStartAfterAllCreates) {
