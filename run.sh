@@ -10,11 +10,11 @@ cmake --build build -j"$(nproc)" --target nightcall >&2
 if [ $# -eq 0 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run.sh: no display; playing a short tour offscreen with screenshots in build/screenshots/"
   mkdir -p build/screenshots
-  # The intro, the main menu, then the Play button through the loading screen into the maze: the
-  # fall, the corridor, the tutorial and a few steps.
-  exec build/app/nightcall --offscreen --input tools/offscreen-tour.jsonl --seconds 22.5 \
+  # The intro, the main menu, then the Play button through the loading screen into the bedroom:
+  # waking up at night, and the room when the player gets up.
+  exec build/app/nightcall --offscreen --input tools/offscreen-tour.jsonl --seconds 26 \
     --screenshot 3:build/screenshots/intro.png --screenshot 8.5:build/screenshots/menu.png \
-    --screenshot 12:build/screenshots/maze-fall.png --screenshot 19:build/screenshots/maze.png \
-    --screenshot 20.3:build/screenshots/maze-tutorial.png --screenshot 22.4:build/screenshots/maze-walk.png
+    --screenshot 13:build/screenshots/bedroom-waking.png --screenshot 19:build/screenshots/bedroom.png \
+    --screenshot 25.5:build/screenshots/bedroom-hint.png
 fi
 exec build/app/nightcall "$@"

@@ -26,8 +26,9 @@ struct RawWorld {
 
     explicit RawWorld(const PhysicsWorld& from) {
         for (const Collider* c : from.Colliders()) {
+            // The solid boxes: a view ray passes through trigger volumes (the code areas).
             const auto* box = dynamic_cast<const BoxCollider*>(c);
-            if (!box) continue;
+            if (!box || box->isTrigger) continue;
             const Transform& t = box->GetTransform();
             const Vec3 half = Scale(box->size, t.LossyScale()) * 0.5f;
             const Vec3 p = t.TransformPoint(box->center);
@@ -48,10 +49,18 @@ void BM_Physics_RayCastOverhead(benchmark::State& state) {
     const PhysicsWorld& world = maze.physics.World();
     RawWorld raw(world);
     std::vector<Vec3> origins, directions;
+    int n = 0;
     for (const Vec3& p : maze.FloorPoints(1000, 11)) {
-        const float a = static_cast<float>(origins.size()) * 2.39996f;
-        origins.push_back(p + Vec3{0, 1.6f, 0});
-        directions.push_back(Vec3{std::sin(a), -0.1f, std::cos(a)}.Normalized());
+        const float a = static_cast<float>(n++) * 2.39996f;
+        const Vec3 origin = p + Vec3{0, 1.6f, 0},
+                   direction = Vec3{std::sin(a), -0.1f, std::cos(a)}.Normalized();
+        // Rays that would meet a capsule or a sphere (the player, the creature) are left out: the
+        // baseline world holds the boxes alone.
+        RaycastHit hit;
+        if (world.RayCast(origin, direction, 5.0f, hit) && !dynamic_cast<const BoxCollider*>(hit.collider))
+            continue;
+        origins.push_back(origin);
+        directions.push_back(direction);
     }
     double ours = 0.0, direct = 0.0;
     int hitsOurs = 0, hitsDirect = 0;
@@ -76,9 +85,9 @@ void BM_Physics_RayCastOverhead(benchmark::State& state) {
     };
     TakeTurns(state, timeOurs, timeDirect);
     if (hitsOurs != hitsDirect) state.SkipWithError("the two worlds disagree");
-    const double n = static_cast<double>(state.iterations());
-    state.counters["ours_us"] = ours / n;
-    state.counters["bullet_us"] = direct / n;
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["ours_us"] = ours / iterations;
+    state.counters["bullet_us"] = direct / iterations;
     state.counters["overhead_pct"] = 100.0 * (ours / direct - 1.0);
 }
 BENCHMARK(BM_Physics_RayCastOverhead)->Unit(benchmark::kMicrosecond);

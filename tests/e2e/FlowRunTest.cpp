@@ -13,18 +13,18 @@ std::vector<int> ScenesOf(const std::vector<nlohmann::json>& trace) {
     return scenes;
 }
 
-TEST(FlowRunTest, BootMenuAndLoadingScreenLeadIntoTheMaze) {
+TEST(FlowRunTest, BootMenuAndLoadingScreenLeadIntoTheBedroom) {
     TempDir dir("flow");
     const std::string script = dir.Write("flow.jsonl", R"({"scene": 5, "t": 0.5, "key": "space"}
 {"scene": 1, "t": 0.5, "click": "Canvas/Main/PlayButton"}
 {"scene": 5, "t": 2.0, "touch": [0.5, 0.5]}
-{"scene": 3, "t": 1.0, "quit": true}
+{"scene": 2, "t": 1.0, "quit": true}
 )");
     const RunResult run = RunGame(
         {"--headless", "--input", script, "--seconds", "40", "--prefs", dir / "prefs", "--trace", "-"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto trace = TraceLines(run.out);
-    EXPECT_EQ(ScenesOf(trace), (std::vector<int>{0, 5, 1, 5, 3}));
+    EXPECT_EQ(ScenesOf(trace), (std::vector<int>{0, 5, 1, 5, 2}));
     // The intro runs its length before the game moves on; the loading screen waits for its press.
     const auto scenes = Events(trace, "scene");
     EXPECT_NEAR(scenes[1]["t"].get<double>(), 7.5, 0.05);
