@@ -92,7 +92,8 @@ TEST(CreatureRunTest, APlayerWhoGetsFarEnoughAwayEscapesWithItsStinger) {
         if (e["ev"] == "watch" && e["key"] == "SoundSource.clip" && e["obj"] == "Player/Breath")
             breathing.push_back(e["value"].dump());
     ASSERT_GE(breathing.size(), 3u);
-    EXPECT_NE(breathing[breathing.size() - 2].find("breath_scared"), std::string::npos) << "scared in the chase";
+    EXPECT_NE(breathing[breathing.size() - 2].find("breath_scared"), std::string::npos)
+        << "scared in the chase";
     EXPECT_NE(breathing.back().find("breath_calm"), std::string::npos) << "the player breathes calmly again";
 }
 
