@@ -35,6 +35,13 @@ bool SameColour(const Color& a, const Color& b) {
     return dr * dr + dg * dg + db * db + da * da < 1e-10f;
 }
 
+// "0pad" to "9pad", "okpad" and "padclear".
+bool IsKeypadKey(const std::string& tag) {
+    const bool digit =
+        tag.size() == 4 && tag.ends_with("pad") && std::isdigit(static_cast<unsigned char>(tag[0]));
+    return digit || tag == "okpad" || tag == "padclear";
+}
+
 }  // namespace
 
 void PlayerRaycast::RayCast() {
@@ -52,9 +59,7 @@ void PlayerRaycast::RayCast() {
             AimAtBedroomDoor();
         else if (tag == "exitDoor")
             AimAtExitDoor();
-        else if (tag == "okpad" || tag == "padclear" ||
-                 (tag.size() == 4 && tag.ends_with("pad") &&
-                  std::isdigit(static_cast<unsigned char>(tag[0]))))
+        else if (IsKeypadKey(tag))
             AimAtKey(tag);
         else
             cursorManager->OutInteract();

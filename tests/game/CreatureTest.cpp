@@ -6,7 +6,6 @@
 #include "engine/audio/AudioModule.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/SceneLoader.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/prefs/Prefs.h"
@@ -20,6 +19,8 @@
 #include "game/player/PlayerRaycast.h"
 
 #include "tests/VecExpect.h"
+
+#include "GameFixtures.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -104,14 +105,8 @@ protected:
     // A fresh level: the creature starts anew, as after the death screen's restart.
     void Load(const std::string& level) {
         FirstPersonController::canMove = FirstPersonController::canLook = true;
-        SceneData data;
         std::string error;
-        ASSERT_TRUE(ParseSceneText(NC_SOURCE_DIR "/content", "scenes/hunt.json", level, data, error))
-            << error;
-        std::unique_ptr<Scene> made = InstantiateScene(engine.Context(), data, error);
-        ASSERT_TRUE(made) << error;
-        made->EndLoad();
-        engine.SetScene(std::move(made));
+        ASSERT_TRUE(SetSceneFromText(engine, level, error)) << error;
         scene = engine.ActiveScene();
         creature = scene->Find("Creature");
         ai = creature->GetComponent<NpcAI>();

@@ -35,14 +35,12 @@ TEST(EndGameTest, TheMenuComesAfterTheClosingCutscenesLength) {
     engine.SetDeterministicLoads(true);
     Log::SetStderrEnabled(false);
     // The real closing cutscene (12 s); nothing here plays it, and the wait does not care.
-    std::unique_ptr<Scene> scene = SceneFromText(engine, R"({"name": "end", "objects": [
+    ASSERT_TRUE(SetSceneFromText(engine, R"({"name": "end", "objects": [
       {"name": "Ads", "components": [{"type": "MediationSdk"}]},
       {"name": "EndGame", "components": [{"type": "EndGameManager", "endCustcene": "cutscenes/end.json",
                                           "mediationSdk": "#Ads:MediationSdk"}]}]})",
-                                                 error);
-    ASSERT_TRUE(scene) << error;
-    scene->EndLoad();
-    engine.SetScene(std::move(scene));
+                                 error))
+        << error;
     LoadingManager::loadSceneIndex = 0;
     RunSeconds(engine, 11.95);
     EXPECT_EQ(engine.ActiveScene()->Name(), "end");

@@ -1,12 +1,13 @@
 // The first-person controller on the game's own player prefab, standing on a floor.
 #include "engine/anim/AnimationModule.h"
 #include "engine/core/Engine.h"
-#include "engine/core/SceneLoader.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/prefs/Prefs.h"
 #include "game/player/FirstPersonController.h"
 
 #include "tests/VecExpect.h"
+
+#include "GameFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -31,14 +32,8 @@ protected:
         engine.Context().Provide<Prefs>(prefs.get());
         engine.AddModule(physics);
         engine.AddModule(animation);
-        SceneData data;
         std::string error;
-        ASSERT_TRUE(ParseSceneText(NC_SOURCE_DIR "/content", "scenes/floor.json", kLevel, data, error))
-            << error;
-        std::unique_ptr<Scene> scene = InstantiateScene(engine.Context(), data, error);
-        ASSERT_TRUE(scene) << error;
-        scene->EndLoad();
-        engine.SetScene(std::move(scene));
+        ASSERT_TRUE(SetSceneFromText(engine, kLevel, error)) << error;
         player = engine.ActiveScene()->Find("Player");
         fpc = player->GetComponent<FirstPersonController>();
         input = player->GetComponent<PlayerInputs>();

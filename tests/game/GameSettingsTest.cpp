@@ -1,8 +1,9 @@
 // Brightness and camera sensitivity: first run, stored values, the slider handlers and damaged values.
 #include "engine/core/Engine.h"
-#include "engine/core/SceneLoader.h"
 #include "engine/prefs/Prefs.h"
 #include "game/settings/GameSettingsManager.h"
+
+#include "GameFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -36,14 +37,8 @@ protected:
     }
     // Loads the page and runs its first frame, so that the settings start.
     void Start() {
-        SceneData data;
         std::string error;
-        ASSERT_TRUE(ParseSceneText(NC_SOURCE_DIR "/content", "scenes/options.json", kPage, data, error))
-            << error;
-        std::unique_ptr<Scene> scene = InstantiateScene(engine.Context(), data, error);
-        ASSERT_TRUE(scene) << error;
-        scene->EndLoad();
-        engine.SetScene(std::move(scene));
+        ASSERT_TRUE(SetSceneFromText(engine, kPage, error)) << error;
         engine.Frame(1.0 / 60.0);
         settings = engine.ActiveScene()->ComponentsOf<GameSettingsManager>().front();
     }

@@ -85,10 +85,7 @@ protected:
         engine.Context().trace.OpenStream(&trace);
         Log::SetStderrEnabled(false);
         std::string error;
-        std::unique_ptr<Scene> scene = SceneFromText(engine, kRoom, error);
-        ASSERT_TRUE(scene) << error;
-        scene->EndLoad();
-        engine.SetScene(std::move(scene));
+        ASSERT_TRUE(SetSceneFromText(engine, kRoom, error)) << error;
         FirstPersonController::canMove = FirstPersonController::canLook = true;
         ray = Find("Player/View")->GetComponent<PlayerRaycast>();
         keypad = Find("Keypad")->GetComponent<keypadManager>();

@@ -13,6 +13,8 @@
 #include "game/levels/backroom/keypadManager.h"
 #include "game/player/PlayerRaycast.h"
 
+#include "GameFixtures.h"
+
 #include <gtest/gtest.h>
 
 namespace nc::test {
@@ -33,12 +35,7 @@ protected:
         Frame();
     }
     void TearDown() override { Log::SetStderrEnabled(true); }
-    void Frame(bool press = false) {
-        InputFeed feed(input);
-        feed.BeginFrame();
-        feed.SetKey(Key::Space, press);
-        engine.Frame(1.0 / 60.0);
-    }
+    void Frame(bool press = false) { FrameWithSpace(engine, input, press); }
     void Seconds(double s) {
         for (int i = 0; i < static_cast<int>(s * 60.0 + 0.5); ++i) Frame();
     }

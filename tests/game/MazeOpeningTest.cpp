@@ -48,10 +48,7 @@ protected:
         engine.Context().trace.OpenStream(&trace);
         Log::SetStderrEnabled(false);
         std::string error;
-        std::unique_ptr<Scene> scene = SceneFromText(engine, kOpening, error);
-        ASSERT_TRUE(scene) << error;
-        scene->EndLoad();
-        engine.SetScene(std::move(scene));
+        ASSERT_TRUE(SetSceneFromText(engine, kOpening, error)) << error;
         FirstPersonController::canMove = FirstPersonController::canLook = true;
         tutorial = engine.ActiveScene()->ComponentsOf<TutoManager>().front();
     }
@@ -60,12 +57,7 @@ protected:
         Log::SetStderrEnabled(true);
         FirstPersonController::canMove = FirstPersonController::canLook = true;
     }
-    void Frame(bool press = false) {
-        InputFeed feed(input);
-        feed.BeginFrame();
-        feed.SetKey(Key::Space, press);
-        engine.Frame(1.0 / 60.0);
-    }
+    void Frame(bool press = false) { FrameWithSpace(engine, input, press); }
     void Seconds(double s) {
         for (int i = 0; i < static_cast<int>(s * 60.0 + 0.5); ++i) Frame();
     }

@@ -2,11 +2,12 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Register.h"
-#include "engine/core/SceneLoader.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/prefs/Prefs.h"
 #include "game/player/BreathManager.h"
 #include "game/player/CharacterFootSteps.h"
+
+#include "GameFixtures.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -55,14 +56,8 @@ protected:
     void SetUp() override {
         engine.AddModule(physics);
         engine.Context().trace.OpenStream(&trace);
-        SceneData data;
         std::string error;
-        ASSERT_TRUE(ParseSceneText(NC_SOURCE_DIR "/content", "scenes/floors.json", kLevel, data, error))
-            << error;
-        std::unique_ptr<Scene> scene = InstantiateScene(engine.Context(), data, error);
-        ASSERT_TRUE(scene) << error;
-        scene->EndLoad();
-        engine.SetScene(std::move(scene));
+        ASSERT_TRUE(SetSceneFromText(engine, kLevel, error)) << error;
         player = engine.ActiveScene()->Find("Player");
         walker = player->GetComponent<TestWalker>();
         steps = player->GetComponent<CharacterFootSteps>();
