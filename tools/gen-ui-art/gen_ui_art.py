@@ -76,6 +76,26 @@ def framed(width, height, border, seed, base, edge, alpha=255):
     return rows
 
 
+def lit(width, height, border, seed, base, edge):
+    """A panel lit from its rim: an unbroken red edge whose glow bleeds into the dark fill."""
+    grime = Noise(seed, 8)
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            u, v = (x + 0.5) / width, (y + 0.5) / height
+            d = min(x, y, width - 1 - x, height - 1 - y)
+            g = 0.6 + 0.8 * grime.at(u, v)
+            if d < border * 0.35:
+                c = [edge[i] * (0.85 + 0.15 * g) for i in range(3)]
+            else:
+                glow = math.exp(-(d - border * 0.35) / (border * 0.45))
+                c = [base[i] * g + edge[i] * 0.55 * glow for i in range(3)]
+            row.append((clamp(c[0]), clamp(c[1]), clamp(c[2]), 255))
+        rows.append(row)
+    return rows
+
+
 def handle(size, seed):
     """A round stud: bone-coloured with a dark ring, soft at the edge."""
     grime = Noise(seed, 6)
@@ -281,6 +301,7 @@ def main():
         "stick_knob.png": (64, 64, disc(64, 67, (150, 140, 120), (90, 14, 10), 4, 200)),
         "touch_button.png": (96, 96, disc(96, 71, (30, 22, 20), (140, 22, 14), 5, 150)),
         "button_hot.png": (64, 64, framed(64, 64, 16, 29, (52, 16, 12), (210, 40, 24))),
+        "button_active.png": (64, 64, lit(64, 64, 16, 113, (40, 10, 8), (235, 48, 26))),
         "notebook_page.png": (384, 448, paper(384, 448, 83)),
         "lock.png": (64, 64, lock(64, 89)),
         "ink_ring.png": (96, 96, ink_ring(96, 97)),
