@@ -8,6 +8,7 @@
 #include "engine/physics/ColliderGeometry.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/QualitySettings.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -31,6 +32,7 @@ class GameMaze {
 public:
     GameMaze() : nav({}), engine(NC_CONTENT_DIR) {
         engine.Context().Provide<Prefs>(&prefs);
+        engine.Context().Provide<QualitySettings>(&quality);
         engine.AddModule(physics);
         engine.AddModule(nav);
         std::string error;
@@ -63,6 +65,7 @@ public:
 
     static constexpr int kBackroom = 3;
     Prefs prefs{std::filesystem::path()};
+    QualitySettings quality;
     PhysicsModule physics;
     NavModule nav;
     Engine engine;

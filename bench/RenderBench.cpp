@@ -30,6 +30,7 @@ public:
         config.gles = gles;
         config.vsync = false;
         engine_.Context().Provide<Prefs>(&prefs_);
+        engine_.Context().Provide<QualitySettings>(&quality_);
         if (!engine_.LoadCatalogue(error)) return false;
         quality_.LoadOrKeepBuiltIn(engine_.ContentRoot() / "quality.json");
         renderer_ = Renderer::Create(config, quality_, error);

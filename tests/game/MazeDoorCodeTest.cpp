@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/StringTable.h"
 #include "engine/ui/WorldTextLabel.h"
@@ -25,6 +26,7 @@ protected:
     void SetUp() override {
         Log::SetStderrEnabled(false);
         engine.Context().Provide<Prefs>(&prefs);
+        engine.Context().Provide<QualitySettings>(&quality);
         engine.Context().Provide<Input>(&input);
         engine.SetDeterministicLoads(true);
         std::string error;
@@ -49,6 +51,7 @@ protected:
 
     Engine engine{NC_SOURCE_DIR "/content"};
     Prefs prefs{std::filesystem::path()};  // in memory
+    QualitySettings quality;
     ui::StringTable strings;
     Time clock;
     Input input{clock};

@@ -4,6 +4,7 @@
 #include "engine/core/Register.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/QualitySettings.h"
 #include "game/player/BreathManager.h"
 #include "game/player/CharacterFootSteps.h"
 
@@ -218,7 +219,9 @@ TEST(BedroomFloorTest, ThePlayerPrefabLandsOnTheBedroomsWoodenFloor) {
     Prefs prefs(folder);
     Engine engine{NC_SOURCE_DIR "/content"};
     PhysicsModule physics;
+    QualitySettings quality;
     engine.Context().Provide<Prefs>(&prefs);
+    engine.Context().Provide<QualitySettings>(&quality);
     engine.AddModule(physics);
     std::ostringstream trace;
     engine.Context().trace.OpenStream(&trace);
