@@ -118,14 +118,14 @@ TEST_F(QualitySettingsTest, AStoreHoldingOneKeyFillsInOnlyTheOther) {
 TEST_F(QualitySettingsTest, EachChoiceAppliesStoresAndRemembersItsLevel) {
     Start(1);
     const struct {
-        void (QualitySettingsManager::*choose)();
+        void (*choose)(QualitySettingsManager&);
         int level;
-    } choices[] = {{&QualitySettingsManager::SetQualityToLow, 0},
-                   {&QualitySettingsManager::SetQualityToMedium, 1},
-                   {&QualitySettingsManager::SetQualityToHigh, 2},
-                   {&QualitySettingsManager::SetQualityToUltra, 3}};
+    } choices[] = {{[](QualitySettingsManager& m) { m.SetQualityToLow(); }, 0},
+                   {[](QualitySettingsManager& m) { m.SetQualityToMedium(); }, 1},
+                   {[](QualitySettingsManager& m) { m.SetQualityToHigh(); }, 2},
+                   {[](QualitySettingsManager& m) { m.SetQualityToUltra(); }, 3}};
     for (const auto& c : choices) {
-        (settings->*c.choose)();
+        c.choose(*settings);
         EXPECT_EQ(quality.GetLevel(), c.level);
         EXPECT_EQ(Stored("quality"), c.level);
         EXPECT_EQ(settings->graphiqueIndex, c.level);
