@@ -105,8 +105,18 @@ private:
         if (!ReadPrefab(path, expanded, why)) return Fail(where / "prefab", place + ": prefab " + why, error);
         if (!expanded.is_object())
             return Fail(where, place + ": prefab " + path + ": expected one object", error);
-        for (const auto& [key, value] : instance.items())
-            if (key != "prefab" && key != "overrides") expanded[key] = value;
+        // The instance's own keys replace the prefab's, except its components and children, which
+        // come after the prefab's own.
+        for (const auto& [key, value] : instance.items()) {
+            if (key == "prefab" || key == "overrides") continue;
+            const bool added = (key == "components" || key == "children") && value.is_array() &&
+                               expanded.contains(key) && expanded[key].is_array();
+            if (!added) {
+                expanded[key] = value;
+                continue;
+            }
+            for (const Json& item : value) expanded[key].push_back(item);
+        }
         if (!instance.contains("overrides")) return true;
         const Json& overrides = instance["overrides"];
         if (!overrides.is_object())

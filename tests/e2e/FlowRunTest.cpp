@@ -16,7 +16,8 @@ std::vector<int> ScenesOf(const std::vector<nlohmann::json>& trace) {
 TEST(FlowRunTest, BootMenuAndLoadingScreenLeadIntoTheBedroom) {
     TempDir dir("flow");
     const std::string script = dir.Write("flow.jsonl", R"({"scene": 5, "t": 0.5, "key": "space"}
-{"scene": 1, "t": 0.5, "click": "Canvas/Main/PlayButton"}
+{"scene": 1, "t": 0.5, "key": "space"}
+{"t": 2.5, "click": "Canvas/Menu/Main/Play"}
 {"scene": 5, "t": 2.0, "touch": [0.5, 0.5]}
 {"scene": 2, "t": 1.0, "quit": true}
 )");
