@@ -323,6 +323,35 @@ def edge_shadow(size, seed):
     return rows
 
 
+def warning_sign(size, seed):
+    """The boot warning's sign: a worn blood-red triangle round a bone-white exclamation mark."""
+    grime = Noise(seed, 7)
+    rows = []
+    top, bottom, half_base = size * 0.08, size * 0.92, size * 0.46
+    for y in range(size):
+        row = []
+        for x in range(size):
+            px, py = x + 0.5, y + 0.5
+            dx = abs(px - size / 2)
+            # Distance inside each edge of the triangle: the base, then the two slanted sides.
+            slope = half_base / (bottom - top)
+            side = ((py - top) * slope - dx) / math.hypot(1, slope)
+            inside = min(bottom - py, side)
+            a = max(0.0, min(1.0, inside + 0.5))
+            g = 0.6 + 0.7 * grime.at(px / size, py / size)
+            bar = dx < size * 0.045 and size * 0.36 < py < size * 0.7
+            dot = math.hypot(dx, py - size * 0.79) < size * 0.05
+            if bar or dot:
+                c = (205 * g, 194 * g, 170 * g)
+            elif inside < size * 0.07:
+                c = (150 * g, 20 * g, 12 * g)  # the rim
+            else:
+                c = (28 * g, 9 * g, 7 * g)
+            row.append((clamp(c[0]), clamp(c[1]), clamp(c[2]), clamp(a * 255)))
+        rows.append(row)
+    return rows
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "../../content/textures/ui")
     os.makedirs(out, exist_ok=True)
@@ -349,6 +378,7 @@ def main():
         "icon_videos.png": (64, 64, shade_mask(64, play_triangle, 127)),
         "icon_rate.png": (64, 64, shade_mask(64, star, 131)),
         "menu_vignette.png": (128, 128, edge_shadow(128, 137)),
+        "warning.png": (128, 128, warning_sign(128, 113)),
     }
     for name, (w, h, pixels) in art.items():
         write_png(os.path.join(out, name), w, h, pixels)
