@@ -49,6 +49,7 @@ void AudioSettingsManager::OnStart() {
 }
 
 void AudioSettingsManager::SetDefaultVolume() {
+    if (!Enabled()) return;  // switched off for want of its wiring (logged at start)
     for (const Channel& channel : {Master(), Music(), Sfx()}) {
         channel.slider->SetValue(kDefaultVolume);
         Apply(channel);
@@ -65,6 +66,7 @@ void AudioSettingsManager::LoadAudioDate() {
 }
 
 void AudioSettingsManager::Change(const Channel& channel) {
+    if (!Enabled()) return;
     channel.slider->SetValue(std::clamp(channel.slider->value, kMinVolume, 1.0f));
     Apply(channel);
     Store(channel);

@@ -16,6 +16,7 @@
 
 #include <fstream>
 #include <map>
+#include <sstream>
 
 namespace nc::test {
 namespace {
@@ -179,6 +180,28 @@ TEST_F(AudioSettingsTest, AVolumeHoldsInTheNextSceneAndAfterARestart) {
     Start();
     ExpectChannel(1, 0.25f, "0.25", db);
     ExpectChannel(2, 0.5f, "0.50", 20.0f * std::log10(0.5f));
+}
+
+TEST_F(AudioSettingsTest, APageMissingItsWiringSaysWhatAndLeavesTheVolumesAlone) {
+    std::ostringstream trace;
+    engine.Context().trace.OpenStream(&trace);
+    Log::SetStderrEnabled(false);
+    std::string error;
+    ASSERT_TRUE(SetSceneFromText(engine, R"({"name": "options", "objects": [
+      {"name": "Music", "components": [{"type": "Slider", "value": 0.7,
+          "onValueChanged": [{"target": "#Settings:AudioSettingsManager", "op": "ChangeMusicVolume"}]}]},
+      {"name": "Settings", "components": [{"type": "AudioSettingsManager", "gameAudioMixer": "GameMixer"}]}]})",
+                                 error))
+        << error;
+    engine.Frame(1.0 / 60.0);
+    engine.ActiveScene()->Find("Music")->GetComponent<ui::Slider>()->SetValue(0.2f);
+    Log::SetStderrEnabled(true);
+    EXPECT_NE(
+        trace.str().find("AudioSettingsManager on Settings: not linked: masterScrollbar, musicScrollbar, "
+                         "SfxScrollbar, masterVoulumeValueText, musicVolumeValueText, sfxVolumeValueText"),
+        std::string::npos)
+        << trace.str();
+    EXPECT_FALSE(prefs->HasKey("music"));
 }
 
 }  // namespace
