@@ -10,11 +10,13 @@ cmake --build build -j"$(nproc)" --target nightcall >&2
 if [ $# -eq 0 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run.sh: no display; playing a short tour offscreen with screenshots in build/screenshots/"
   mkdir -p build/screenshots
-  # The intro, the main menu, then the Play button through the loading screen into the bedroom:
-  # waking up at night, and the room when the player gets up.
-  exec build/app/nightcall --offscreen --input tools/offscreen-tour.jsonl --seconds 26 \
-    --screenshot 3:build/screenshots/intro.png --screenshot 8.5:build/screenshots/menu.png \
-    --screenshot 13:build/screenshots/bedroom-waking.png --screenshot 19:build/screenshots/bedroom.png \
-    --screenshot 25.5:build/screenshots/bedroom-hint.png
+  # The intro, the warning, the boot's interstitial, the title and the main menu, then the Play
+  # button through the loading screen into the bedroom: waking up at night, and the room when the
+  # player gets up.
+  exec build/app/nightcall --offscreen --input tools/offscreen-tour.jsonl --seconds 36.6 \
+    --screenshot 3:build/screenshots/intro.png --screenshot 7.5:build/screenshots/warning.png \
+    --screenshot 12.5:build/screenshots/ad.png --screenshot 16.4:build/screenshots/title.png \
+    --screenshot 18.6:build/screenshots/menu.png --screenshot 23.6:build/screenshots/bedroom-waking.png \
+    --screenshot 29.6:build/screenshots/bedroom.png --screenshot 36.1:build/screenshots/bedroom-hint.png
 fi
 exec build/app/nightcall "$@"

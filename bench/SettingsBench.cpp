@@ -1,47 +1,51 @@
-// The per-frame cost of the shown graphics page: six choice buttons checking the store and
-// painting the current choices, and a level's post-processing switch.
+// A volume slider dragged on the audio page: what one change costs the frame (the clamp, the
+// decibels, the mixer, the label and the write to the store, whose file follows in the background).
+#include "engine/audio/AudioModule.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/render/QualitySettings.h"
+#include "engine/ui/Slider.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <filesystem>
 
-namespace nc::bench {
+namespace nc {
 namespace {
 
-const char* kPage = R"({"name": "page", "objects": [
-  {"name": "PostProcessing"},
-  {"name": "Quality", "components": [{"type": "PostProcessingManager", "ppp": "#PostProcessing",
-      "settingsManager": "#Quality/GraphicsOptions:QualitySettingsManager"}],
-   "children": [{"prefab": "prefabs/ui/graphics_options.json", "name": "GraphicsOptions",
-                 "overrides": {"Page": {"active": true}}}]}]})";
-
-void BM_Settings_GraphicsPageFrame(benchmark::State& state) {
-    Engine engine{NC_CONTENT_DIR};
-    Prefs prefs{""};  // in memory only
-    QualitySettings quality;
+void BM_AudioSettings_SliderDrag(benchmark::State& state) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "nightcall-bench-prefs";
+    std::filesystem::remove_all(folder);
+    Engine engine(NC_CONTENT_DIR);
+    AudioModule audio(AudioOutput::Silent);
+    engine.AddModule(audio);
+    Prefs prefs(folder);
     engine.Context().Provide<Prefs>(&prefs);
-    engine.Context().Provide<QualitySettings>(&quality);
     SceneData data;
     std::string error;
-    std::unique_ptr<Scene> scene;
-    if (ParseSceneText(NC_CONTENT_DIR, "scenes/page.json", kPage, data, error))
-        scene = InstantiateScene(engine.Context(), data, error);
-    if (!scene) {
-        std::fprintf(stderr, "bench: the graphics page: %s\n", error.c_str());
-        std::exit(1);
+    if (!ParseSceneText(
+            NC_CONTENT_DIR, "scenes/bench.json",
+            R"({"name": "bench", "objects": [{"prefab": "prefabs/ui/audio_options.json", "name": "A"}]})",
+            data, error)) {
+        state.SkipWithError(error.c_str());
+        return;
     }
+    std::unique_ptr<Scene> scene = InstantiateScene(engine.Context(), data, error);
     scene->EndLoad();
     engine.SetScene(std::move(scene));
     engine.Frame(1.0 / 60.0);
-    for (auto _ : state) engine.Frame(1.0 / 60.0);
+    auto* music = engine.ActiveScene()->Find("A/Page/Music")->GetComponent<ui::Slider>();
+    float value = 0.5f;
+    for (auto _ : state) {
+        value = value > 0.5f ? 0.25f : 0.75f;
+        music->SetValue(value);
+    }
     state.SetItemsProcessed(state.iterations());
+    engine.Shutdown();
+    prefs.Flush();
+    std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_Settings_GraphicsPageFrame);
+BENCHMARK(BM_AudioSettings_SliderDrag);
 
 }  // namespace
-}  // namespace nc::bench
+}  // namespace nc

@@ -201,6 +201,14 @@ struct Codec<std::shared_ptr<A>, std::enable_if_t<std::is_base_of_v<Asset, A>>> 
 
 template <class T>
 struct Codec<std::vector<T>> {
+    // "[i]: what". Built by appending: gcc 12 warns falsely (-Wrestrict) on a literal + string that
+    // is inlined deep in a small file.
+    static void PrefixIndex(std::size_t i, std::string& error) {
+        std::string where = "[";
+        where += std::to_string(i);
+        where += "]: ";
+        error = where + error;
+    }
     static bool Parse(const Json& j, Apply<std::vector<T>>& out, const ParseContext& ctx,
                       std::string& error) {
         if (!j.is_array()) {
@@ -210,7 +218,7 @@ struct Codec<std::vector<T>> {
         std::vector<Apply<T>> items(j.size());
         for (std::size_t i = 0; i < j.size(); ++i) {
             if (!Codec<T>::Parse(j[i], items[i], ctx, error)) {
-                error = "[" + std::to_string(i) + "]: " + error;
+                PrefixIndex(i, error);
                 return false;
             }
         }
@@ -218,7 +226,7 @@ struct Codec<std::vector<T>> {
             std::vector<T> values(items.size());
             for (std::size_t i = 0; i < items.size(); ++i)
                 if (!items[i](values[i], links, err)) {
-                    err = "[" + std::to_string(i) + "]: " + err;
+                    PrefixIndex(i, err);
                     return false;
                 }
             target = std::move(values);

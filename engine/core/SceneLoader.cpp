@@ -106,7 +106,7 @@ private:
         if (!expanded.is_object())
             return Fail(where, place + ": prefab " + path + ": expected one object", error);
         for (const auto& [key, value] : instance.items())
-            if (key != "prefab" && key != "overrides") expanded[key] = value;
+            if (key != "prefab" && key != "overrides") SetObjectKey(expanded, key, value);
         if (!instance.contains("overrides")) return true;
         const Json& overrides = instance["overrides"];
         if (!overrides.is_object())
@@ -151,7 +151,7 @@ private:
                 continue;
             }
             if (colon == std::string::npos) {
-                for (const auto& [field, value] : fields.items()) (*target)[field] = value;
+                for (const auto& [field, value] : fields.items()) SetObjectKey(*target, field, value);
                 continue;
             }
             const std::string typeName = key.substr(colon + 1);
@@ -167,6 +167,18 @@ private:
             for (const auto& [field, value] : fields.items()) (*component)[field] = value;
         }
         return true;
+    }
+
+    // An instance's (or an override's) own keys replace the prefab object's, except its components
+    // and children, which come after the prefab's own.
+    static void SetObjectKey(Json& object, const std::string& key, const Json& value) {
+        const bool added = (key == "components" || key == "children") && value.is_array() &&
+                           object.contains(key) && object[key].is_array();
+        if (!added) {
+            object[key] = value;
+            return;
+        }
+        for (const Json& item : value) object[key].push_back(item);
     }
 
     // A level repeats a few prefabs hundreds of times: each file is read and parsed once a scene.

@@ -102,6 +102,7 @@ struct SceneRenderer::View {
     Frustum frustum;
     int pixelLights = 0;
     const RenderSettings* settings = nullptr;
+    Vec4 fogColor;  // nothing without fog
     std::vector<Vec4> lightPosition, lightColor, lightSpot;
 };
 
@@ -181,6 +182,10 @@ void SceneRenderer::Render(Camera& camera, Scene& scene, GpuTarget target, int w
     // Read after the hooks: a mirror changes the light count only for its own reflection.
     view.pixelLights = PixelLights();
     view.settings = FindSettings(scene);
+    if (view.settings && view.settings->fog) {
+        const Color& c = view.settings->fogColor;
+        view.fogColor = {c.r, c.g, c.b, 1.0f};
+    }
     std::vector<SceneLight> lights;
     GatherLights(scene, view, lights);
     std::vector<Vec4> extra(lights.size());
@@ -403,8 +408,6 @@ void SceneRenderer::PrepareProgram(ShaderProgram& p, const View& view, const std
     const Color ambient = s ? s->ambientLight : Color{0.2f, 0.2f, 0.2f, 1.0f};
     device_.SetUniform(p.Location("uAmbient"), Vec3{ambient.r, ambient.g, ambient.b});
     const bool fog = s && s->fog;
-    device_.SetUniform(p.Location("uFogColor"),
-                       fog ? Vec4{s->fogColor.r, s->fogColor.g, s->fogColor.b, 1.0f} : Vec4{});
     device_.SetUniform(p.Location("uFogDensity"), fog ? std::max(s->fogDensity, 0.0f) : 0.0f);
     const int count = static_cast<int>(lights.size());
     device_.SetUniformArray(p.Location("uLightPosition"), view.lightPosition.data(), count);
@@ -489,6 +492,10 @@ void SceneRenderer::DrawItems(std::vector<Item>& items, const View& view,
             }
             if (bound != &material) {
                 BindMaterial(*program, material);
+                // Fog hides an additive surface by fading what it adds, never by adding the fog's
+                // colour over whatever lies behind it.
+                device_.SetUniform(program->Location("uFogColor"),
+                                   material.Blend() == BlendMode::Additive ? Vec4{} : view.fogColor);
                 bound = &material;
             }
             RasterState state;

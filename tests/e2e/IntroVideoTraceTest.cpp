@@ -6,7 +6,7 @@
 namespace nc::e2e {
 namespace {
 
-TEST(IntroVideoTraceTest, PlaysSevenSecondsOnGameTimeAndTracesTheSameEachRun) {
+TEST(IntroVideoTraceTest, PlaysOnGameTimeUntilTheBootStopsItAtFiveSecondsAndTracesTheSameEachRun) {
     TempDir dir("intro-trace");
     const std::vector<std::string> args = {"--headless", "--scene",     "0",       "--seconds", "8",
                                            "--prefs",    dir / "prefs", "--trace", "-"};
@@ -16,10 +16,10 @@ TEST(IntroVideoTraceTest, PlaysSevenSecondsOnGameTimeAndTracesTheSameEachRun) {
     ASSERT_GE(video.size(), 3u) << first.out;
     EXPECT_EQ(video[0]["op"], "prepared");
     EXPECT_EQ(video[1]["op"], "play");
-    EXPECT_EQ(video[2]["op"], "end");
+    EXPECT_EQ(video[2]["op"], "stop") << "the 7 s intro never reaches its end";
     EXPECT_EQ(video[2]["clip"], "video/intro.webm");
-    const double length = video[2]["t"].get<double>() - video[1]["t"].get<double>();
-    EXPECT_NEAR(length, 7.0, 1.0 / 60.0 + 1e-6);
+    const double shown = video[2]["t"].get<double>() - video[1]["t"].get<double>();
+    EXPECT_NEAR(shown, 5.0, 1e-6);
     EXPECT_EQ(first.out, RunGame(args).out);
 }
 

@@ -93,6 +93,23 @@ TEST_F(SceneLoaderTest, PrefabsWithOverrides) {
     EXPECT_FALSE(scene->Find("GuardB/Head")->ActiveInHierarchy());
 }
 
+TEST_F(SceneLoaderTest, AnInstanceAddsComponentsAndChildrenToItsPrefabs) {
+    std::string error;
+    auto scene = Load(R"({"objects": [{"prefab": "prefabs/guard.json", "name": "Guard",
+        "components": [{"type": "Probe", "label": "extra"}], "children": [{"name": "Badge"}],
+        "overrides": {"Head": {"children": [{"name": "Hat"}]}}}]})",
+                      error);
+    ASSERT_TRUE(scene) << error;
+    SceneObject* guard = scene->Find("Guard");
+    std::vector<std::string> labels;
+    for (Probe* probe : guard->GetComponents<Probe>()) labels.push_back(probe->label);
+    EXPECT_EQ(labels, (std::vector<std::string>{"body", "extra"}));
+    EXPECT_NE(scene->Find("Guard/Head"), nullptr);
+    EXPECT_NE(scene->Find("Guard/Badge"), nullptr);
+    EXPECT_NE(scene->Find("Guard/Head/Hat"), nullptr) << "an override adds to a child the same way";
+    EXPECT_EQ(scene->Find("Guard/Head")->GetComponent<Probe>()->label, "head");
+}
+
 TEST_F(SceneLoaderTest, OverridesReachIntoANestedPrefab) {
     std::string error;
     auto scene = Load(R"({"objects": [{"prefab": "prefabs/squad.json", "overrides": {

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace nc::test {
 namespace {
 
@@ -48,7 +50,8 @@ protected:
         return player->GetTransform().Find("Body")->Owner().GetComponent<Animator>()->GetBool("IsSprinting");
     }
 
-    const fs::path folder = fs::path(NC_TEST_TMP) / "fpc-prefs";
+    // One folder a process: the cases run side by side, each in a process of its own.
+    const fs::path folder = fs::path(NC_TEST_TMP) / ("fpc-prefs-" + std::to_string(::getpid()));
     Engine engine{NC_SOURCE_DIR "/content"};
     std::unique_ptr<Prefs> prefs;
     PhysicsModule physics;

@@ -1,5 +1,6 @@
 // The built binary playing the intro video in the boot scene offscreen: a sequence of screenshots
-// shows the studio mark flicker up out of black and fall away again.
+// shows the studio mark flicker up out of black, then, once the boot stops the video at 5 s, the
+// warning panel standing still in its place.
 #include "../e2e/GameRun.h"
 
 #include "engine/render/Image.h"
@@ -21,9 +22,9 @@ double MiddleBrightness(const Image& image) {
     return sum / count;
 }
 
-TEST(IntroVideoRunTest, TheBootSceneShowsTheMarkRiseOutOfBlackAndFade) {
+TEST(IntroVideoRunTest, TheBootSceneShowsTheMarkRiseOutOfBlackThenTheWarning) {
     TempDir dir("intro");
-    const double times[] = {0.5, 3.2, 4.5, 6.95};
+    const double times[] = {0.5, 3.2, 4.5, 6.0, 6.95};
     std::vector<std::string> args = {"--offscreen", "--scene", "0",          "--size",
                                      "320x180",     "--prefs", dir / "prefs"};
     for (double t : times) {
@@ -42,8 +43,9 @@ TEST(IntroVideoRunTest, TheBootSceneShowsTheMarkRiseOutOfBlackAndFade) {
     EXPECT_LT(MiddleBrightness(shots[0]), 4.0);   // black before the tube catches
     EXPECT_GT(MiddleBrightness(shots[1]), 15.0);  // the sting: the mark locks on
     EXPECT_GT(MiddleBrightness(shots[2]), 10.0);  // held, humming
-    EXPECT_LT(MiddleBrightness(shots[3]), 4.0);   // gone again at the end
     EXPECT_NE(shots[1].pixels, shots[2].pixels);  // moving, not a still
+    EXPECT_GT(MiddleBrightness(shots[3]), 10.0);  // the warning's heading and lines
+    EXPECT_EQ(shots[3].pixels, shots[4].pixels);  // where the video would have faded, a still page
 }
 
 }  // namespace

@@ -113,6 +113,25 @@ TEST_P(RenderTest, ExponentialFogFallsOffWithDistance) {
     }
 }
 
+TEST_P(RenderTest, FogFadesWhatAnAdditiveSurfaceAddsWithoutAddingItsColour) {
+    // Rain sheets and glows far in a blue fog: they fade out, they must not paint the fog's blue
+    // over the black behind them (nor once more for each sheet).
+    const float density = 0.15f, distance = 6.0f;
+    TestScene s;
+    RenderSettings* settings = s.Settings();
+    settings->fog = true;
+    settings->fogDensity = density;
+    settings->fogColor = {0, 0, 1, 1};
+    s.AddCamera({0, 0, 0}, {}, CameraClear::Color, Color::Black());
+    auto glow = MakeMaterial("unlit", Color::White());
+    glow->SetBlend(BlendMode::Additive);
+    s.AddMesh("quad", {0, 0, distance}, glow, {100, 100, 1});
+    s.AddMesh("quad", {0, 0, distance + 0.01f}, glow, {100, 100, 1});
+    const Rgb px = Center(s);
+    EXPECT_NEAR(px.r, Encoded(2.0f * std::exp(-density * distance)), 3);
+    EXPECT_EQ(px.b, px.r) << "no fog colour added";
+}
+
 TEST_P(RenderTest, RenderTextureIsDrawnOnAQuad) {
     for (bool byCode : {false, true}) {
         TestScene s;

@@ -743,6 +743,44 @@ Color Grain(float u, float v) {
     return Grey(Clamp01(0.5f + 0.45f * fine + 0.25f * clump));
 }
 
+Color ExitConcrete(float u, float v) {
+    // Cast concrete of a service corridor: cold grey, cloudy, pocked with air holes, two formwork
+    // joints a tile, and rust-brown streaks running down from them.
+    Color c = Hex(0x6E7276) * (1.0f + 0.35f * Fbm(u, v, 4, 4, 5, 1301u) + 0.12f * Fbm(u, v, 32, 32, 2, 1302u));
+    c = c * (1.0f + 0.08f * (PixelNoise(u, v, 512, 512, 1303u) - 0.5f));
+    const CellHit pore = Worley(u, v, 90, 1304u);
+    const float pores = ((pore.id & 255u) < 70u ? 1.0f : 0.0f) * (1.0f - Smoothstep(0.05f, 0.14f, pore.f1));
+    c = Mix(c, c * 0.45f, pores * 0.8f);
+    const float joint = std::max(Line(WrapDistance(v, 0.0f), 0.0025f, 0.002f),
+                                 Line(WrapDistance(v, 0.5f), 0.0025f, 0.002f));
+    c = Mix(c, c * 0.55f, joint * 0.7f);
+    // Streaks hang below each joint and fade as they run down (v grows downwards).
+    const float below = std::min(Fract(v * 2.0f), 1.0f);
+    const float streaks = Smoothstep(0.1f, 0.4f, Fbm(u, 0.0f, 24, 1, 3, 1305u)) * (1.0f - below);
+    c = Mix(c, c * Hex(0x8A6A4E), streaks * 0.6f);
+    const float damp = Smoothstep(0.1f, 0.35f, Fbm(u, v, 2, 2, 4, 1306u, 0.45f));
+    c = Mix(c, c * 0.7f, damp * 0.5f);
+    return Saturate(c, 0.6f);
+}
+
+Color ExitRain(float u, float v) {
+    // Falling rain for an additive sheet: black, with thin bright streaks of varied length and
+    // brightness in 48 columns; drawn additive, the black adds nothing.
+    constexpr int kColumns = 48;
+    const float x = u * static_cast<float>(kColumns);
+    const int column = static_cast<int>(std::floor(x));
+    float light = 0.0f;
+    for (uint32_t drop = 0; drop < 3; ++drop) {
+        const float offset = 0.5f + 0.6f * (Hash01(column, static_cast<int32_t>(drop), 1401u) - 0.5f);
+        const float head = Hash01(column, static_cast<int32_t>(drop), 1402u);
+        const float length = 0.04f + 0.1f * Hash01(column, static_cast<int32_t>(drop), 1403u);
+        const float along = Fract(head - v);  // 0 at the head, growing up the streak
+        const float streak = (1.0f - Smoothstep(0.0f, length, along)) * Line(x - static_cast<float>(column) - offset, 0.04f, 0.05f);
+        light += streak * (0.35f + 0.65f * Hash01(column, static_cast<int32_t>(drop), 1404u));
+    }
+    return Grey(Clamp01(light)) * Hex(0xC8D6E8);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Images and PNG output.
 
@@ -937,6 +975,8 @@ int main(int argc, char** argv) {
         {"bed_wood.png", 512, 512, 3, 1, BedWood},
         {"bed_window_night.png", 512, 512, 3, 1, BedWindowNight},
         {"grain.png", 256, 256, 1, 1, Grain},
+        {"exit_concrete.png", 512, 512, 3, 1, ExitConcrete},
+        {"exit_rain.png", 256, 512, 3, 2, ExitRain},
     };
     try {
         std::filesystem::create_directories(outputDir);

@@ -288,6 +288,90 @@ def cursor_use(size, seed):
     return rows
 
 
+def shade_mask(size, inside, seed):
+    """A bone-white pictogram on transparent ground: inside(u, v) says what is drawn, the grime
+    wears it a little, and four samples a pixel soften its edges."""
+    grime = Noise(seed, 6)
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            cover = sum(inside((x + 0.25 + 0.5 * i) / size, (y + 0.25 + 0.5 * j) / size)
+                        for i in range(2) for j in range(2)) / 4
+            row.append((236, 226, 204, clamp(cover * (200 + 55 * grime.at(x / size, y / size)))))
+        rows.append(row)
+    return rows
+
+
+def speech_bubble(u, v):
+    """The community button: a rounded bubble with a tail at the lower left."""
+    body = ((u - 0.5) / 0.42) ** 2 + ((v - 0.44) / 0.32) ** 2 <= 1
+    tail = 0.2 < u < 0.42 and 0.62 < v < 0.9 and (u - 0.2) > (v - 0.62) * 0.8
+    return body or tail
+
+
+def play_triangle(u, v):
+    """The videos button: a play mark."""
+    return 0.3 < u < 0.78 and abs(v - 0.5) < (0.78 - u) * 0.62
+
+
+def star(u, v):
+    """The rating button: a five-pointed star (even-odd test against its ten corners)."""
+    corners = []
+    for i in range(10):
+        r = 0.46 if i % 2 == 0 else 0.19
+        a = math.pi * i / 5
+        corners.append((0.5 + r * math.sin(a), 0.54 - r * math.cos(a)))
+    inside = False
+    for (x0, y0), (x1, y1) in zip(corners, corners[1:] + corners[:1]):
+        if (y0 > v) != (y1 > v) and u < x0 + (v - y0) * (x1 - x0) / (y1 - y0):
+            inside = not inside
+    return inside
+
+
+def edge_shadow(size, seed):
+    """The menu's backdrop: clear at the heart, closing in to black at the edges and corners."""
+    grime = Noise(seed, 5)
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            d = math.hypot((x + 0.5) / size - 0.5, (y + 0.5) / size - 0.5) * 2
+            k = min(1.0, max(0.0, d - 0.35) / 0.75) ** 1.4 * (0.85 + 0.3 * grime.at(x / size, y / size))
+            row.append((0, 0, 0, clamp(k * 255)))
+        rows.append(row)
+    return rows
+
+
+def warning_sign(size, seed):
+    """The boot warning's sign: a worn blood-red triangle round a bone-white exclamation mark."""
+    grime = Noise(seed, 7)
+    rows = []
+    top, bottom, half_base = size * 0.08, size * 0.92, size * 0.46
+    for y in range(size):
+        row = []
+        for x in range(size):
+            px, py = x + 0.5, y + 0.5
+            dx = abs(px - size / 2)
+            # Distance inside each edge of the triangle: the base, then the two slanted sides.
+            slope = half_base / (bottom - top)
+            side = ((py - top) * slope - dx) / math.hypot(1, slope)
+            inside = min(bottom - py, side)
+            a = max(0.0, min(1.0, inside + 0.5))
+            g = 0.6 + 0.7 * grime.at(px / size, py / size)
+            bar = dx < size * 0.045 and size * 0.36 < py < size * 0.7
+            dot = math.hypot(dx, py - size * 0.79) < size * 0.05
+            if bar or dot:
+                c = (205 * g, 194 * g, 170 * g)
+            elif inside < size * 0.07:
+                c = (150 * g, 20 * g, 12 * g)  # the rim
+            else:
+                c = (28 * g, 9 * g, 7 * g)
+            row.append((clamp(c[0]), clamp(c[1]), clamp(c[2]), clamp(a * 255)))
+        rows.append(row)
+    return rows
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "../../content/textures/ui")
     os.makedirs(out, exist_ok=True)
@@ -311,6 +395,11 @@ def main():
         "cursor_dot.png": (32, 32, cursor_dot(32)),
         "cursor_use.png": (96, 96, cursor_use(96, 109)),
         "eye.png": (96, 96, eye(96, 79)),
+        "icon_community.png": (64, 64, shade_mask(64, speech_bubble, 113)),
+        "icon_videos.png": (64, 64, shade_mask(64, play_triangle, 127)),
+        "icon_rate.png": (64, 64, shade_mask(64, star, 131)),
+        "menu_vignette.png": (128, 128, edge_shadow(128, 137)),
+        "warning.png": (128, 128, warning_sign(128, 113)),
     }
     for name, (w, h, pixels) in art.items():
         write_png(os.path.join(out, name), w, h, pixels)

@@ -359,6 +359,23 @@ def door_open():
     finish("door_open", write(tmp("door-open"), creak), ["highpass", 90, *ROOM], peak=-1.0)
 
 
+def door_slam():
+    """A heavy steel door thrown shut: the boom of the leaf, the latch, the frame ringing, a rattle."""
+    rng = random.Random(23)
+    slam = silence(3.2)
+    hit = decay(noise(rng, 0.5), 0.012, 0.001)
+    add(slam, resonator(hit, 55, 1.5), 0.0, 14.0)
+    add(slam, resonator(hit, 95, 2.0), 0.0, 8.0)
+    for freq, q, gain in [(410, 30.0, 1.4), (1130, 45.0, 0.8), (2270, 60.0, 0.4)]:
+        ring = resonator(decay(noise(rng, 2.5), 0.6, 0.001), freq, q)
+        add(slam, envelope(ring, [(0, 1), (2.5, 0)]), 0.005, gain)
+    add(slam, resonator(decay(noise(rng, 0.1), 0.004, 0.0005), 2900, 10.0), 0.03, 3.0)
+    for i in range(5):
+        add(slam, resonator(decay(noise(rng, 0.08), 0.006, 0.0005), rng.uniform(1500, 2400), 8.0),
+            0.12 + 0.07 * i + rng.uniform(-0.01, 0.01), 1.2 * 0.6 ** i)
+    finish("door_slam", write(tmp("door-slam"), slam), ["highpass", 35, *HALL], peak=-0.5)
+
+
 def click(name, freqs, gap, tau, peak=-3.0, effects=()):
     rng = random.Random(len(name) * 31)
     sig = silence(0.2)
@@ -465,8 +482,9 @@ def voice_line(name, text, speed=150, pitch=45, shift=0, extra=()):
                        "-t", *extra, "reverb", "25", "60", "30", "70", "6", "pad", "0", "0.3"], peak=-2.0)
 
 
-def cry(name, f0, f1, seconds, seed, drop=-1200):
-    """A monstrous cry: a buzzing throat sweeping through its range, doubled an octave down."""
+def cry(name, f0, f1, seconds, seed, drop=-1200, far=False):
+    """A monstrous cry: a buzzing throat sweeping through its range, doubled an octave down.
+    Far: heard down the maze through a shut steel door, only its low body and its echo get through."""
     rng = random.Random(seed)
     throat = glide(f0, f1, seconds, 0.6, "buzz", vibrato=0.6, vib_rate=6.5)
     rasp = [v * g for v, g in zip(throat, wobble(rng, len(throat), 60.0, 0.3, 1.0))]
@@ -478,8 +496,10 @@ def cry(name, f0, f1, seconds, seed, drop=-1200):
     sox(dry, low, "pitch", drop, "gain", "-n", "-4")
     both = tmp(name + "-both")
     sox("-m", dry, low, both)
-    finish(name, both, ["equalizer", 700, "1q", "+8", "equalizer", 1200, "1q", "+6", "equalizer", 2600, "2q", "+4",
-                        "overdrive", "6", "10", "sinc", "-4500", *HALL], peak=-1.0)
+    voice = ["equalizer", 700, "1q", "+8", "equalizer", 1200, "1q", "+6", "equalizer", 2600, "2q", "+4",
+             "overdrive", "6", "10", "sinc", "-4500"]
+    through_door = ["pad", "0.2", "2.5", "reverb", "90", "50", "100", "100", "60", "lowpass", 700, "lowpass", 900]
+    finish(name, both, [*voice, *(through_door if far else HALL)], peak=-6.0 if far else -1.0)
 
 
 def creature_breath(index):
@@ -627,7 +647,7 @@ SOUNDS = {
     "phone_ringtone": phone_ringtone,
     "phone_click": lambda: click("phone_click", [3200, 1800], 0.012, 0.05, effects=["highpass", 600]),
     "hangup_tone": hangup_tone, "phone_scary": phone_scary,
-    "door_knock": door_knock, "door_open": door_open,
+    "door_knock": door_knock, "door_open": door_open, "door_slam": door_slam,
     "light_switch": lambda: click("light_switch", [2600, 4100], 0.018, 0.06, effects=["highpass", 300, *ROOM]),
     "jumpscare_stinger": lambda: cluster("jumpscare_stinger", [note("C6"), note("C#6"), note("F#6"), note("G6")],
                                          3.0, [(0, 1), (0.3, 0.8), (3.0, 0)], ["overdrive", "10", *HALL],
@@ -641,6 +661,7 @@ SOUNDS = {
     **{f"creature_breath{i}": (lambda i=i: creature_breath(i)) for i in range(1, 4)},
     **{f"creature_step{i}": (lambda i=i: creature_step(i)) for i in range(1, 5)},
     "creature_cry": lambda: cry("creature_cry", 220, 520, 2.0, 1),
+    "creature_cry_far": lambda: cry("creature_cry_far", 200, 480, 2.4, 3, far=True),
     "creature_kill_cry": lambda: cry("creature_kill_cry", 480, 150, 2.6, 2, drop=-1500),
     "chase_music": chase_music,
     "stinger_close": lambda: cluster("stinger_close", [note("A2"), note("Bb2"), note("E3")], 2.5,
