@@ -1,4 +1,4 @@
-// The whole game headless, from the bedroom to the main menu: the hint, the phone, the scare and
+// The whole game headless, from the bedroom to the main menu's title: the hint, the phone, the scare and
 // the door; the maze's opening and tutorial, the code typed through the view ray, the exit door;
 // the end scene; each change through the loading screen, the interstitials closed as a player
 // would. The door code is read off a first run that takes the same road into the maze with the
@@ -66,7 +66,9 @@ TEST(WholeGameRunTest, FromTheBedroomThroughTheMazeToTheEndAndBackToTheMenu) {
                                R"({"scene": 4, "t": 1.0, "key": "e"})"
                                "\n" +
                                ThroughTheLoadingScreen() +
-                               R"({"scene": 1, "t": 1.0, "quit": true})"
+                               R"({"scene": 1, "t": 3.0, "key": "space"})"
+                               "\n"
+                               R"({"t": 5.0, "quit": true})"
                                "\n";
     const auto trace = Play(dir, "play.jsonl", script);
     for (const auto& e : trace) {
@@ -79,6 +81,14 @@ TEST(WholeGameRunTest, FromTheBedroomThroughTheMazeToTheEndAndBackToTheMenu) {
     const auto ads = Events(trace, "ad");
     EXPECT_EQ(std::count_if(ads.begin(), ads.end(), [](const auto& a) { return a["op"] == "show"; }), 3)
         << "an interstitial at each of the three changes";
+    // Back in the menu, the title asks for a press again before the main page shows.
+    const double menuAt = Events(trace, "scene").back()["t"].get<double>();
+    const auto active = Events(trace, "active");
+    const auto mainPage = std::find_if(active.begin(), active.end(), [](const auto& e) {
+        return e["obj"] == "Canvas/Menu/Main" && e["on"] == true;
+    });
+    ASSERT_NE(mainPage, active.end());
+    EXPECT_NEAR((*mainPage)["t"].get<double>() - menuAt, 3.0 + 1.5, 0.05);
 }
 
 }  // namespace

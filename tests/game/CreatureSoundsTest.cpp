@@ -159,7 +159,6 @@ TEST_F(CreatureSoundsTest, TheWalkAndSprintCyclesStepOnTheirFootfalls) {
     ASSERT_TRUE(ParseSceneText(
         NC_SOURCE_DIR "/content", "creature.json",
         R"({"name": "t", "objects": [{"prefab": "prefabs/creature.json", "name": "Creature", "components": [
-      {"type": "Animator", "controller": "anim/creature.json"},
       {"type": "NpcFootStep", "footStepSrc": "#Creature/Feet:SoundSource",
        "footStepsSounds": ["sounds/creature_step1.ogg", "sounds/creature_step2.ogg"]}]}]})",
         data, error))

@@ -55,7 +55,6 @@ const char* kLevel = R"({"name": "hunt", "objects": [
                                      {"name": "W2", "position": [90, 0, 90]}]},
   {"prefab": "prefabs/creature.json", "name": "Creature", "position": [60, 0, 0],
    "components": [
-    {"type": "Animator", "controller": "anim/creature.json"},
     {"type": "NavAgent", "radius": 0.4, "height": 2.4},
     {"type": "SphereCollider", "isTrigger": true, "kinematic": true, "radius": 0.75, "center": [0, 1.1, 0.45]},
     {"type": "KillZone"},
