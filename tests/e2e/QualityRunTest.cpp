@@ -32,8 +32,8 @@ TEST(QualityRunTest, ChoicesMadeOnTheGraphicsPageHoldInTheNextRunFromItsFirstFra
     TempDir dir("quality");
     WriteOptionsContent(dir);
     const std::string choose =
-        dir.Write("choose.jsonl", R"({"t": 0.2, "click": "GraphicsOptions/Page/Effects/Off/Button"}
-{"t": 0.3, "click": "GraphicsOptions/Page/Quality/Low/Button"}
+        dir.Write("choose.jsonl", R"({"t": 0.2, "click": "GraphicsOptions/Page/Effects/Off"}
+{"t": 0.3, "click": "GraphicsOptions/Page/Quality/Low"}
 {"t": 0.4, "quit": true}
 )");
     const RunResult first = RunGame({"--headless", "--content", dir / "content", "--input", choose,

@@ -55,19 +55,17 @@ protected:
         const bool isQuality = std::string(name) != "On" && std::string(name) != "Off";
         return std::string("GraphicsOptions/Page/") + (isQuality ? "Quality/" : "Effects/") + name;
     }
-    ButtonActiveManager* Manager(const char* name) {
-        return Find(Choice(name))->GetComponent<ButtonActiveManager>();
+    template <class T>
+    T* On(const std::string& path) {
+        return Find(path)->GetComponent<T>();
     }
-    ui::Button* ButtonOf(const char* name) {
-        return Find(Choice(name) + "/Button")->GetComponent<ui::Button>();
-    }
+    ButtonActiveManager* Manager(const char* name) { return On<ButtonActiveManager>(Choice(name)); }
+    ui::Button* ButtonOf(const char* name) { return On<ui::Button>(Choice(name)); }
     ButtonInteractController* Feedback(const char* name) {
-        return Find(Choice(name) + "/Button")->GetComponent<ButtonInteractController>();
+        return On<ButtonInteractController>(Choice(name));
     }
-    ui::Image* Picture(const char* name) { return Find(Choice(name) + "/Button")->GetComponent<ui::Image>(); }
-    ui::TextLabel* Label(const char* name) {
-        return Find(Choice(name) + "/Button/Label")->GetComponent<ui::TextLabel>();
-    }
+    ui::Image* Picture(const char* name) { return On<ui::Image>(Choice(name)); }
+    ui::TextLabel* Label(const char* name) { return On<ui::TextLabel>(Choice(name) + "/Label"); }
     bool LooksActive(const char* name) {
         return Picture(name)->sprite == looks->activeSprite && Label(name)->color == looks->activeColor;
     }
@@ -188,8 +186,7 @@ TEST_F(OptionButtonsTest, AnIndexOutsideTheImagesIsLoggedAndChangesNothing) {
     Log::RemoveSink(sink);
     Log::SetStderrEnabled(true);
     ASSERT_EQ(warnings.size(), 2u);
-    EXPECT_EQ(warnings[0],
-              "button GraphicsOptions/Page/Quality/Low/Button: no button image 1 to change (it has 1)");
+    EXPECT_EQ(warnings[0], "button GraphicsOptions/Page/Quality/Low: no button image 1 to change (it has 1)");
 }
 
 }  // namespace
