@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/input/Input.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Button.h"
@@ -51,6 +52,7 @@ protected:
         prefs = std::make_unique<Prefs>(folder);
         engine.Context().Provide<Prefs>(prefs.get());
         engine.Context().Provide<Input>(&input);
+        engine.Context().Provide<QualitySettings>(&quality);  // the graphics page applies a level
         engine.Context().trace.OpenStream(&trace);
         engine.AddModule(physics);
         engine.AddModule(audio);
@@ -118,6 +120,7 @@ protected:
     AnimationModule animation;
     Engine engine{NC_SOURCE_DIR "/content"};
     Input input{engine.Context().time};
+    QualitySettings quality;
     std::unique_ptr<Prefs> prefs;
     std::ostringstream trace;
     PauseMenuManager* pause = nullptr;
