@@ -10,7 +10,7 @@ bool Button::ScriptShown() const {
     return TakesPointer() && ReachableInInterface(Owner());
 }
 
-void Button::ScriptClick() {
+void Button::Press() {
     const UiPointer pointer;
     PointerDown(pointer);
     PointerUp(pointer, true);

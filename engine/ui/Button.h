@@ -12,14 +12,19 @@ class Button : public Selectable, public ScriptClickable {
 public:
     NC_FIELD(EventList, onClick);
 
-    void Submit() override { Clicked(); }
+    // Enter or the gamepad's A on a focused button presses it as a pointer would, so its down and
+    // up events (a click sound, a picture swap) come with the click.
+    void Submit() override { Press(); }
 
     bool ScriptShown() const override;
     const EventList* ScriptClickEvent() const override { return &onClick; }
-    void ScriptClick() override;
+    void ScriptClick() override { Press(); }
 
 protected:
     void Clicked() override { onClick.Invoke(); }
+
+private:
+    void Press();
 };
 
 }  // namespace nc::ui

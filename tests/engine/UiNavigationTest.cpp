@@ -68,9 +68,11 @@ TEST_F(UiNavigationTest, ArrowsTabAndPadMoveFocusAndEnterPresses) {
     EXPECT_EQ(FocusedName(), "Play") << "nothing above: focus stays";
     Press(Key::Tab);
     EXPECT_EQ(FocusedName(), "Options");
+    options->onPointerDown.Add(JournalCall(*options, journal, "down"));
     Press(Key::Enter);
     Pad(GamepadButton::A);
-    EXPECT_EQ(journal, (std::vector<std::string>{"Options", "Options"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"down", "Options", "down", "Options"}))
+        << "pressed as a pointer would: its down event first, then the click";
 }
 
 TEST_F(UiNavigationTest, FocusedSliderTakesLeftAndRightAndTheFrameShows) {
