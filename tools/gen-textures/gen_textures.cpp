@@ -746,13 +746,14 @@ Color Grain(float u, float v) {
 Color ExitConcrete(float u, float v) {
     // Cast concrete of a service corridor: cold grey, cloudy, pocked with air holes, two formwork
     // joints a tile, and rust-brown streaks running down from them.
-    Color c = Hex(0x6E7276) * (1.0f + 0.35f * Fbm(u, v, 4, 4, 5, 1301u) + 0.12f * Fbm(u, v, 32, 32, 2, 1302u));
+    Color c =
+        Hex(0x6E7276) * (1.0f + 0.35f * Fbm(u, v, 4, 4, 5, 1301u) + 0.12f * Fbm(u, v, 32, 32, 2, 1302u));
     c = c * (1.0f + 0.08f * (PixelNoise(u, v, 512, 512, 1303u) - 0.5f));
     const CellHit pore = Worley(u, v, 90, 1304u);
     const float pores = ((pore.id & 255u) < 70u ? 1.0f : 0.0f) * (1.0f - Smoothstep(0.05f, 0.14f, pore.f1));
     c = Mix(c, c * 0.45f, pores * 0.8f);
-    const float joint = std::max(Line(WrapDistance(v, 0.0f), 0.0025f, 0.002f),
-                                 Line(WrapDistance(v, 0.5f), 0.0025f, 0.002f));
+    const float joint =
+        std::max(Line(WrapDistance(v, 0.0f), 0.0025f, 0.002f), Line(WrapDistance(v, 0.5f), 0.0025f, 0.002f));
     c = Mix(c, c * 0.55f, joint * 0.7f);
     // Streaks hang below each joint and fade as they run down (v grows downwards).
     const float below = std::min(Fract(v * 2.0f), 1.0f);
@@ -775,7 +776,8 @@ Color ExitRain(float u, float v) {
         const float head = Hash01(column, static_cast<int32_t>(drop), 1402u);
         const float length = 0.04f + 0.1f * Hash01(column, static_cast<int32_t>(drop), 1403u);
         const float along = Fract(head - v);  // 0 at the head, growing up the streak
-        const float streak = (1.0f - Smoothstep(0.0f, length, along)) * Line(x - static_cast<float>(column) - offset, 0.04f, 0.05f);
+        const float streak = (1.0f - Smoothstep(0.0f, length, along)) *
+                             Line(x - static_cast<float>(column) - offset, 0.04f, 0.05f);
         light += streak * (0.35f + 0.65f * Hash01(column, static_cast<int32_t>(drop), 1404u));
     }
     return Grey(Clamp01(light)) * Hex(0xC8D6E8);
@@ -982,11 +984,12 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(outputDir);
         size_t total = 0;
         for (const TextureRecipe& texture : textures) {
-            const std::vector<uint8_t> png =
-                EncodePng(Render(texture.width, texture.height, texture.channels, texture.samples, texture.shader));
+            const std::vector<uint8_t> png = EncodePng(
+                Render(texture.width, texture.height, texture.channels, texture.samples, texture.shader));
             WriteFile(outputDir / texture.file, png);
             total += png.size();
-            std::printf("%-24s %4dx%-4d %7zu bytes\n", texture.file, texture.width, texture.height, png.size());
+            std::printf("%-24s %4dx%-4d %7zu bytes\n", texture.file, texture.width, texture.height,
+                        png.size());
         }
         std::printf("%-24s %17zu bytes\n", "total", total);
     } catch (const std::exception& e) {
