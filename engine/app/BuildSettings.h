@@ -15,9 +15,9 @@ namespace nc {
 
 // Addresses of this scheme open the platform's app store; OpenUrl accepts them besides https.
 inline constexpr std::string_view kStoreScheme = "market://";
-// The studio's page of games (the default is a placeholder until the studio's own page is live).
+// The studio's page of games; a release build sets the address of the live page.
 inline constexpr std::string_view kDeveloperPageUrl = NC_DEVELOPER_PAGE_URL;
-// The game id the ad service is initialised with (the default is the studio's placeholder account).
+// The game id the ad service is initialised with; a release build sets the studio's own.
 inline constexpr std::string_view kAdGameId = NC_AD_GAME_ID;
 
 }  // namespace nc
