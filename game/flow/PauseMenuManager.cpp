@@ -34,6 +34,8 @@ void PauseMenuManager::OnStart() {
 
 void PauseMenuManager::ShowPauseMenu() {
     if (!Enabled()) return;  // switched off for want of its wiring (logged at start)
+    // Once the level is being left, a resume would give control back behind the black panel.
+    if (blackPanelLast->ActiveSelf()) return;
     pauseMenu->SetActive(!pauseMenu->ActiveSelf());
     if (pauseMenu->ActiveSelf())
         Pause();

@@ -34,6 +34,7 @@ public:
     static constexpr float kLeaveDelaySeconds = 1.5f;
 
     void OnStart() override;
+    // Toggles the menu and pauses or resumes the level; nothing once the level is being left.
     void ShowPauseMenu();
     void MainMenu();
 

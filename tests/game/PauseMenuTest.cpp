@@ -229,7 +229,10 @@ TEST_F(PauseMenuTest, TheMainMenuButtonCoversTheScreenAndReachesTheLoadingScreen
     LoadingManager::loadSceneIndex = 0;
     Click("PauseMenu/Menu/Buttons/MainMenu");
     EXPECT_TRUE(Shown("PauseMenu/BlackPanel")) << "at once";
-    RunSeconds(engine, 1.45);
+    RunSeconds(engine, 0.5);
+    Press(Key::Escape);  // too late to resume: the level is being left
+    EXPECT_TRUE(Shown("PauseMenu/Menu"));
+    RunSeconds(engine, 0.95 - 2.0 / 60.0);
     EXPECT_EQ(engine.ActiveSceneIndex(), kLevelScene);
     EXPECT_TRUE(Frozen()) << "control stays frozen while leaving";
     EXPECT_FLOAT_EQ(Music(), -80.0f);
