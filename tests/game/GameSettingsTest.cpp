@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace nc::test {
 namespace {
 
@@ -49,7 +51,8 @@ protected:
     float Effect(const char* camera) { return On<BrightnessContrastGamma>(camera)->brightness; }
     std::string Label(const char* object) { return On<ui::TextLabel>(object)->text; }
 
-    const fs::path folder = fs::path(NC_TEST_TMP) / "settings-prefs";
+    // A store of each test's own: ctest runs the tests side by side.
+    const fs::path folder = fs::path(NC_TEST_TMP) / ("settings-prefs-" + std::to_string(::getpid()));
     Engine engine{NC_TEST_TMP};
     std::unique_ptr<Prefs> prefs;
     GameSettingsManager* settings = nullptr;
