@@ -19,9 +19,10 @@ NC_COMPONENT(LanguageSettings, NC_OP(TranslateToEnglish), NC_OP(TranslateToFrenc
              NC_OP(TranslateToPortugales), NC_OP(TranslateToRussia), NC_OP(TranslateToGerman),
              NC_OP(SetPauseEnglishFontSize), NC_OP(SetPauseFrenchFontSize), NC_OP(SetPauseSpanishFontSize),
              NC_OP(SetPausePortagulsFontSize), NC_OP(SetPauseRussiaFontSize), NC_OP(SetPauseGermanFontSize),
-             NC_OP(SetDeadScreenDefFont), NC_OP(SetDeadScreenFontRussiaSize), NC_OP(SetDeadScreenGermanFontSize),
-             NC_OP(SetEnglishMainMenuFont), NC_OP(SetFrenchMainMenuFont), NC_OP(SetSpanishMainMenuFont),
-             NC_OP(SetPortuglesMainMenuFont), NC_OP(SetRussiaMainMenuFont), NC_OP(SetGermanMainMenuFont))
+             NC_OP(SetDeadScreenDefFont), NC_OP(SetDeadScreenFontRussiaSize),
+             NC_OP(SetDeadScreenGermanFontSize), NC_OP(SetEnglishMainMenuFont), NC_OP(SetFrenchMainMenuFont),
+             NC_OP(SetSpanishMainMenuFont), NC_OP(SetPortuglesMainMenuFont), NC_OP(SetRussiaMainMenuFont),
+             NC_OP(SetGermanMainMenuFont))
 
 namespace {
 
@@ -213,9 +214,9 @@ void LanguageSettings::SetMainMenuFontSize(int language) {
 }
 
 std::vector<std::string>& LanguageSettings::Strings(int language) {
-    std::vector<std::string>* const arrays[kLanguageCount] = {
-        &LocalizationEnglish,    &LocalizationFrench, &LocalizationSpanish,
-        &LocalizationPortugales, &LocalizationRussia, &LocalizationGerman};
+    std::vector<std::string>* const arrays[kLanguageCount] = {&LocalizationEnglish, &LocalizationFrench,
+                                                              &LocalizationSpanish, &LocalizationPortugales,
+                                                              &LocalizationRussia,  &LocalizationGerman};
     return *arrays[language];
 }
 

@@ -69,10 +69,10 @@ TEST(StringTableTest, LabelsShowTheTextOfTheirKeyAndAMissingKeyIsNamed) {
     engine.Context().trace.OpenStream(&trace);
     ui::Translations translations;
     std::string error;
-    ASSERT_TRUE(translations.Load(WriteTranslations("labels-by-key",
-                                                    {{"en", R"({"menu.play": "PLAY", "door.exit": "EXIT"})"},
-                                                     {"fr", R"({"menu.play": "JOUER", "door.exit": "SORTIE"})"}}),
-                                  error))
+    ASSERT_TRUE(translations.Load(
+        WriteTranslations("labels-by-key", {{"en", R"({"menu.play": "PLAY", "door.exit": "EXIT"})"},
+                                            {"fr", R"({"menu.play": "JOUER", "door.exit": "SORTIE"})"}}),
+        error))
         << error;
     const char* kMenu = R"({"name": "menu", "objects": [{"name": "Canvas", "children": [
       {"name": "Play", "components": [{"type": "TextLabel", "text": "as written", "textKey": "menu.play"}]},
@@ -124,7 +124,8 @@ TEST(StringTableTest, TranslationsHoldEveryLanguageWithTheEnglishKeys) {
     ui::Translations translations;
     std::string error;
     ASSERT_TRUE(translations.Load(
-        WriteTranslations("translations-good", {{"en", en}, {"de", R"({"menu.play": "SPIELEN", "menu.quit": "BEENDEN"})"}}),
+        WriteTranslations("translations-good",
+                          {{"en", en}, {"de", R"({"menu.play": "SPIELEN", "menu.quit": "BEENDEN"})"}}),
         error))
         << error;
     ASSERT_TRUE(translations.Find("de"));
@@ -138,22 +139,29 @@ TEST(StringTableTest, TranslationsHoldEveryLanguageWithTheEnglishKeys) {
         const char* expected;
     };
     const Case cases[] = {
-        {"missing-key", {{"en", en}, {"fr", R"({"menu.play": "JOUER"})"}},
+        {"missing-key",
+         {{"en", en}, {"fr", R"({"menu.play": "JOUER"})"}},
          "translations/fr.json: no text for key 'menu.quit'"},
-        {"stale-key", {{"en", en}, {"es", R"({"menu.play": "JUGAR", "menu.quit": "SALIR", "menu.old": "X"})"}},
+        {"stale-key",
+         {{"en", en}, {"es", R"({"menu.play": "JUGAR", "menu.quit": "SALIR", "menu.old": "X"})"}},
          "translations/es.json: key 'menu.old' is not in translations/en.json"},
         {"two-faults",
          {{"en", en}, {"pt", R"({"menu.play": "JOGAR"})"}, {"ru", R"({"menu.quit": "ВЫЙТИ"})"}},
-         "translations/pt.json: no text for key 'menu.quit'\ntranslations/ru.json: no text for key 'menu.play'"},
+         "translations/pt.json: no text for key 'menu.quit'\ntranslations/ru.json: no text for key "
+         "'menu.play'"},
         {"no-english", {{"fr", R"({"menu.play": "JOUER"})"}}, "translations: no en.json"},
-        {"broken-file", {{"en", en}, {"de", "{\"menu.play\": 3}"}}, "translations/de.json:1:15: menu.play: expected a text"},
+        {"broken-file",
+         {{"en", en}, {"de", "{\"menu.play\": 3}"}},
+         "translations/de.json:1:15: menu.play: expected a text"},
     };
     for (const Case& c : cases) {
         error.clear();
-        EXPECT_FALSE(translations.Load(WriteTranslations(std::string("translations-") + c.name, c.files), error))
+        EXPECT_FALSE(
+            translations.Load(WriteTranslations(std::string("translations-") + c.name, c.files), error))
             << c.name;
         EXPECT_NE(error.find(c.expected), std::string::npos) << c.name << ": " << error;
-        EXPECT_EQ(*translations.Find("de")->Find("menu.play"), "SPIELEN") << "a failed load keeps what it had";
+        EXPECT_EQ(*translations.Find("de")->Find("menu.play"), "SPIELEN")
+            << "a failed load keeps what it had";
     }
 }
 
