@@ -145,18 +145,19 @@ void LanguageSettings::RecordSizes() {
     }
 }
 
-// The stored choice; on a first run, the device's language, stored at once. A stored number that
-// names no language (a damaged store, a later build's) reads German and is stored back as German
-// by the translation that follows.
+// The stored choice; on a first run, the device's language. Either way the translation that
+// follows stores it at once, so a first run writes the store once, as every later start does, and
+// a stored number that names no language (a damaged store, a later build's) reads German and is
+// stored back as German.
 int LanguageSettings::ChooseLanguage() {
-    Prefs& prefs = Context().Get<Prefs>();
+    const Prefs& prefs = Context().Get<Prefs>();
     if (prefs.HasKey(kLangKey)) {
         const int stored = prefs.GetInt(kLangKey);
         return stored >= kEnglish && stored < kGerman ? stored : kGerman;
     }
-    const int language = LanguageOfCode(Context().Get<AppServices>().SystemLanguage());
-    prefs.SetInt(kLangKey, language);
-    return language;
+    // Without the platform's services (a tool, a test) no device language is known: English.
+    const auto* app = Context().Find<AppServices>();
+    return app ? LanguageOfCode(app->SystemLanguage()) : kEnglish;
 }
 
 void LanguageSettings::Translate(int language) {
