@@ -110,7 +110,7 @@ void LanguageSettings::GatherTexts() {
         strings.clear();
         for (const KeyedText& k : keyed) {
             const std::string* text = table ? table->Find(*k.key) : nullptr;
-            strings.push_back(text ? *text : translations ? *k.key : *k.text);
+            strings.push_back(text ? *text : table ? *k.key : *k.text);
         }
     }
 }
