@@ -19,7 +19,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Renderer.h"
-#include "engine/ui/StringTable.h"
+#include "engine/ui/Translations.h"
 #include "engine/ui/UiModule.h"
 
 #include <algorithm>
@@ -145,16 +145,16 @@ int Run(const Options& o) {
         std::fprintf(stderr, "nightcall: %s\n", error.c_str());
         return 1;
     }
-    // The interface's texts, which labels name by key. A content folder without them (a tool's or a
-    // test's) shows its labels as written.
-    ui::StringTable strings;
-    const std::filesystem::path texts = engine.ContentRoot() / "lang" / "en.json";
+    // The interface's texts in every language, which labels name by key. A content folder without
+    // them (a tool's or a test's) shows its labels as written.
+    ui::Translations translations;
+    const std::filesystem::path texts = engine.ContentRoot() / "translations";
     if (std::filesystem::exists(texts)) {
-        if (!strings.Load(texts, error)) {
+        if (!translations.Load(texts, error)) {
             std::fprintf(stderr, "nightcall: %s\n", error.c_str());
             return 1;
         }
-        context.Provide<ui::StringTable>(&strings);
+        context.Provide<ui::Translations>(&translations);
     }
     engine.AddModule(app);
     PrefsFlusher prefsFlusher(prefs);

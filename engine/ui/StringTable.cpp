@@ -5,6 +5,7 @@
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/ui/Translations.h"
 
 namespace nc::ui {
 namespace {
@@ -20,7 +21,7 @@ Json::json_pointer PointerTo(const std::string& key) {
 
 bool StringTable::Load(const std::filesystem::path& file, std::string& error) {
     JsonDocument doc;
-    // Named as a translator knows it: "lang/en.json".
+    // Named as a translator knows it: "translations/en.json".
     if (!doc.ReadFile(file, (file.parent_path().filename() / file.filename()).string(), error)) return false;
     if (!doc.Root().is_object()) {
         error = doc.Error(Json::json_pointer(), "", "expected an object of key and text pairs");
@@ -46,7 +47,8 @@ const std::string* StringTable::Find(const std::string& key) const {
 
 void ResolveTextKey(const Component& label, const std::string& key, std::string& text) {
     if (key.empty()) return;
-    const StringTable* table = label.Context().Find<StringTable>();
+    const Translations* translations = label.Context().Find<Translations>();
+    const StringTable* table = translations ? translations->Current() : nullptr;
     if (!table) return;
     if (const std::string* found = table->Find(key)) {
         text = *found;

@@ -18,14 +18,16 @@ public:
     bool Load(const std::filesystem::path& file, std::string& error);
     const std::string* Find(const std::string& key) const;
     const std::string& FileName() const { return fileName_; }
+    const std::map<std::string, std::string>& Texts() const { return texts_; }
 
 private:
     std::string fileName_;
     std::map<std::string, std::string> texts_;
 };
 
-// The text for a label's key from the engine's table; with no table (tools, tests) the label keeps
-// what it has. A key the table lacks is an error naming the file, the key and the label.
+// The text for a label's key from the engine's current language (Translations); with no
+// translations (tools, tests) the label keeps what it has. A key the table lacks is an error naming
+// the file, the key and the label.
 void ResolveTextKey(const Component& label, const std::string& key, std::string& text);
 
 }  // namespace nc::ui

@@ -25,6 +25,9 @@ constexpr const char* kChangeEverything = R"({"t": 0.5, "key": "space"}
 {"t": 4.3, "click": "Canvas/Menu/Options/Game"}
 {"t": 4.5, "slider": "GameOptions/Page/Sensitivity", "value": 0.8}
 {"t": 4.7, "click": "GameOptions/Page/Back"}
+{"t": 4.75, "click": "Canvas/Menu/Options/Language"}
+{"t": 4.8, "click": "LanguageOptions/Page/Russian"}
+{"t": 4.85, "click": "LanguageOptions/Page/Back"}
 {"t": 4.9, "click": "Canvas/Menu/Options/Back"}
 {"t": 5.1, "click": "Canvas/Menu/Main/Quit"}
 {"t": 5.3, "click": "Canvas/Menu/Exit/Yes"}
@@ -76,7 +79,8 @@ TEST(MenuSettingsRunTest, VolumesQualityEffectsAndSensitivitySetInTheMenuAreTher
     const auto trace = TraceLines(second.out);
     // The sliders' change events rewrite what was loaded, the same values: nothing is reset.
     const std::map<std::string, double> stored = {{"master", 0.4}, {"music", 0.25}, {"sfx", 0.55},
-                                                  {"quality", 0},  {"effect", 1},   {"camspeed", 0.8}};
+                                                  {"quality", 0},  {"effect", 1},   {"camspeed", 0.8},
+                                                  {"lang", 4}};
     for (const auto& e : Events(trace, "prefs")) {
         const std::string key = e["key"];
         ASSERT_TRUE(stored.contains(key)) << e.dump();

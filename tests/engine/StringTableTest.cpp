@@ -1,17 +1,21 @@
-// Interface texts by key: reading a language file, its errors, and labels that name keys.
+// Interface texts by key: reading a language file, its errors, the translations folder that holds
+// every language with the same keys, and labels that name keys.
 #include "engine/core/Engine.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/ui/StringTable.h"
 #include "engine/ui/TextLabel.h"
+#include "engine/ui/Translations.h"
 #include "engine/ui/WorldTextLabel.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
+#include <unistd.h>
 
 namespace nc::test {
 namespace {
@@ -22,6 +26,15 @@ fs::path WriteFile(const std::string& name, const std::string& text) {
     const fs::path file = fs::path(NC_TEST_TMP) / name;
     std::ofstream(file) << text;
     return file;
+}
+
+// A translations folder of this test's own: language code -> file text.
+fs::path WriteTranslations(const std::string& test, const std::map<std::string, std::string>& files) {
+    const fs::path folder = fs::path(NC_TEST_TMP) / (test + "-" + std::to_string(getpid())) / "translations";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (const auto& [code, text] : files) std::ofstream(folder / (code + ".json")) << text;
+    return folder;
 }
 
 TEST(StringTableTest, ReadsTextsByKeyAndSaysWhereAFileIsWrong) {
@@ -54,9 +67,12 @@ TEST(StringTableTest, LabelsShowTheTextOfTheirKeyAndAMissingKeyIsNamed) {
     Engine engine(NC_SOURCE_DIR "/content");  // for the world label's default face
     std::ostringstream trace;
     engine.Context().trace.OpenStream(&trace);
-    ui::StringTable table;
+    ui::Translations translations;
     std::string error;
-    ASSERT_TRUE(table.Load(WriteFile("en.json", R"({"menu.play": "PLAY", "door.exit": "EXIT"})"), error))
+    ASSERT_TRUE(translations.Load(
+        WriteTranslations("labels-by-key", {{"en", R"({"menu.play": "PLAY", "door.exit": "EXIT"})"},
+                                            {"fr", R"({"menu.play": "JOUER", "door.exit": "SORTIE"})"}}),
+        error))
         << error;
     const char* kMenu = R"({"name": "menu", "objects": [{"name": "Canvas", "children": [
       {"name": "Play", "components": [{"type": "TextLabel", "text": "as written", "textKey": "menu.play"}]},
@@ -79,15 +95,74 @@ TEST(StringTableTest, LabelsShowTheTextOfTheirKeyAndAMissingKeyIsNamed) {
     std::unique_ptr<Scene> plain = load();  // no table: tools and tests see the scene as written
     EXPECT_EQ(text(*plain, "Canvas/Play"), "as written");
 
-    engine.Context().Provide<ui::StringTable>(&table);
+    engine.Context().Provide<ui::Translations>(&translations);
     Log::SetStderrEnabled(false);
     std::unique_ptr<Scene> menu = load();
     Log::SetStderrEnabled(true);
     EXPECT_EQ(text(*menu, "Canvas/Play"), "PLAY");
     EXPECT_EQ(text(*menu, "Sign"), "EXIT");
     EXPECT_EQ(text(*menu, "Canvas/Quit"), "menu.quit") << "the key itself shows what is missing";
-    EXPECT_NE(trace.str().find("tmp/en.json: no text for key 'menu.quit' (Canvas/Quit)"), std::string::npos)
+    EXPECT_NE(trace.str().find("translations/en.json: no text for key 'menu.quit' (Canvas/Quit)"),
+              std::string::npos)
         << trace.str();
+
+    // Once the game has chosen a language, labels created later (a page shown for the first time)
+    // are created in it.
+    EXPECT_FALSE(translations.SetCurrent("it"));
+    ASSERT_TRUE(translations.SetCurrent("fr"));
+    Log::SetStderrEnabled(false);
+    std::unique_ptr<Scene> french = load();
+    Log::SetStderrEnabled(true);
+    EXPECT_EQ(text(*french, "Canvas/Play"), "JOUER");
+    EXPECT_EQ(text(*french, "Sign"), "SORTIE");
+}
+
+// Every language must have exactly the English keys: a translator's missing or stale key stops the
+// start with the file and the key, every one of them at once.
+TEST(StringTableTest, TranslationsHoldEveryLanguageWithTheEnglishKeys) {
+    const std::string en = R"({"menu.play": "PLAY", "menu.quit": "QUIT"})";
+    ui::Translations translations;
+    std::string error;
+    ASSERT_TRUE(translations.Load(
+        WriteTranslations("translations-good",
+                          {{"en", en}, {"de", R"({"menu.play": "SPIELEN", "menu.quit": "BEENDEN"})"}}),
+        error))
+        << error;
+    ASSERT_TRUE(translations.Find("de"));
+    EXPECT_EQ(*translations.Find("de")->Find("menu.play"), "SPIELEN");
+    EXPECT_EQ(translations.Current(), translations.Find("en"));
+    EXPECT_EQ(translations.Find("fr"), nullptr);
+
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> files;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"missing-key",
+         {{"en", en}, {"fr", R"({"menu.play": "JOUER"})"}},
+         "translations/fr.json: no text for key 'menu.quit'"},
+        {"stale-key",
+         {{"en", en}, {"es", R"({"menu.play": "JUGAR", "menu.quit": "SALIR", "menu.old": "X"})"}},
+         "translations/es.json: key 'menu.old' is not in translations/en.json"},
+        {"two-faults",
+         {{"en", en}, {"pt", R"({"menu.play": "JOGAR"})"}, {"ru", R"({"menu.quit": "ВЫЙТИ"})"}},
+         "translations/pt.json: no text for key 'menu.quit'\ntranslations/ru.json: no text for key "
+         "'menu.play'"},
+        {"no-english", {{"fr", R"({"menu.play": "JOUER"})"}}, "translations: no en.json"},
+        {"broken-file",
+         {{"en", en}, {"de", "{\"menu.play\": 3}"}},
+         "translations/de.json:1:15: menu.play: expected a text"},
+    };
+    for (const Case& c : cases) {
+        error.clear();
+        EXPECT_FALSE(
+            translations.Load(WriteTranslations(std::string("translations-") + c.name, c.files), error))
+            << c.name;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.name << ": " << error;
+        EXPECT_EQ(*translations.Find("de")->Find("menu.play"), "SPIELEN")
+            << "a failed load keeps what it had";
+    }
 }
 
 // Every key the game's scenes and prefabs name is in the English texts.
@@ -95,7 +170,7 @@ TEST(StringTableTest, EveryKeyInTheContentHasAnEnglishText) {
     ui::StringTable table;
     std::string error;
     const fs::path content = NC_SOURCE_DIR "/content";
-    ASSERT_TRUE(table.Load(content / "lang" / "en.json", error)) << error;
+    ASSERT_TRUE(table.Load(content / "translations" / "en.json", error)) << error;
     std::set<std::string> missing;
     int keys = 0;
     auto visit = [&](const Json& j, const fs::path& file, auto& self) -> void {
@@ -112,7 +187,7 @@ TEST(StringTableTest, EveryKeyInTheContentHasAnEnglishText) {
     };
     for (const auto& entry : fs::recursive_directory_iterator(content)) {
         const fs::path& file = entry.path();
-        if (file.extension() != ".json" || file.parent_path().filename() == "lang") continue;
+        if (file.extension() != ".json" || file.parent_path().filename() == "translations") continue;
         JsonDocument doc;
         ASSERT_TRUE(doc.ReadFile(file, file.string(), error)) << error;
         visit(doc.Root(), file, visit);

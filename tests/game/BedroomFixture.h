@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/input/Input.h"
+#include "engine/prefs/Prefs.h"
 #include "game/player/FirstPersonController.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@ protected:
         Log::SetStderrEnabled(false);
         engine.AddModule(audio);
         engine.Context().Provide<Input>(&input);  // the loading scene waits on it
+        engine.Context().Provide<Prefs>(&prefs);  // and applies the stored language
         engine.Context().trace.OpenStream(&trace);
         FirstPersonController::canMove = FirstPersonController::canLook = true;
     }
@@ -109,6 +111,7 @@ protected:
     static constexpr double kFrame = 1.0 / 60.0;
     AudioModule audio{AudioOutput::Silent};
     Input input{engine.Context().time};
+    Prefs prefs{std::filesystem::path()};  // in memory
     Engine engine{NC_SOURCE_DIR "/content"};
     std::ostringstream trace;
 };

@@ -7,7 +7,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/StringTable.h"
+#include "engine/ui/Translations.h"
 #include "engine/ui/WorldTextLabel.h"
 #include "game/flow/DeadScreenManager.h"
 #include "game/flow/LoadingManager.h"
@@ -30,8 +30,8 @@ protected:
         engine.Context().Provide<Input>(&input);
         engine.SetDeterministicLoads(true);
         std::string error;
-        ASSERT_TRUE(strings.Load(NC_SOURCE_DIR "/content/lang/en.json", error)) << error;
-        engine.Context().Provide<ui::StringTable>(&strings);
+        ASSERT_TRUE(strings.Load(NC_SOURCE_DIR "/content/translations", error)) << error;
+        engine.Context().Provide<ui::Translations>(&strings);
         ASSERT_TRUE(engine.LoadCatalogue(error)) << error;
         ASSERT_TRUE(engine.LoadSceneNow(DeadScreenManager::kMazeScene, error)) << error;
         Frame();
@@ -52,7 +52,7 @@ protected:
     Engine engine{NC_SOURCE_DIR "/content"};
     Prefs prefs{std::filesystem::path()};  // in memory
     QualitySettings quality;
-    ui::StringTable strings;
+    ui::Translations strings;
     Time clock;
     Input input{clock};
 };

@@ -39,7 +39,8 @@ const char* kLevel = R"({"name": "level", "objects": [
    "overrides": {":FirstPersonController": {"settingsManager": "#PauseMenu/GameOptions:GameSettingsManager"}}},
   {"prefab": "prefabs/ui/pause_menu.json", "name": "PauseMenu",
    "overrides": {":PauseMenuManager": {"playerUI": "#Player/TouchControls", "playerAnimator": "#Player/Body:Animator",
-                                       "cmv": "#Player/MainCamera:FollowCamera"}}}
+                                       "cmv": "#Player/MainCamera:FollowCamera"}}},
+  {"name": "Language", "components": [{"type": "LanguageSettings"}]}
 ]})";
 
 constexpr int kLevelScene = 2;
