@@ -46,6 +46,10 @@ inline RunResult RunGame(const std::vector<std::string>& args,
         close(outPipe[0]);
         // A run without --prefs uses the platform folder: keep it out of the real home.
         setenv("XDG_DATA_HOME", (errFile.parent_path() / "xdg-data").c_str(), 1);
+        // The device language comes from --lang alone, whatever the machine's locale.
+        unsetenv("LANGUAGE");
+        setenv("LC_ALL", "C", 1);
+        setenv("LANG", "C", 1);
         std::vector<std::string> words = launcher;
         words.push_back(NC_GAME_BINARY);
         words.insert(words.end(), args.begin(), args.end());
