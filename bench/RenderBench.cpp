@@ -1,11 +1,13 @@
 // Renderer benchmarks: the maze from the player's eyes at 1280x720 offscreen, with and without effects,
-// on both graphics APIs, and how long the maze and the bedroom take to load.
+// on both graphics APIs, the bedroom mirror's reflection, and how long the maze and the bedroom take to load.
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/ImageEffects.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
+#include "game/rendering/MirrorReflection.h"
 
 #include <benchmark/benchmark.h>
 
@@ -59,6 +61,7 @@ public:
         if (auto* b = camera->GetComponent<BrightnessContrastGamma>()) b->SetEnabled(on);
     }
     Renderer& Render() { return *renderer_; }
+    Scene* ActiveScene() { return engine_.ActiveScene(); }
 
 private:
     Engine engine_{NC_CONTENT_DIR};
@@ -125,6 +128,45 @@ void BM_Render_MazeEffectsCost(benchmark::State& state) {
     state.counters["ratio"] = Median(off) > 0.0 ? Median(on) / Median(off) : 0.0;
 }
 BENCHMARK(BM_Render_MazeEffectsCost)->Iterations(40)->Unit(benchmark::kMillisecond);
+
+// The bedroom mirror seen from in front, its reflection rendered and skipped in alternating frames
+// of one run (the mirrors' own guard skips it), so that both see the same machine load.
+void BM_Mirror_BedroomReflectionCost(benchmark::State& state) {
+    LookDev look;
+    std::string error;
+    if (!look.Open(false, error) || !look.Load(kBedroomScene, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    Scene& scene = *look.ActiveScene();
+    // One view of the mirror: the player's camera (wherever the opening points it) is off.
+    if (SceneObject* player = scene.Find("Player/MainCamera"))
+        player->GetComponent<Camera>()->SetEnabled(false);
+    SceneObject* view = scene.CreateObject("BenchView");
+    view->GetTransform().SetPosition({-0.7f, 1.6f, 1.3f});
+    view->GetTransform().SetEulerAngles({0.0f, -90.0f, 0.0f});
+    Camera* camera = view->AddComponent<Camera>();
+    camera->clearFlags = CameraClear::Color;
+    for (int i = 0; i < 3; ++i) look.Frame();
+    std::vector<double> on, off;
+    bool reflect = false;
+    for (auto _ : state) {
+        MirrorReflection::s_InsideRendering = !reflect;
+        const auto start = std::chrono::steady_clock::now();
+        look.Frame();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        (reflect ? on : off).push_back(ms);
+        state.counters[reflect ? "onDrawCalls" : "offDrawCalls"] =
+            static_cast<double>(look.Render().Stats().lastDrawCalls);
+        reflect = !reflect;
+    }
+    MirrorReflection::s_InsideRendering = false;
+    state.counters["offMs"] = Median(off);
+    state.counters["onMs"] = Median(on);
+    state.counters["ratio"] = Median(off) > 0.0 ? Median(on) / Median(off) : 0.0;
+}
+BENCHMARK(BM_Mirror_BedroomReflectionCost)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 // From reading the scene file to the scene in place (parse, decode, instantiate, activation:
 // pictures and meshes uploaded, shaders compiled), without the first frame, which is a counter.

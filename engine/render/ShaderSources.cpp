@@ -189,6 +189,7 @@ in vec2 vUv;
 in vec4 vReflection;
 uniform sampler2D _ReflectionTex;
 uniform float _ReflectionStrength;
+uniform float _Vignette;
 #endif
 uniform vec4 _Color;
 uniform sampler2D _MainTex;
@@ -197,7 +198,11 @@ layout(location = 0) out vec4 fragColor;
 void main() {
     vec4 color = texture(_MainTex, vUv) * _Color;
 #ifdef MIRROR
-    vec3 reflection = texture(_ReflectionTex, vReflection.xy / vReflection.w).rgb;
+    // The glass (colour times its stain map) tints what it reflects, and worn silvering darkens the
+    // reflection toward the edges of the texture's square.
+    vec3 reflection = texture(_ReflectionTex, vReflection.xy / vReflection.w).rgb * color.rgb;
+    vec2 fromCenter = abs(vUv - 0.5);
+    reflection *= 1.0 - _Vignette * smoothstep(0.2, 0.5, max(fromCenter.x, fromCenter.y));
     color.rgb = mix(color.rgb, reflection, _ReflectionStrength);
 #endif
     fragColor = vec4(ApplyFog(color.rgb, vWorldPos), color.a);

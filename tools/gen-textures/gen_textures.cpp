@@ -783,6 +783,27 @@ Color ExitRain(float u, float v) {
     return Grey(Clamp01(light)) * Hex(0xC8D6E8);
 }
 
+Color BedMirrorGrime(float u, float v) {
+    // The glass of an old mirror, multiplied over what it reflects: white where the silvering holds,
+    // a faint cold-green cast, milky haze, clusters of brown foxing and dull smears across it.
+    Color c = Hex(0xE4ECE6);
+    const float haze = Smoothstep(0.0f, 0.5f, Fbm(u, v, 3, 3, 5, 1501u, 0.55f));
+    c = Mix(c, Hex(0xB9BCB2), haze * 0.45f);
+    // Foxing: small dark spots where the silver has corroded, gathered in a few patches.
+    const CellHit spot = Worley(u, v, 40, 1502u);
+    const float patches = Smoothstep(0.05f, 0.4f, Fbm(u, v, 4, 4, 3, 1503u));
+    const float size = 0.12f + 0.25f * static_cast<float>(spot.id & 255u) / 255.0f;
+    const float fox = (1.0f - Smoothstep(size * 0.5f, size, spot.f1)) * patches;
+    c = Mix(c, Hex(0x4A3A28), fox * 0.75f);
+    // Wiped-over smears: long soft marks running mostly one way.
+    const float smear = Marks(u, v, 6, 1504u, 0.5f, 0.5f, 0.6f, 0.12f);
+    c = Mix(c, c * 0.78f, smear * 0.6f);
+    // The silvering is worn most near the lower edge, where hands and damp reached it.
+    const float lower = 1.0f - Smoothstep(0.0f, 0.3f, 1.0f - v);
+    c = Mix(c, c * Hex(0x6E6658), lower * (0.35f + 0.4f * Fbm(u, v, 8, 2, 3, 1505u)));
+    return c;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Images and PNG output.
 
@@ -979,6 +1000,7 @@ int main(int argc, char** argv) {
         {"grain.png", 256, 256, 1, 1, Grain},
         {"exit_concrete.png", 512, 512, 3, 1, ExitConcrete},
         {"exit_rain.png", 256, 512, 3, 2, ExitRain},
+        {"bed_mirror_grime.png", 256, 256, 3, 2, BedMirrorGrime},
     };
     try {
         std::filesystem::create_directories(outputDir);
