@@ -222,39 +222,44 @@ bool LightmapRecord::Read(const std::filesystem::path& file, const std::string& 
     if (!doc.ReadFile(file, name, error)) return false;
     const Json& root = doc.Root();
     using Pointer = Json::json_pointer;
-    auto fail = [&](const Pointer& at, const std::string& what) {
-        error = doc.Error(at, "", what);
+    auto fail = [&](const Pointer& at, const std::string& where, const std::string& what) {
+        error = doc.Error(at, where, what);
         return false;
     };
     if (!root.is_object() || !root.contains("inputHash") || !root["inputHash"].is_string() ||
         !root.contains("texelsPerMetre") || !root["texelsPerMetre"].is_number() ||
         !root.contains("atlases") || !root["atlases"].is_array() || !root.contains("renderers") ||
         !root["renderers"].is_array())
-        return fail(Pointer(), "expected an object with inputHash, texelsPerMetre, atlases and renderers");
+        return fail(Pointer(), "",
+                    "expected an object with inputHash, texelsPerMetre, atlases and renderers");
     inputHash = root["inputHash"].get<std::string>();
     texelsPerMetre = root["texelsPerMetre"].get<float>();
     atlases.clear();
     for (std::size_t i = 0; i < root["atlases"].size(); ++i) {
         const Json& a = root["atlases"][i];
-        if (!a.is_string()) return fail(Pointer("/atlases/" + std::to_string(i)), "expected a picture path");
+        if (!a.is_string())
+            return fail(Pointer("/atlases/" + std::to_string(i)), "atlases[" + std::to_string(i) + "]",
+                        "expected a picture path");
         atlases.push_back(a.get<std::string>());
     }
     renderers.clear();
     for (std::size_t i = 0; i < root["renderers"].size(); ++i) {
         const Json& r = root["renderers"][i];
         const Pointer at("/renderers/" + std::to_string(i));
+        const std::string where = "renderers[" + std::to_string(i) + "]";
         if (!r.is_object() || !r.contains("path") || !r["path"].is_string() || !r.contains("index") ||
             !r["index"].is_number_integer() || !r.contains("scaleOffset") || !r["scaleOffset"].is_array() ||
             r["scaleOffset"].size() != 4)
-            return fail(at, "expected {\"path\", \"index\", \"scaleOffset\": [4 numbers]}");
+            return fail(at, where, "expected {\"path\", \"index\", \"scaleOffset\": [4 numbers]}");
         Entry e;
         e.path = r["path"].get<std::string>();
         e.index = r["index"].get<int>();
         if (e.index < 0 || e.index >= static_cast<int>(atlases.size()))
-            return fail(at / "index", "no atlas has index " + std::to_string(e.index));
+            return fail(at / "index", where, "no atlas has index " + std::to_string(e.index));
         float v[4] = {};
         for (int k = 0; k < 4; ++k) {
-            if (!r["scaleOffset"][k].is_number()) return fail(at / "scaleOffset", "expected 4 numbers");
+            if (!r["scaleOffset"][k].is_number())
+                return fail(at / "scaleOffset", where, "expected 4 numbers");
             v[k] = r["scaleOffset"][k].get<float>();
         }
         e.scaleOffset = {v[0], v[1], v[2], v[3]};
