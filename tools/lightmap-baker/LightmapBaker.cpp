@@ -519,6 +519,12 @@ bool WriteBake(const BakeResult& bake, const std::filesystem::path& contentRoot,
             return false;
         }
     }
+    // Atlases of an earlier, larger bake would otherwise linger beside the new ones.
+    const std::string stem = recordPath.substr(0, recordPath.rfind('.'));
+    for (std::size_t i = bake.atlases.size();; ++i) {
+        const std::filesystem::path old = contentRoot / (stem + "_" + std::to_string(i) + ".png");
+        if (!std::filesystem::remove(old, ec)) break;
+    }
     std::ofstream out(record, std::ios::binary | std::ios::trunc);
     out << bake.record.Write();
     out.close();
