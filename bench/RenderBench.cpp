@@ -59,6 +59,7 @@ public:
         if (auto* b = camera->GetComponent<BrightnessContrastGamma>()) b->SetEnabled(on);
     }
     Renderer& Render() { return *renderer_; }
+    QualitySettings& Quality() { return quality_; }
 
 private:
     Engine engine_{NC_CONTENT_DIR};
@@ -98,6 +99,23 @@ void BM_Render_MazeViewGles30(benchmark::State& state) {
 }
 BENCHMARK(BM_Render_MazeViewGl33)->ArgName("effects")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Render_MazeViewGles30)->ArgName("effects")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The maze at each quality level: low and medium draw the baked lighting in place of the baked lights.
+void BM_Render_MazeQuality(benchmark::State& state) {
+    LookDev look;
+    std::string error;
+    if (!look.Open(false, error) || !look.Load(kMazeScene, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    look.Quality().SetLevel(static_cast<int>(state.range(0)), true);
+    for (int i = 0; i < 3; ++i) look.Frame();
+    look.Render().ResetStats();
+    for (auto _ : state) look.Frame();
+    state.counters["frameMs"] = look.Render().Stats().frameTimeMedianMs;
+    state.counters["drawCalls"] = static_cast<double>(look.Render().Stats().lastDrawCalls);
+}
+BENCHMARK(BM_Render_MazeQuality)->ArgName("quality")->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 // Effects on and off in alternating frames of one run, so that both see the same machine load.
 void BM_Render_MazeEffectsCost(benchmark::State& state) {
