@@ -108,6 +108,8 @@ void BM_Render_MazeQuality(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
+    // After the scene's own settings have applied the stored level at its start.
+    for (int i = 0; i < 3; ++i) look.Frame();
     look.Quality().SetLevel(static_cast<int>(state.range(0)), true);
     for (int i = 0; i < 3; ++i) look.Frame();
     look.Render().ResetStats();

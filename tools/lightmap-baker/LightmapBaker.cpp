@@ -263,9 +263,10 @@ bool Baker::PackAtlases(std::string& error) {
     for (std::size_t i : order) {
         Piece& p = pieces_[i];
         if (p.unwrap.width > size || p.unwrap.height > size) {
-            error = "'" + p.renderer->Owner().Path() + "' needs " + std::to_string(p.unwrap.width) + "x" +
-                    std::to_string(p.unwrap.height) +
-                    " texels, more than an atlas; lower lightmapTexelsPerMetre";
+            // Built by appending: gcc 12 warns falsely (-Wrestrict) on a literal + string here.
+            error = p.renderer->Owner().Path();
+            error += " needs " + std::to_string(p.unwrap.width) + "x" + std::to_string(p.unwrap.height);
+            error += " texels, more than an atlas; lower lightmapTexelsPerMetre";
             return false;
         }
         if (x + p.unwrap.width > size) {
