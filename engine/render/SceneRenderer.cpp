@@ -270,6 +270,8 @@ int SceneRenderer::PixelLights() const {
 void SceneRenderer::Prepare(Scene& scene) {
     const int pixelLights = PixelLights();
     const bool shadows = quality_.Current().shadows && pixelLights > 0;
+    if (const RenderSettings* settings = FindSettings(scene))
+        for (const auto& lightmap : settings->lightmapTextures) lightmap->Gpu(device_);
     for (MeshRenderer* r : scene.Active<MeshRenderer>()) {
         if (!r->mesh) continue;
         r->mesh->Gpu(device_);
