@@ -62,6 +62,7 @@ public:
     }
     Renderer& Render() { return *renderer_; }
     Scene* ActiveScene() { return engine_.ActiveScene(); }
+    QualitySettings& Quality() { return quality_; }
 
 private:
     Engine engine_{NC_CONTENT_DIR};
@@ -101,6 +102,25 @@ void BM_Render_MazeViewGles30(benchmark::State& state) {
 }
 BENCHMARK(BM_Render_MazeViewGl33)->ArgName("effects")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Render_MazeViewGles30)->ArgName("effects")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The maze at each quality level: low and medium draw the baked lighting in place of the baked lights.
+void BM_Render_MazeQuality(benchmark::State& state) {
+    LookDev look;
+    std::string error;
+    if (!look.Open(false, error) || !look.Load(kMazeScene, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    // After the scene's own settings have applied the stored level at its start.
+    for (int i = 0; i < 3; ++i) look.Frame();
+    look.Quality().SetLevel(static_cast<int>(state.range(0)), true);
+    for (int i = 0; i < 3; ++i) look.Frame();
+    look.Render().ResetStats();
+    for (auto _ : state) look.Frame();
+    state.counters["frameMs"] = look.Render().Stats().frameTimeMedianMs;
+    state.counters["drawCalls"] = static_cast<double>(look.Render().Stats().lastDrawCalls);
+}
+BENCHMARK(BM_Render_MazeQuality)->ArgName("quality")->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 // Effects on and off in alternating frames of one run, so that both see the same machine load.
 void BM_Render_MazeEffectsCost(benchmark::State& state) {

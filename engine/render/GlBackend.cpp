@@ -75,8 +75,10 @@ void GpuDevice::BeginFrame() {
 namespace {
 
 constexpr int kKindTexture = 0, kKindMesh = 1, kKindTarget = 2, kKindProgram = 3;
-constexpr GLuint kInstanceLocation = 3;  // four matrix columns, then two light-index vectors
-constexpr int kInstanceAttributes = 6;
+// Four matrix columns, two light-index vectors, the lightmap rectangle.
+constexpr GLuint kInstanceLocation = 3;
+constexpr int kInstanceAttributes = 7;
+constexpr GLuint kLightmapUvLocation = kInstanceLocation + kInstanceAttributes;
 constexpr GLenum kEditUnit = 15;
 
 struct TextureInfo {
@@ -374,6 +376,9 @@ public:
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        glEnableVertexAttribArray(kLightmapUvLocation);
+        glVertexAttribPointer(kLightmapUvLocation, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, uv2)));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
                      indices.data(), GL_STATIC_DRAW);
@@ -489,6 +494,8 @@ public:
             glVertexAttribPointer(
                 kInstanceLocation + 4 + i, 4, GL_FLOAT, GL_FALSE, stride,
                 reinterpret_cast<void*>(offsetof(InstanceData, lights) + sizeof(float) * 4 * i));
+        glVertexAttribPointer(kInstanceLocation + 6, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(InstanceData, lightmapScaleOffset)));
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT,
                                 reinterpret_cast<void*>(sizeof(std::uint32_t) * firstIndex), instanceCount);
         glBindVertexArray(0);

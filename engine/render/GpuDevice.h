@@ -54,13 +54,16 @@ struct MeshVertex {
     Vec3 position;
     Vec3 normal;
     Vec2 uv;
+    Vec2 uv2{};  // lightmap coordinates, 0..1 over the renderer's rectangle of its lightmap
 };
 
-// Per instance: the local-to-world matrix and the indices of the lights that reach it (-1 for none).
+// Per instance: the local-to-world matrix, the indices of the lights that reach it (-1 for none)
+// and its rectangle of its lightmap.
 inline constexpr int kObjectLightSlots = 8;
 struct InstanceData {
     Mat4 model;
     float lights[kObjectLightSlots] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    Vec4 lightmapScaleOffset{1.0f, 1.0f, 0.0f, 0.0f};
 };
 
 struct Vertex2D {

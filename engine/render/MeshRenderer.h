@@ -17,7 +17,11 @@ public:
     // One per sub-mesh; the last one covers any further sub-meshes. Empty: the mesh file's own.
     NC_FIELD(std::vector<std::shared_ptr<Material>>, materials);
     NC_FIELD(bool, castShadows) = true;
-    // Baked-lighting bookkeeping that code records and restores; this renderer lights everything at run time.
+    // Geometry that never moves: the lightmap bake lights it and it takes part in the bake's shadows.
+    NC_FIELD(bool, lightmapStatic) = false;
+    // Where its baked lighting sits: the scene's lightmap by index (-1: none) and the rectangle of
+    // it (scale x, scale y, offset x, offset y) that its lightmap coordinates map into. Set when the
+    // scene's bake is applied.
     NC_FIELD(int, lightmapIndex) = -1;
     NC_FIELD(Vec4, lightmapScaleOffset){1.0f, 1.0f, 0.0f, 0.0f};
 

@@ -19,6 +19,7 @@ std::vector<QualityPreset> Fallback() {
     for (int i = 0; i < 4; ++i) {
         presets[i].name = names[i];
         presets[i].pixelLightCount = 1 + i;
+        presets[i].lightmaps = i < 2;
     }
     return presets;
 }
@@ -40,9 +41,9 @@ bool ReadNumber(const nlohmann::json& preset, const char* key, T lo, T hi, T& ou
 }
 
 bool ParsePreset(const nlohmann::json& j, QualityPreset& p, std::string& error) {
-    static const char* const keys[] = {"name",          "renderScale",          "pixelLightCount",
-                                       "msaa",          "anisotropicFiltering", "shadows",
-                                       "shadowMapSize", "shadowDistance",       "effectDetail"};
+    static const char* const keys[] = {
+        "name",    "renderScale",   "pixelLightCount", "msaa",         "anisotropicFiltering",
+        "shadows", "shadowMapSize", "shadowDistance",  "effectDetail", "lightmaps"};
     if (!j.is_object()) {
         error = "expected an object";
         return false;
@@ -57,12 +58,13 @@ bool ParsePreset(const nlohmann::json& j, QualityPreset& p, std::string& error) 
         return false;
     }
     p.name = j["name"].get<std::string>();
-    if (j.contains("shadows")) {
-        if (!j["shadows"].is_boolean()) {
-            error = "field shadows: expected true or false";
+    for (auto [key, flag] : {std::pair{"shadows", &p.shadows}, std::pair{"lightmaps", &p.lightmaps}}) {
+        if (!j.contains(key)) continue;
+        if (!j[key].is_boolean()) {
+            error = std::string("field ") + key + ": expected true or false";
             return false;
         }
-        p.shadows = j["shadows"].get<bool>();
+        *flag = j[key].get<bool>();
     }
     if (!ReadNumber(j, "renderScale", 0.25f, 2.0f, p.renderScale, error) ||
         !ReadNumber(j, "pixelLightCount", 0, kObjectLightSlots, p.pixelLightCount, error) ||

@@ -18,6 +18,7 @@ struct QualityPreset {
     int shadowMapSize = 1024;      // pixels a side of each light's shadow map
     float shadowDistance = 30.0f;  // metres of directional-light shadow in front of the camera
     int effectDetail = 2;          // 0..2: cost of the image effects (bloom levels and resolution)
+    bool lightmaps = false;        // baked lighting in place of the baked lights on static renderers
 };
 
 // The presets and the level in force, changeable at run time; the app owns one and provides it to

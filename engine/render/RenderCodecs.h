@@ -18,6 +18,10 @@ inline constexpr const char* kLightTypeNames[] = {"directional", "point", "spot"
 template <>
 struct Codec<LightType> : NamedEnumCodec<LightType, kLightTypeNames, 3> {};
 
+inline constexpr const char* kLightBakeNames[] = {"realtime", "baked", "mixed"};
+template <>
+struct Codec<LightBake> : NamedEnumCodec<LightBake, kLightBakeNames, 3> {};
+
 // A mesh: a primitive name ("box") or a glTF path relative to the content folder.
 template <>
 struct Codec<std::shared_ptr<Mesh>> {

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Lightmaps.h"
 #include "engine/render/Painter2D.h"
 #include "engine/render/PostStack.h"
 #include "engine/render/QualitySettings.h"
@@ -183,6 +184,7 @@ void Renderer::RenderFrame(Scene* scene) {
 }
 
 void Renderer::SceneActivated(Scene& scene) {
+    ApplyLightmaps(scene, scene.Context().contentRoot);
     sceneRenderer_->Prepare(scene);
     for (Camera* c : scene.Active<Camera>())
         if (!c->targetTexture) {

@@ -27,9 +27,10 @@ Mat4 ViewMatrix(Vec3 position, Quat rotation) {
     return Mat4::Scaling({1.0f, 1.0f, -1.0f}) * Mat4::TRS(position, rotation, Vec3::One()).Inverse();
 }
 
-unsigned ProgramFeatures(const Material& material, bool shadows, int pixelLights) {
+unsigned ProgramFeatures(const Material& material, bool shadows, int pixelLights, bool lightmap) {
     if (!material.Shader().lit) return 0u;
-    return (shadows ? kFeatureShadows : 0u) | PixelLightFeature(pixelLights);
+    return (shadows ? kFeatureShadows : 0u) | (lightmap ? kFeatureLightmap : 0u) |
+           PixelLightFeature(pixelLights);
 }
 
 const RenderSettings* FindSettings(Scene& scene) {
@@ -65,12 +66,13 @@ bool Frustum::Intersects(Vec3 c, float radius) const {
     return true;
 }
 
-int SelectLights(const std::vector<SceneLight>& lights, const Bounds& box, int layer,
+int SelectLights(const std::vector<SceneLight>& lights, const Bounds& box, int layer, bool lightmapped,
                  float out[kObjectLightSlots]) {
+    const LightReach skipped = lightmapped ? LightReach::Unlightmapped : LightReach::Lightmapped;
     std::vector<std::pair<float, int>> candidates;
     for (std::size_t i = 0; i < lights.size(); ++i) {
         const SceneLight& l = lights[i];
-        if (!LayerIn(l.light->cullingMask, layer)) continue;
+        if (l.reach == skipped || !LayerIn(l.light->cullingMask, layer)) continue;
         float score = 0.0f;
         if (l.directional) {
             score = 1e6f + l.strength;
@@ -101,6 +103,7 @@ struct SceneRenderer::View {
     Vec3 forward;
     Frustum frustum;
     int pixelLights = 0;
+    bool lightmaps = false;  // the quality draws lightmaps, and the scene has them
     const RenderSettings* settings = nullptr;
     Vec4 fogColor;  // nothing without fog
     std::vector<Vec4> lightPosition, lightColor, lightSpot;
@@ -110,6 +113,7 @@ struct SceneRenderer::Item {
     const Material* material = nullptr;
     Mesh* mesh = nullptr;
     std::uint32_t subMesh = 0;
+    int lightmap = -1;  // drawn with this lightmap of the scene
     InstanceData instance;
     float distance = 0.0f;
 };
@@ -136,6 +140,16 @@ void SceneRenderer::GatherLights(Scene& scene, const View& view, std::vector<Sce
         s.range = std::max(l->range, 0.01f);
         s.directional = l->lightType == LightType::Directional;
         if (!s.directional && !view.frustum.Intersects(s.position, s.range)) continue;
+        if (view.lightmaps && l->bake != LightBake::Realtime) {
+            s.reach = LightReach::Unlightmapped;
+            const float beyond = l->intensity - l->BakedIntensity();
+            if (l->bake == LightBake::Mixed && beyond > 0.0f) {
+                SceneLight extra = s;
+                extra.reach = LightReach::Lightmapped;
+                extra.strength = beyond;
+                out.push_back(extra);
+            }
+        }
         out.push_back(s);
     }
     // Directional lights first, then the nearest: when there are too many, the far ones go.
@@ -182,6 +196,8 @@ void SceneRenderer::Render(Camera& camera, Scene& scene, GpuTarget target, int w
     // Read after the hooks: a mirror changes the light count only for its own reflection.
     view.pixelLights = PixelLights();
     view.settings = FindSettings(scene);
+    view.lightmaps =
+        quality_.Current().lightmaps && view.settings && !view.settings->lightmapTextures.empty();
     if (view.settings && view.settings->fog) {
         const Color& c = view.settings->fogColor;
         view.fogColor = {c.r, c.g, c.b, 1.0f};
@@ -195,8 +211,9 @@ void SceneRenderer::Render(Camera& camera, Scene& scene, GpuTarget target, int w
         const Vec3 toLight = lights[i].forward * -1.0f;
         view.lightPosition.push_back(lights[i].directional ? Vec4(toLight, 0.0f)
                                                            : Vec4(lights[i].position, spot ? 2.0f : 1.0f));
+        const float strength = lights[i].strength;
         view.lightColor.push_back(
-            {l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity, lights[i].range});
+            {l.color.r * strength, l.color.g * strength, l.color.b * strength, lights[i].range});
         const float outer = std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * kDegToRad;
         const float inner =
             std::clamp(std::min(l.innerSpotAngle, l.spotAngle - 0.5f), 0.0f, 179.0f) * 0.5f * kDegToRad;
@@ -232,7 +249,10 @@ void SceneRenderer::Render(Camera& camera, Scene& scene, GpuTarget target, int w
         Item item;
         item.mesh = r->mesh.get();
         item.instance.model = r->GetTransform().LocalToWorld();
-        SelectLights(lights, box, r->Owner().Layer(), item.instance.lights);
+        const int atlases = view.lightmaps ? static_cast<int>(view.settings->lightmapTextures.size()) : 0;
+        item.lightmap = r->lightmapIndex < atlases ? r->lightmapIndex : -1;
+        item.instance.lightmapScaleOffset = r->lightmapScaleOffset;
+        SelectLights(lights, box, r->Owner().Layer(), item.lightmap >= 0, item.instance.lights);
         item.distance = (box.Center() - view.eye).LengthSquared();
         for (std::size_t i = 0; i < r->mesh->SubMeshes().size(); ++i) {
             item.subMesh = static_cast<std::uint32_t>(i);
@@ -250,6 +270,8 @@ int SceneRenderer::PixelLights() const {
 void SceneRenderer::Prepare(Scene& scene) {
     const int pixelLights = PixelLights();
     const bool shadows = quality_.Current().shadows && pixelLights > 0;
+    if (const RenderSettings* settings = FindSettings(scene))
+        for (const auto& lightmap : settings->lightmapTextures) lightmap->Gpu(device_);
     for (MeshRenderer* r : scene.Active<MeshRenderer>()) {
         if (!r->mesh) continue;
         r->mesh->Gpu(device_);
@@ -258,8 +280,11 @@ void SceneRenderer::Prepare(Scene& scene) {
             for (const Material::Value& value : material->Values())
                 if (value.texture) value.texture->Gpu(device_);
             if (material->Shader().name == "skybox") continue;
-            shaders_.Get(material->Shader().name, ProgramFeatures(*material, false, pixelLights));
-            if (shadows) shaders_.Get(material->Shader().name, ProgramFeatures(*material, true, pixelLights));
+            const bool lightmap = r->lightmapIndex >= 0 && quality_.Current().lightmaps;
+            shaders_.Get(material->Shader().name, ProgramFeatures(*material, false, pixelLights, lightmap));
+            if (shadows)
+                shaders_.Get(material->Shader().name,
+                             ProgramFeatures(*material, true, pixelLights, lightmap));
         }
     }
 }
@@ -463,8 +488,8 @@ void SceneRenderer::DrawItems(std::vector<Item>& items, const View& view,
     const auto split =
         std::stable_partition(items.begin(), items.end(), [&](const Item& i) { return !blended(i); });
     std::sort(items.begin(), split, [](const Item& a, const Item& b) {
-        return std::make_tuple(&a.material->Shader(), a.material, a.mesh, a.subMesh) <
-               std::make_tuple(&b.material->Shader(), b.material, b.mesh, b.subMesh);
+        return std::make_tuple(&a.material->Shader(), a.lightmap, a.material, a.mesh, a.subMesh) <
+               std::make_tuple(&b.material->Shader(), b.lightmap, b.material, b.mesh, b.subMesh);
     });
     std::sort(split, items.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
 
@@ -475,11 +500,13 @@ void SceneRenderer::DrawItems(std::vector<Item>& items, const View& view,
     for (auto i = items.begin(); i != items.end();) {
         auto j = i + 1;
         if (!blended(*i))
-            while (j != split && j->material == i->material && j->mesh == i->mesh && j->subMesh == i->subMesh)
+            while (j != split && j->material == i->material && j->mesh == i->mesh &&
+                   j->subMesh == i->subMesh && j->lightmap == i->lightmap)
                 ++j;
         const Material& material = *i->material;
-        ShaderProgram* program = shaders_.Get(material.Shader().name,
-                                              ProgramFeatures(material, shadows.enabled, view.pixelLights));
+        const bool lightmap = i->lightmap >= 0 && material.Shader().lit;
+        ShaderProgram* program = shaders_.Get(
+            material.Shader().name, ProgramFeatures(material, shadows.enabled, view.pixelLights, lightmap));
         if (program && material.Shader().name != "skybox") {
             if (program != current) {
                 device_.UseProgram(program->gpu);
@@ -497,6 +524,11 @@ void SceneRenderer::DrawItems(std::vector<Item>& items, const View& view,
                 device_.SetUniform(program->Location("uFogColor"),
                                    material.Blend() == BlendMode::Additive ? Vec4{} : view.fogColor);
                 bound = &material;
+            }
+            if (lightmap) {
+                device_.BindTexture(
+                    6, view.settings->lightmapTextures[static_cast<std::size_t>(i->lightmap)]->Gpu(device_));
+                device_.SetUniform(program->Location("uLightmap"), 6);
             }
             RasterState state;
             state.blend = material.Blend();

@@ -27,6 +27,9 @@ struct Frustum {
 
 // Picks, for one object, the lights that reach it: directional lights first, then the others by
 // how strongly they reach its box. Returns the count filled in `out` (slots are indices into `lights`).
+// Where lightmaps are drawn, a baked light lights only renderers without one, and the part of a
+// mixed light beyond its bake is a light of its own for the renderers with one.
+enum class LightReach { All, Unlightmapped, Lightmapped };
 struct SceneLight {
     const Light* light = nullptr;
     Vec3 position;
@@ -34,8 +37,9 @@ struct SceneLight {
     float strength = 0.0f;  // intensity
     float range = 0.0f;
     bool directional = false;
+    LightReach reach = LightReach::All;
 };
-int SelectLights(const std::vector<SceneLight>& lights, const Bounds& box, int layer,
+int SelectLights(const std::vector<SceneLight>& lights, const Bounds& box, int layer, bool lightmapped,
                  float out[kObjectLightSlots]);
 
 inline constexpr int kMaxCameraLights = 32;

@@ -103,6 +103,7 @@ bool ShaderCache::CompileAll(std::string& error) {
     const std::pair<const char*, unsigned> needed[] = {
         {"lit", 0},
         {"lit", kFeatureShadows | PixelLightFeature(kObjectLightSlots)},
+        {"lit", kFeatureLightmap | PixelLightFeature(1)},
         {"unlit", 0},
         {"mirror", 0},
         {"shadow", 0},

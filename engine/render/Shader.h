@@ -40,7 +40,8 @@ enum ShaderFeature : unsigned {
     kFeatureBrightness = 1u << 5,
     kFeatureTechnicolor = 1u << 6,
     kFeatureFrost = 1u << 7,
-    kFeatureFinal = 1u << 8,  // the output is the window image: encode to sRGB
+    kFeatureFinal = 1u << 8,     // the output is the window image: encode to sRGB
+    kFeatureLightmap = 1u << 9,  // lit: baked irradiance from the renderer's lightmap in place of ambient
 };
 // Lit shaders are compiled for a fixed number of per-pixel lights, kept in the bits from here up.
 inline constexpr unsigned kPixelLightShift = 12;

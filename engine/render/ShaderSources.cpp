@@ -57,6 +57,8 @@ layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
 layout(location = 7) in vec4 aLights0;
 layout(location = 8) in vec4 aLights1;
+layout(location = 9) in vec4 aLightmapScaleOffset;
+layout(location = 10) in vec2 aUv2;
 
 uniform mat4 uViewProj;
 uniform vec4 _MainTex_ST;
@@ -72,6 +74,7 @@ out vec2 vUv;
 flat out vec4 vLights0;
 flat out vec4 vLights1;
 out vec3 vVertexLight;
+out vec2 vLightmapUv;
 
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
@@ -88,6 +91,7 @@ void main() {
     vUv = uv * _MainTex_ST.xy + _MainTex_ST.zw;
     vLights0 = aLights0;
     vLights1 = aLights1;
+    vLightmapUv = aUv2 * aLightmapScaleOffset.xy + aLightmapScaleOffset.zw;
     vVertexLight = vec3(0.0);
 #ifdef LIT
     // Lights past the pixel-light count still light the object, per vertex and without highlights.
@@ -125,6 +129,7 @@ in vec2 vUv;
 flat in vec4 vLights0;
 flat in vec4 vLights1;
 in vec3 vVertexLight;
+in vec2 vLightmapUv;
 
 uniform vec4 _Color;
 uniform sampler2D _MainTex;
@@ -133,6 +138,11 @@ uniform sampler2D _EmissionMap;
 uniform float _Glossiness;
 uniform vec4 _SpecColor;
 uniform vec3 uAmbient;
+
+#ifdef LIGHTMAP
+// Baked irradiance (direct light, one bounce, ambient with occlusion), stored as sRGB of a quarter of it.
+uniform sampler2D uLightmap;
+#endif
 
 #ifdef SHADOWS
 uniform sampler2DShadow uShadowAtlas;
@@ -160,7 +170,11 @@ void main() {
     vec4 albedo = texture(_MainTex, vUv) * _Color;
     vec3 n = normalize(vNormal);
     vec3 v = normalize(uCameraPosition - vWorldPos);
+#ifdef LIGHTMAP
+    vec3 diffuse = texture(uLightmap, vLightmapUv).rgb * 4.0 + vVertexLight;
+#else
     vec3 diffuse = uAmbient + vVertexLight;
+#endif
     vec3 specular = vec3(0.0);
     float shininess = exp2(10.0 * _Glossiness + 1.0);
     for (int i = 0; i < PIXEL_LIGHTS; ++i) {
@@ -466,7 +480,7 @@ const std::vector<Source>& Sources() {
 }
 
 const char* const kFeatureNames[] = {"SHADOWS",    "BLOOM",       "TONEMAP", "VIGNETTE", "GRAIN",
-                                     "BRIGHTNESS", "TECHNICOLOR", "FROST",   "FINAL"};
+                                     "BRIGHTNESS", "TECHNICOLOR", "FROST",   "FINAL",    "LIGHTMAP"};
 
 }  // namespace
 

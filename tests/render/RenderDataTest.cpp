@@ -304,12 +304,12 @@ TEST(RenderLightTest, ObjectsTakeDirectionalThenTheStrongestReachingLights) {
     };
     float slots[kObjectLightSlots];
     const Bounds box{{-1, -1, -1}, {1, 1, 1}};
-    EXPECT_EQ(SelectLights(lights, box, 0, slots), 3);
+    EXPECT_EQ(SelectLights(lights, box, 0, false, slots), 3);
     EXPECT_EQ(slots[0], 4.0f);  // the sun
     EXPECT_EQ(slots[1], 1.0f);  // the near one
     EXPECT_EQ(slots[2], 0.0f);
     EXPECT_EQ(slots[3], -1.0f);
-    EXPECT_EQ(SelectLights(lights, box, 3, slots), 4);  // layer 3 is lit by the masked light too
+    EXPECT_EQ(SelectLights(lights, box, 3, false, slots), 4);  // layer 3 is lit by the masked light too
 }
 
 TEST(RenderLightTest, FrustumKeepsWhatIsInFront) {

@@ -102,7 +102,8 @@ void MazeBuilder::PutOnWall(SceneObject& object, MazeLayout::WallSpot spot) cons
 }
 
 SceneObject* MazeBuilder::MakeBox(const std::string& name, SceneObject* parent, Vec3 position, Vec3 size,
-                                  const std::shared_ptr<Material>& material, bool castShadows) {
+                                  const std::shared_ptr<Material>& material, bool castShadows,
+                                  bool lightmapStatic) {
     SceneObject* box = Owner().GetScene().CreateObject(name, parent);
     box->GetTransform().SetLocalPosition(position);
     box->GetTransform().SetLocalScale(size);
@@ -110,6 +111,7 @@ SceneObject* MazeBuilder::MakeBox(const std::string& name, SceneObject* parent, 
     renderer->mesh = Mesh::Primitive("box");
     renderer->materials = {material};
     renderer->castShadows = castShadows;
+    renderer->lightmapStatic = lightmapStatic;
     return box;
 }
 
@@ -122,11 +124,11 @@ void MazeBuilder::BuildFloorAndCeiling() {
             const Vec3 centre{(static_cast<float>(c) + 0.5f) * cellSize, 0.0f,
                               (static_cast<float>(r) + 0.5f) * cellSize};
             SceneObject* floor = MakeBox("Floor_" + at, geometry_, centre + Vec3{0.0f, -0.05f, 0.0f},
-                                         {cellSize, 0.1f, cellSize}, floorMaterial, true);
+                                         {cellSize, 0.1f, cellSize}, floorMaterial, true, true);
             floor->SetTag(floorTag);
             floor->AddComponent<BoxCollider>();
             MakeBox("Ceiling_" + at, geometry_, centre + Vec3{0.0f, wallHeight + 0.05f, 0.0f},
-                    {cellSize, 0.1f, cellSize}, ceilingMaterial, false);
+                    {cellSize, 0.1f, cellSize}, ceilingMaterial, false, true);
             const int spacing = std::max(panelSpacing, 1);
             if ((c - 1) % spacing == 0 && (r - 1) % spacing == 0)
                 BuildPanel(centre + Vec3{0.0f, wallHeight - 0.02f, 0.0f}, panels++);
@@ -144,7 +146,7 @@ void MazeBuilder::BuildWalls() {
             const Vec3 centre{(static_cast<float>(c) + 0.5f) * cellSize, 0.5f * wallHeight,
                               (static_cast<float>(r) + 0.5f) * cellSize};
             MakeBox("Wall_" + std::to_string(c) + "_" + std::to_string(r), geometry_, centre,
-                    {cellSize, wallHeight, cellSize}, wallMaterial, true)
+                    {cellSize, wallHeight, cellSize}, wallMaterial, true, true)
                 ->AddComponent<BoxCollider>();
         }
 }
@@ -152,7 +154,7 @@ void MazeBuilder::BuildWalls() {
 void MazeBuilder::BuildPanel(Vec3 at, int index) {
     SceneObject* panel = Owner().GetScene().CreateObject("Panel_" + std::to_string(index), geometry_);
     panel->GetTransform().SetLocalPosition(at);
-    SceneObject* glow = MakeBox("Glow", panel, {}, {1.2f, 0.04f, 0.6f}, panelMaterial, false);
+    SceneObject* glow = MakeBox("Glow", panel, {}, {1.2f, 0.04f, 0.6f}, panelMaterial, false, false);
     SceneObject* bulb = Owner().GetScene().CreateObject("Light", panel);
     bulb->GetTransform().SetLocalPosition({0.0f, -0.3f, 0.0f});
     auto* light = bulb->AddComponent<Light>();
@@ -165,7 +167,11 @@ void MazeBuilder::BuildPanel(Vec3 at, int index) {
     flicker->shimmer = 0.04f;
     // A fixed share of the panels stutter, spread evenly over the maze by a multiplicative hash.
     const unsigned spread = (static_cast<unsigned>(index) * 2654435761u) >> 16;
-    flicker->burstsPerMinute = static_cast<float>(spread % 1000) < flickeringPanels * 1000.0f ? 9.0f : 0.0f;
+    const bool stutters = static_cast<float>(spread % 1000) < flickeringPanels * 1000.0f;
+    flicker->burstsPerMinute = stutters ? 9.0f : 0.0f;
+    // A steady panel's light is baked (its faint shimmer is not worth a pixel light on a phone); one
+    // that stutters stays a light at run time, so its dropouts show everywhere.
+    light->bake = stutters ? LightBake::Realtime : LightBake::Baked;
 }
 
 }  // namespace nc

@@ -52,8 +52,9 @@ private:
     void BuildFloorAndCeiling();
     void BuildWalls();
     void BuildPanel(Vec3 at, int index);
+    // Static boxes (the maze's fabric) take part in the lightmap bake.
     SceneObject* MakeBox(const std::string& name, SceneObject* parent, Vec3 position, Vec3 size,
-                         const std::shared_ptr<Material>& material, bool castShadows);
+                         const std::shared_ptr<Material>& material, bool castShadows, bool lightmapStatic);
     void PutOnWall(SceneObject& object, MazeLayout::WallSpot spot) const;
 
     MazeLayout layout_;
