@@ -109,13 +109,16 @@ TEST_F(TranslationFitTest, EveryLabelFitsItsBoxInEveryLanguage) {
         ASSERT_EQ(languages.size(), 1u) << entry.name << ": one Language per scene with interface text";
         LanguageSettings& language = *languages.front();
         language.OnStart();  // records the scene's sizes before the first language is applied
-        using Translate = void (LanguageSettings::*)();
-        const Translate translate[] = {
-            &LanguageSettings::TranslateToEnglish, &LanguageSettings::TranslateToFrench,
-            &LanguageSettings::TranslateToSpanish, &LanguageSettings::TranslateToPortugales,
-            &LanguageSettings::TranslateToRussia,  &LanguageSettings::TranslateToGerman};
+        // Plain functions, not member pointers: the sanitizer build misreads an array of those.
+        using Translate = void (*)(LanguageSettings&);
+        const Translate translate[] = {[](LanguageSettings& l) { l.TranslateToEnglish(); },
+                                       [](LanguageSettings& l) { l.TranslateToFrench(); },
+                                       [](LanguageSettings& l) { l.TranslateToSpanish(); },
+                                       [](LanguageSettings& l) { l.TranslateToPortugales(); },
+                                       [](LanguageSettings& l) { l.TranslateToRussia(); },
+                                       [](LanguageSettings& l) { l.TranslateToGerman(); }};
         for (int i = 0; i < LanguageSettings::kLanguageCount; ++i) {
-            (language.*translate[i])();
+            translate[i](language);
             Sweep(scene, LanguageSettings::kCodes[i], faults);
         }
         swept += static_cast<int>(language.texts.size());
