@@ -50,7 +50,6 @@ TEST(AdMannersRunTest, TheBedroomsInterstitialKeepsTenSecondsClearOfTheScare) {
     for (const Case& c : {Case{7.3, "dropped"}, Case{12.7, "show"}}) {
         SCOPED_TRACE(c.doorAfterCall);
         TempDir dir("ad-scare-" + std::to_string(static_cast<int>(c.doorAfterCall * 10)));
-        const std::string at = std::to_string(c.doorAfterCall);
         const auto trace = Play(
             dir, {"--scene", "2", "--seconds", "90", "--ads", "fill"},
             R"({"when": "StartBedRoomSceneManager.isStartSceneEnd", "t": 2.0, "click": "Hints/FirstTimeHint/Panel/Close"}
@@ -58,8 +57,7 @@ TEST(AdMannersRunTest, TheBedroomsInterstitialKeepsTenSecondsClearOfTheScare) {
 {"when": "SmartPhoneManager.canInteractWithPhone", "t": 0.2, "key": "e"}
 {"when": "SmartPhoneManager.callEnd", "t": )" +
                 std::to_string(c.doorAfterCall - 0.2) + R"(, "goto": "tag:door"}
-{"when": "SmartPhoneManager.callEnd", "t": )" +
-                at + R"(, "key": "e"}
+{"when": "SmartPhoneManager.callEnd", "t": 0.2, "key": "e"}
 {"scene": 5, "t": 1.0, "quit": true}
 )");
         const double scare = First(
@@ -122,14 +120,12 @@ TEST(AdMannersRunTest, ARewardedAdInTheMiddleOfAChaseHoldsTheCreatureStillAndMut
         if (e["ev"] == "watch" && e["key"] == "NavAgent.speed" && e.value("obj", "") == "Creature") {
             if (t > shown && t < closed)
                 ADD_FAILURE() << "the creature's speed changed under the ad: " << e.dump();
-            speed = e["value"].get<double>();
-        }
-        if (e["ev"] == "ad" && e["op"] == "show") {
-            EXPECT_EQ(speed, 0.0) << "held at the show";
+            if (t <= shown) speed = e["value"].get<double>();
         }
         if (e["ev"] == "sound" && e["src"] == "Feet" && t > shown + 0.1 && t < closed)
             ADD_FAILURE() << "a step under the ad: " << e.dump();
     }
+    EXPECT_EQ(speed, 0.0) << "held from the frame of the show";
     const double invisible = First(trace, [](const nlohmann::json& e) {
         return e["ev"] == "watch" && e["key"] == "PlayerInvisibleManager.isPlayerInvisible" &&
                e["value"] == true;

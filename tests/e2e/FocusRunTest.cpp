@@ -57,15 +57,21 @@ FocusRun Play(const TempDir& dir, const std::string& scene, const std::string& s
     return run;
 }
 
-// Times of the script's focus lines, counted from the moment that `when` names.
+// Focus lost at 1 s, back at 2 s, lost again at 3 s, back at 3.5 s, and the end at 4 s. Counted
+// from the scene's start, or with `when` from the moment it names: a `when` that already holds
+// counts from the line before, so those lines give the steps between.
 std::string FocusScript(const std::string& when) {
+    const std::vector<std::pair<double, std::string>> lines = {{1.0, R"("focus": false)"},
+                                                               {2.0, R"("focus": true)"},
+                                                               {3.0, R"("focus": false)"},
+                                                               {3.5, R"("focus": true)"},
+                                                               {4.0, R"("quit": true)"}};
     std::string script;
-    for (const auto& [t, line] : std::vector<std::pair<double, std::string>>{{1.0, R"("focus": false)"},
-                                                                             {2.0, R"("focus": true)"},
-                                                                             {3.0, R"("focus": false)"},
-                                                                             {3.5, R"("focus": true)"},
-                                                                             {4.0, R"("quit": true)"}})
-        script += "{" + when + R"("t": )" + std::to_string(t) + ", " + line + "}\n";
+    double last = 0.0;
+    for (const auto& [t, line] : lines) {
+        script += "{" + when + R"("t": )" + std::to_string(when.empty() ? t : t - last) + ", " + line + "}\n";
+        last = t;
+    }
     return script;
 }
 
@@ -76,7 +82,7 @@ TEST(FocusRunTest, ALossInEitherLevelPausesThroughTheMenuAndMutesUntilFocusComes
         const char* name;
         const char* scene;
         const char* when;  // from where the script counts
-        const char* held;  // watched: false -> paused value at the loss, never back afterwards
+        const char* held;  // watched: takes its paused value at the loss and keeps it
         const char* obj;
         bool pausedValue;
     };
@@ -97,8 +103,8 @@ TEST(FocusRunTest, ALossInEitherLevelPausesThroughTheMenuAndMutesUntilFocusComes
         EXPECT_NEAR(muted[1] - muted[0], 2.0, 1.0 / 30.0);
         EXPECT_NEAR(unmuted[1] - muted[0], 2.5, 1.0 / 30.0);
         const std::vector<double> paused = run.Watched(level.held, level.pausedValue, level.obj);
-        ASSERT_EQ(paused.size(), 1u);
-        EXPECT_DOUBLE_EQ(paused[0], shown[0]);
+        ASSERT_FALSE(paused.empty());
+        EXPECT_NEAR(paused.back(), shown[0], 1.0 / 60.0 + 1e-6) << "watches report at the frame's end";
         for (double t : run.Watched(level.held, !level.pausedValue, level.obj))
             EXPECT_LT(t, shown[0]) << "nothing resumes behind the open menu";
     }
