@@ -96,7 +96,9 @@ void PauseMenuManager::OnFocus(bool focused) {
 void PauseMenuManager::OnAdScreen(bool showing) {
     if (!Enabled()) return;
     if (showing) {
-        if (heldForAd_) return;
+        // A level being left is not held: its scene is about to end, and a resume after the ad
+        // would hand control back behind the black panel.
+        if (heldForAd_ || blackPanelLast->ActiveSelf()) return;
         heldForAd_ = Current();
         if (!heldForAd_->underMenu) Pause();
         return;
