@@ -7,6 +7,7 @@
 #include "engine/render/Texture.h"
 
 #include "engine/app/AppServices.h"
+#include "engine/audio/AudioModule.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -187,6 +188,7 @@ void AdService::StartShow(AdUnit& unit) {
     Emit(unit.unitId_, "show");
     unit.state_ = AdUnit::State::Showing;
     presenting_ = Presenting{weak, unit.unitId_, unit.houseAd_, unit.rewarded_, Now(), false};
+    AnnounceScreen(true);
     After(0.0, [this, weak, data = ImpressionData(*presenting_), unitId = unit.unitId_] {
         Raise(weak, &AdEvents::shown);
         std::erase_if(impressionHandlers_, [](const auto& weak) { return weak.expired(); });
@@ -215,8 +217,25 @@ void AdService::CloseShowing() {
     Presenting p = std::move(*presenting_);
     presenting_.reset();
     Emit(p.unitId, "closed");
+    AnnounceScreen(false);
     if (std::shared_ptr<AdUnit> unit = p.unit.lock()) unit->state_ = AdUnit::State::Idle;
     Raise(p.unit, &AdEvents::closed);
+}
+
+void AdService::AnnounceScreen(bool showing) {
+    if (!engine_) return;
+    EngineContext& context = engine_->Context();
+    if (AudioModule* audio = context.Find<AudioModule>()) audio->SetMuted(MuteReason::AdShowing, showing);
+    if (Scene* scene = engine_->ActiveScene())
+        for (AdScreenListener* listener : scene->Active<AdScreenListener>()) listener->OnAdScreen(showing);
+}
+
+void AdService::HoldInterstitials(double seconds) {
+    interstitialsHeldUntil_ = std::max(interstitialsHeldUntil_, Now() + seconds);
+}
+
+double AdService::InterstitialHoldLeft() const {
+    return std::max(interstitialsHeldUntil_ - Now(), 0.0);
 }
 
 void AdService::ClickShowing() {

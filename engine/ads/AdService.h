@@ -56,6 +56,14 @@ struct AdEvents {
 
 class AdService;
 
+// The ad module's hook: a component implementing this hears when an ad comes to cover the game
+// and when it has gone, so that the game can hold still under it.
+class AdScreenListener {
+public:
+    virtual ~AdScreenListener() = default;
+    virtual void OnAdScreen(bool showing) = 0;
+};
+
 // An ad unit handle. Its owner keeps it alive; once the handle is gone its events go nowhere, while
 // an ad it is showing stays on screen until the player closes it.
 class AdUnit : public std::enable_shared_from_this<AdUnit> {
@@ -118,6 +126,11 @@ public:
     // click it, which opens its game's store page.
     void CloseShowing();
     void ClickShowing();
+    // A moment an interstitial must keep clear of: none should show for `seconds` from now. A
+    // shorter hold never cuts a longer one short. The game's interstitial asks before it shows.
+    void HoldInterstitials(double seconds);
+    double InterstitialHoldLeft() const;  // seconds, 0 when none
+
     // Screen areas of the ad in 0..1 coordinates, y down: the close button in the top right.
     static bool InCloseButton(float x, float y) { return x >= 0.88f && y <= 0.14f; }
 
@@ -150,6 +163,8 @@ private:
     void StartLoad(AdUnit& unit);
     void StartShow(AdUnit& unit);
     void Emit(const std::string& unitId, std::string_view op) const;  // into the engine's trace
+    // The whole output is muted while an ad is up, and the active scene's listeners told.
+    void AnnounceScreen(bool showing);
     nlohmann::json ImpressionData(const Presenting& p) const;
 
     AdBehaviour behaviour_;
@@ -162,6 +177,7 @@ private:
     std::vector<std::weak_ptr<const ImpressionHandler>> impressionHandlers_;
     std::shared_ptr<Texture2D> picture_;  // of the ad on screen, while it is there
     std::string pictureOf_;
+    double interstitialsHeldUntil_ = 0.0;
 };
 
 // A handle as a component field: made when the game runs, so data may only leave it null; watched,

@@ -111,6 +111,21 @@ void AudioModule::SceneEnding(Scene&) {
     });
 }
 
+void AudioModule::FocusChanged(bool focused) {
+    if (focused) SetMuted(MuteReason::FocusLost, false);
+}
+
+void AudioModule::SetMuted(MuteReason reason, bool muted) {
+    const auto bit = static_cast<unsigned>(reason);
+    if (((muteReasons_ & bit) != 0) == muted) return;
+    muteReasons_ = muted ? muteReasons_ | bit : muteReasons_ & ~bit;
+    for (auto& v : voices_)
+        if (v->live) UpdateParams(*v);
+    if (context_)
+        context_->trace.Emit(
+            {{"ev", "mute"}, {"why", reason == MuteReason::FocusLost ? "focus" : "ad"}, {"on", muted}});
+}
+
 void AudioModule::Advance(double seconds) {
     if (Scene* scene = context_ ? context_->engine.ActiveScene() : nullptr) {
         FollowCamera(*scene);
@@ -147,7 +162,7 @@ void AudioModule::UpdateParams(Voice& v) {
     VoiceParams p = v.fixed;
     if (SoundSource* s = v.owner) {
         v.group = mixers_->Resolve(s->outputAudioMixerGroup);
-        p.gain = s->volume * v.scale;
+        p.gain = s->mute ? 0.0f : s->volume * v.scale;
         p.pitch = s->pitch;
         p.looping = !v.oneShot && s->loop;
         p.spatial = s->spatial;
@@ -155,7 +170,7 @@ void AudioModule::UpdateParams(Voice& v) {
         p.minDistance = s->minDistance;
         p.maxDistance = s->maxDistance;
     }
-    p.gain = std::clamp(p.gain, 0.0f, 1.0f) * mixers_->GroupGain(v.group);
+    p.gain = Muted() ? 0.0f : std::clamp(p.gain, 0.0f, 1.0f) * mixers_->GroupGain(v.group);
     if (v.Queued()) p.looping = false;  // a stream loops by rewinding its file
     p.filter = mixers_->GroupFilter(v.group);
     p.reverbSend = mixers_->GroupFeedsReverb(v.group);

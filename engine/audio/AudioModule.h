@@ -17,6 +17,10 @@ namespace nc {
 class AudioReader;
 class SoundClip;
 
+// Why the whole output is silent, whatever the mixers' parameters say (they keep the player's
+// volumes). Each reason holds on its own: an ad closing while the window is away stays silent.
+enum class MuteReason : unsigned { FocusLost = 1u << 0, AdShowing = 1u << 1 };
+
 class AudioModule final : public EngineModule, public PcmStreams {
 public:
     // Device: a real device, falling back (with one warning) to the loopback renderer, then to
@@ -26,12 +30,17 @@ public:
 
     void Attach(Engine& engine) override;
     void SceneEnding(Scene& scene) override;
+    // Focus back ends a focus mute, whichever scene set it.
+    void FocusChanged(bool focused) override;
 
     AudioOutput Output() const { return backend_->Output(); }
     int MixRate() const { return backend_->MixRate(); }
     AudioMixers& Mixers() { return *mixers_; }
     // Rendered frames (stereo, interleaved) are appended to `stereo` while set (loopback only).
     void CaptureMix(std::vector<float>* stereo) { backend_->SetCapture(stereo); }
+    // Traced as {"ev": "mute", "why": "focus"|"ad", "on": ...} when a reason comes or goes.
+    void SetMuted(MuteReason reason, bool muted);
+    bool Muted() const { return muteReasons_ != 0; }
     // Moves the mix on by `seconds` at once, outside a frame (tests and benchmarks).
     void Advance(double seconds);
 
@@ -72,6 +81,7 @@ private:
     std::vector<std::pair<std::shared_ptr<SoundClip>, AudioBackend::Id>> clipBuffers_;
     Vec3 listener_{};
     bool warnedNoVoice_ = false;
+    unsigned muteReasons_ = 0;  // MuteReason bits
 };
 
 }  // namespace nc

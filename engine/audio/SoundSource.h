@@ -35,6 +35,7 @@ public:
              spatial) = false;  // false: 2D, heard as is; true: placed at the object, fading with distance
     NC_FIELD(float, minDistance) = 1.0f;    // 3D: full volume within this distance
     NC_FIELD(float, maxDistance) = 500.0f;  // 3D: no further fading beyond this distance
+    NC_FIELD(bool, mute) = false;           // silent while set, playing on where it is
 
     ~SoundSource() override;
     void OnEnable() override;

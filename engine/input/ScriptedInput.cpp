@@ -47,6 +47,7 @@ enum class Form {
     Face,
     Goto,
     Set,
+    Focus,
     Quit
 };
 
@@ -109,6 +110,7 @@ struct ScriptedInput::Line {
     std::optional<Json> arg;
     std::string setKey;
     Json value;
+    bool focused = true;
 };
 
 struct ScriptedInput::Hold {
@@ -176,6 +178,7 @@ private:
             {"face", Form::Face, {"index"}, &LineParser::ParseSelector},
             {"goto", Form::Goto, {"index"}, &LineParser::ParseSelector},
             {"set", Form::Set, {"value"}, &LineParser::ParseSet},
+            {"focus", Form::Focus, {}, &LineParser::ParseFocus},
             {"quit", Form::Quit, {}, &LineParser::ParseTrue},
         };
         return forms;
@@ -235,6 +238,13 @@ private:
         if (!value.Parse(valueText, "'when'", why))
             return Fail("'when' compares with '" + valueText + "', which is not a JSON value");
         line_.whenValue = value.Root();
+        return true;
+    }
+
+    bool ParseFocus(const Json& v) {
+        if (!v.is_boolean())
+            return Fail("'focus' takes true (the window gains focus) or false (it loses it)");
+        line_.focused = v.get<bool>();
         return true;
     }
 
@@ -552,6 +562,10 @@ void ScriptedInput::Fire(const Line& line, Scene& scene) {
             if (!Harness::Set(&scene, line.setKey, line.value, error)) Error(line, "set: " + error);
             return;
         }
+        case Form::Focus:
+            feed_->PushWindowEvent(
+                {line.focused ? WindowEvent::Kind::FocusGained : WindowEvent::Kind::FocusLost});
+            return;
         case Form::Quit:
             if (onQuit_)
                 onQuit_();

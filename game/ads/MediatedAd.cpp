@@ -61,7 +61,7 @@ void MediatedAd::SetupAd() {
 }
 
 void MediatedAd::ShowAd() {
-    if (ad && ad->IsLoaded()) ad->Show();
+    if (ad && ad->IsLoaded() && !HeldBack()) ad->Show();
 }
 
 }  // namespace nc

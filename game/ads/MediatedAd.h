@@ -21,7 +21,7 @@ public:
 
     void InitServices();  // starts initialising; does not wait for it
     void SetupAd();       // makes the ad for adUnitId and subscribes to its events
-    void ShowAd();        // shows the ad if, and only if, it is loaded
+    void ShowAd();        // shows the ad if, and only if, it is loaded and not held back
 
 protected:
     explicit MediatedAd(std::string unitId) : adUnitId(std::move(unitId)) {}
@@ -29,6 +29,8 @@ protected:
     virtual std::shared_ptr<AdUnit> CreateAd(AdService& service) = 0;
     virtual void OnShown() {}
     virtual void OnClosed() {}
+    // True when a loaded ad must not show now; the reason is the subclass's to trace.
+    virtual bool HeldBack() { return false; }
 
 private:
     Sequence Initialise();

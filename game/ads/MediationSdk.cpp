@@ -1,10 +1,17 @@
-// Registration of the interstitial ad component.
+// The interstitial ad component: its registration and its hold after scares.
 #include "game/ads/MediationSdk.h"
 
+#include "engine/core/Context.h"
 #include "engine/core/Register.h"
 
 namespace nc {
 
 NC_COMPONENT(MediationSdk, NC_BASE(MediatedAd))
+
+bool MediationSdk::HeldBack() {
+    if (Context().Get<AdService>().InterstitialHoldLeft() <= 0.0) return false;
+    Context().trace.Emit({{"ev", "ad"}, {"unit", adUnitId}, {"op", "dropped"}, {"why", "scare"}});
+    return true;
+}
 
 }  // namespace nc

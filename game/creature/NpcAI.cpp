@@ -6,6 +6,7 @@
 #include "engine/core/Context.h"
 #include "engine/core/Log.h"
 #include "engine/core/Register.h"
+#include "game/ads/ScareHold.h"
 #include "game/creature/HeadLookManager.h"
 #include "game/creature/KillZone.h"
 #include "game/creature/NpcAnimations.h"
@@ -150,6 +151,7 @@ void NpcAI::Chase() {
         voiceSrc->PlayOneShot(seeVoice);
         voicePlayerSrc->PlayOneShot(scareVoiceSound);
         feedbackSrc->PlayOneShot(seeingPlayerFeedbackClip);
+        MarkScare(*this, "sighting");
         SetBreath(scaryBreathClip, 1.0f);
         aimMusicSrc->loop = true;
         aimMusicSrc->SetClip(chasingMusic);
@@ -173,6 +175,7 @@ void NpcAI::KillPlayer() {
         voiceSrc->PlayOneShot(killVoice);
         feedbackSrc->PlayOneShot(killPlayerFeedbackClip);
         voicePlayerSrc->PlayOneShot(scareDeadSound);
+        MarkScare(*this, "catch");
         aimMusicSrc->Stop();
         shotKillSoundOnce = true;
     }

@@ -6,6 +6,7 @@
 #include "engine/core/Register.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderCodecs.h"
+#include "game/ads/ScareHold.h"
 #include "game/flow/LoadingManager.h"
 
 namespace nc {
@@ -20,6 +21,7 @@ void DeadScreenManager::OnStart() {
 
 void DeadScreenManager::ShowDeadScreen() {
     deadScreen->SetActive(true);
+    MarkScare(*this, "death");
     if (Input* input = Context().Find<Input>()) input->SetCursorLocked(false);
 }
 

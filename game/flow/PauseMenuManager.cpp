@@ -3,6 +3,7 @@
 
 #include "engine/audio/AudioCodecs.h"
 #include "engine/audio/AudioMixers.h"
+#include "engine/audio/AudioModule.h"
 #include "engine/core/Context.h"
 #include "engine/core/Register.h"
 #include "engine/input/Input.h"
@@ -37,6 +38,7 @@ void PauseMenuManager::ShowPauseMenu() {
     // Once the level is being left, a resume would give control back behind the black panel.
     if (blackPanelLast->ActiveSelf()) return;
     pauseMenu->SetActive(!pauseMenu->ActiveSelf());
+    if (heldForAd_) return;  // already held still; the ad's end sees where the menu is
     if (pauseMenu->ActiveSelf())
         Pause();
     else
@@ -61,16 +63,54 @@ void PauseMenuManager::Pause() {
 }
 
 void PauseMenuManager::Resume() {
+    Restore({.noise = idleSettings});
+}
+
+PauseMenuManager::LevelState PauseMenuManager::Current() const {
+    return {FirstPersonController::canMove, FirstPersonController::canLook,
+            playerUI->ActiveSelf(),         cmv->noiseProfile,
+            ai ? aiAnimator->speed : 1.0f,  playerAnimator->speed,
+            pauseMenu->ActiveSelf()};
+}
+
+void PauseMenuManager::Restore(const LevelState& state) {
     if (ai) {
         ai->RestAI();
-        aiAnimator->speed = 1.0f;
+        aiAnimator->speed = state.aiSpeed;
     }
-    SetPlayerControl(true);
-    cmv->noiseProfile = idleSettings;
+    FirstPersonController::canMove = state.canMove;
+    FirstPersonController::canLook = state.canLook;
+    cmv->noiseProfile = state.noise;
     SetMusic(audioManager->musicVolumeValue);
-    playerUI->SetActive(true);
-    playerAnimator->speed = 1.0f;
+    playerUI->SetActive(state.playerUIShown);
+    playerAnimator->speed = state.playerSpeed;
     if (Input* input = Context().Find<Input>()) input->SetCursorLocked(cursorWasLocked_);
+}
+
+void PauseMenuManager::OnFocus(bool focused) {
+    if (focused || !Enabled()) return;
+    if (AudioModule* audio = Context().Find<AudioModule>()) audio->SetMuted(MuteReason::FocusLost, true);
+    if (!pauseMenu->ActiveSelf()) ShowPauseMenu();
+}
+
+void PauseMenuManager::OnAdScreen(bool showing) {
+    if (!Enabled()) return;
+    if (showing) {
+        // A level being left is not held: its scene is about to end, and a resume after the ad
+        // would hand control back behind the black panel.
+        if (heldForAd_ || blackPanelLast->ActiveSelf()) return;
+        heldForAd_ = Current();
+        if (!heldForAd_->underMenu) Pause();
+        return;
+    }
+    if (!heldForAd_) return;
+    const LevelState before = *heldForAd_;
+    heldForAd_.reset();
+    if (pauseMenu->ActiveSelf()) return;  // the menu keeps the level paused; its resume undoes it
+    if (before.underMenu)
+        Resume();  // the menu was closed under the ad, which holds only as long as it shows
+    else
+        Restore(before);
 }
 
 void PauseMenuManager::SetMusic(float db) {

@@ -95,6 +95,7 @@ TEST(InputScriptLoad, MalformedLinesNameFileAndLine) {
         {"{\"when\": \"Probe.label == main\", \"key\": \"e\"}", "qa.jsonl:1:1: 'when' compares with 'main'"},
         {"{\"when\": \" == 3\", \"key\": \"e\"}", "qa.jsonl:1:1: 'when' must start with a field"},
         {"{\"quit\": 1}", "qa.jsonl:1:1: 'quit' takes true"},
+        {"{\"focus\": \"lost\"}", "qa.jsonl:1:1: 'focus' takes true (the window gains focus) or false"},
         // Blank lines count, so the number matches what an editor shows.
         {"{\"t\": 0, \"key\": \"e\"}\n\n{\"t\": 1, \"key\": 5}", "qa.jsonl:3:1: 'key' must be a key name"},
     };
@@ -125,6 +126,7 @@ TEST(InputScriptLoad, EveryFormOfTheHarnessLoads) {
 {"t": 0.0, "set": "NpcAI.seeDistance", "value": 0}
 {"when": "SmartPhoneManager.canInteractWithPhone", "t": 0.5, "key": "e"}
 {"when": "Menu.state == \"main\"", "key": "space"}
+{"t": 5.0, "focus": false}
 {"t": 9.0, "quit": true}
 )";
     EXPECT_EQ(LoadError(script), "");
@@ -432,6 +434,22 @@ TEST_F(InputScriptTest, ClickByOperationTakesTheFirstShownButtonWithThatCall) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0]["line"], 3);
     EXPECT_EQ(errors[0]["msg"], "click: 'Canvas/Main/PlayButton' is not shown");
+}
+
+TEST_F(InputScriptTest, FocusLinesSendTheWindowsOwnFocusEvents) {
+    Game game(R"({"t": 0.1, "focus": false}
+{"t": 0.2, "focus": true})");
+    game.engine.SetScene(game.NewScene(0));
+    std::vector<std::pair<double, WindowEvent::Kind>> events;
+    for (int i = 0; i < 6; ++i) {
+        game.engine.Frame(kDt);
+        for (const WindowEvent& e : game.module.State().TakeWindowEvents())
+            events.emplace_back(game.Now(), e.kind);
+    }
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].second, WindowEvent::Kind::FocusLost);
+    EXPECT_EQ(events[1].second, WindowEvent::Kind::FocusGained);
+    EXPECT_NEAR(events[1].first - events[0].first, 0.1, 1e-6);
 }
 
 TEST_F(InputScriptTest, SliderSetAndQuit) {

@@ -1,9 +1,11 @@
 // The pause menu on the game's own prefab beside the player's, in a level without the creature:
 // what a pause changes and a resume gives back, the music slider while paused, the keys and pages,
-// the way out to the main menu and a menu left unwired.
+// the way out to the main menu and a menu left unwired; focus losses, and the hold under an ad.
+#include "engine/ads/AdService.h"
 #include "engine/anim/AnimationModule.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/FollowCamera.h"
+#include "engine/app/BuildSettings.h"
 #include "engine/audio/AudioMixers.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/core/Engine.h"
@@ -240,6 +242,104 @@ TEST_F(PauseMenuTest, TheMainMenuButtonCoversTheScreenAndReachesTheLoadingScreen
     RunSeconds(engine, 0.1);
     EXPECT_EQ(engine.ActiveSceneIndex(), LoadingManager::kLoadingScene);
     EXPECT_EQ(LoadingManager::loadSceneIndex, LoadingManager::kMainMenuScene);
+}
+
+TEST_F(PauseMenuTest, AFocusLossPausesAndMutesOnceAndFocusBackOnlyUnmutes) {
+    pause->OnFocus(false);
+    EXPECT_TRUE(Shown("PauseMenu/Menu/Buttons"));
+    EXPECT_TRUE(Frozen());
+    EXPECT_TRUE(audio.Muted());
+    pause->OnFocus(false);  // while paused: nothing changes, the menu is not closed again
+    EXPECT_TRUE(Shown("PauseMenu/Menu"));
+    engine.SetFocus(true);  // the audio module hears every focus change
+    pause->OnFocus(true);
+    EXPECT_FALSE(audio.Muted());
+    EXPECT_TRUE(Shown("PauseMenu/Menu")) << "the player resumes";
+    EXPECT_TRUE(Frozen());
+    float master = 0.0f;
+    AudioMixers& mixers = engine.Context().Get<AudioMixers>();
+    ASSERT_TRUE(mixers.GetFloat(mixers.Mixer("GameMixer"), "masterVol", master));
+    EXPECT_FLOAT_EQ(master, pause->audioManager->masterVolumeValue)
+        << "the player's volume was never touched";
+}
+
+// An ad over the level: the real service with a loaded interstitial.
+class PauseUnderAdTest : public PauseMenuTest {
+protected:
+    void SetUp() override {
+        PauseMenuTest::SetUp();
+        engine.AddModule(ads);
+        unit = ads.CreateInterstitial("Interstitial_Android");
+        ads.Initialize(std::string(kAdGameId));
+        RunSeconds(engine, AdService::kInitSeconds + 0.05);
+        unit->Load();
+        RunSeconds(engine, AdService::kLoadSeconds + 0.05);
+        ASSERT_TRUE(unit->IsLoaded());
+    }
+    void Close() {
+        RunSeconds(engine, AdService::kInterstitialCountdown + 0.05);
+        ads.CloseShowing();
+        ASSERT_FALSE(ads.Showing());
+    }
+    AdService ads{AdBehaviour::Fill};
+    std::shared_ptr<AdUnit> unit;
+};
+
+TEST_F(PauseUnderAdTest, TheLevelHoldsStillWithoutTheMenuAndGoesOnExactlyAsItWas) {
+    // As during the phone call: control frozen and the on-screen controls away.
+    SetPlayerControl(false);
+    Find("Player/TouchControls")->SetActive(false);
+    const std::shared_ptr<NoiseProfile> noise = pause->cmv->noiseProfile;
+    const float music = Music();
+    unit->Show();
+    EXPECT_FALSE(Shown("PauseMenu/Menu")) << "the ad covers the game; the menu stays shut";
+    EXPECT_TRUE(Frozen());
+    EXPECT_FLOAT_EQ(pause->playerAnimator->speed, 0.0f);
+    EXPECT_EQ(pause->cmv->noiseProfile, pause->pauseSettings);
+    EXPECT_TRUE(audio.Muted());
+    EXPECT_FALSE(input.CursorLocked()) << "the ad's close button needs the pointer";
+    Close();
+    EXPECT_TRUE(Frozen()) << "the call still holds control";
+    EXPECT_FALSE(Shown("Player/TouchControls"));
+    EXPECT_EQ(pause->cmv->noiseProfile, noise);
+    EXPECT_FLOAT_EQ(pause->playerAnimator->speed, 1.0f);
+    EXPECT_FLOAT_EQ(Music(), music);
+    EXPECT_FALSE(audio.Muted());
+    EXPECT_TRUE(input.CursorLocked());
+}
+
+TEST_F(PauseUnderAdTest, AMenuOpenedUnderTheAdStaysOpenAfterItAndAMenuClosedUnderItResumes) {
+    struct Case {
+        const char* name;
+        bool menuBefore;
+        bool focusLostUnderAd;  // opens the menu if it was shut
+        bool menuAfter;
+    };
+    for (const Case& c :
+         {Case{"focus lost under the ad", false, true, true}, Case{"paused before the ad", true, false, true},
+          Case{"resumed under the ad", true, false, false}}) {
+        SCOPED_TRACE(c.name);
+        if (c.menuBefore) pause->ShowPauseMenu();
+        unit->Show();
+        if (c.focusLostUnderAd) pause->OnFocus(false);
+        if (c.menuBefore && !c.menuAfter) pause->ShowPauseMenu();
+        EXPECT_EQ(Shown("PauseMenu/Menu"), c.menuAfter);
+        Close();
+        EXPECT_EQ(Shown("PauseMenu/Menu"), c.menuAfter);
+        EXPECT_EQ(Frozen(), c.menuAfter);
+        EXPECT_EQ(Shown("Player/TouchControls"), !c.menuAfter);
+        EXPECT_FLOAT_EQ(Music(), c.menuAfter ? -80.0f : pause->audioManager->musicVolumeValue);
+        if (c.menuAfter) pause->ShowPauseMenu();  // the player resumes
+        EXPECT_TRUE(Control());
+        EXPECT_EQ(pause->cmv->noiseProfile, pause->idleSettings);
+        EXPECT_TRUE(input.CursorLocked());
+        engine.SetFocus(true);
+        EXPECT_FALSE(audio.Muted());
+        RunSeconds(engine, 0.2);
+        unit->Load();
+        RunSeconds(engine, AdService::kLoadSeconds + 0.05);
+        ASSERT_TRUE(unit->IsLoaded());
+    }
 }
 
 TEST_F(PauseMenuTest, AMenuMissingItsWiringSaysWhatAndStaysOff) {

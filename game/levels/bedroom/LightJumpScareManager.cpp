@@ -3,6 +3,7 @@
 
 #include "engine/audio/AudioCodecs.h"
 #include "engine/core/Register.h"
+#include "game/ads/ScareHold.h"
 
 namespace nc {
 
@@ -19,6 +20,7 @@ Sequence LightJumpScareManager::ToggleRoomLight(bool toggle) {
     co_await WaitSeconds(kAfterCallSeconds);
     if (!playOneTime) {
         PlayAtCamera(lightOffSound);
+        MarkScare(*this, "lights-out");
         StartSequence(PlayScareSound());
         breathManager->BreathScary();
         playOneTime = true;
@@ -31,6 +33,7 @@ Sequence LightJumpScareManager::ToggleRoomLight(bool toggle) {
 Sequence LightJumpScareManager::PlayScareSound() {
     co_await WaitSeconds(kScareDelaySeconds);
     PlayAtCamera(jumpScareSound);
+    MarkScare(*this, "jump-scare");
     voiceSrc->PlayClip(scareVoice);
 }
 
