@@ -1,7 +1,6 @@
 // Defining a game action from its row's defaults.
 #include "game/settings/ControlBindingRow.h"
 
-#include "engine/core/Context.h"
 #include "engine/core/Log.h"
 #include "engine/core/Register.h"
 #include "engine/input/InputBindings.h"
@@ -10,9 +9,8 @@ namespace nc {
 
 NC_COMPONENT(ControlBindingRow)
 
-void ControlBindingRow::OnCreate() {
-    Input* input = Context().Find<Input>();
-    if (!input || (key.empty() && gamepadButton.empty())) return;
+void ControlBindingRow::DefineAction(InputBindings& bindings) const {
+    if (key.empty() && gamepadButton.empty()) return;
     Binding defaults;
     if (!key.empty()) {
         if (const auto k = KeyFromName(key))
@@ -27,7 +25,7 @@ void ControlBindingRow::OnCreate() {
             Log::Error("ControlBindingRow on " + Owner().Path() + ": no gamepad button called '" +
                        gamepadButton + "'");
     }
-    input->Bindings().Define(action, defaults);
+    bindings.Define(action, defaults);
 }
 
 }  // namespace nc

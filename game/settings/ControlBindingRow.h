@@ -9,6 +9,8 @@
 
 namespace nc {
 
+class InputBindings;
+
 class ControlBindingRow : public Component {
     NC_COMPONENT_BODY(ControlBindingRow)
 public:
@@ -20,8 +22,9 @@ public:
     NC_FIELD(ui::TextLabel*, buttonText) = nullptr;
 
     // Defines a game action with the row's defaults, so the page can remap it in every scene,
-    // including those without the action's own shortcut.
-    void OnCreate() override;
+    // including those without the action's own shortcut. The page's manager calls it at its start,
+    // as the rows sit on a page that is not shown yet.
+    void DefineAction(InputBindings& bindings) const;
 };
 
 }  // namespace nc

@@ -41,9 +41,14 @@ void ShowKey(ui::TextLabel* label, const std::string& key) {
 }  // namespace
 
 void ControlsSettingsManager::OnStart() {
-    Input& input = Context().Get<Input>();
     Prefs& prefs = Context().Get<Prefs>();
-    input.Bindings().Restore(prefs);
+    // A scene run without input (a tool, a test of something else) has no bindings to show.
+    if (Input* input = Context().Find<Input>()) {
+        for (const ControlBindingRow* row : rows)
+            if (row) row->DefineAction(input->Bindings());
+        input->Bindings().Restore(prefs);
+        RefreshRows();
+    }
     sprintToggles = prefs.GetInt(kSprintToggleKey, 0) != 0;
     invertLook = prefs.GetInt(kInvertLookKey, 0) != 0;
     const float sceneDefault = playerCamera ? playerCamera->fieldOfView : defaultFieldOfView;
@@ -51,7 +56,6 @@ void ControlsSettingsManager::OnStart() {
     fieldOfView = std::clamp(prefs.GetFloat(kFieldOfViewKey, sceneDefault), kMinFieldOfView, kMaxFieldOfView);
     if (fovSlider) fovSlider->SetValue(fieldOfView);
     ShowFieldOfView();
-    RefreshRows();
     RefreshToggles();
     ApplyToPlayer();
     if (capturePanel) capturePanel->SetActive(false);
@@ -61,7 +65,9 @@ void ControlsSettingsManager::Tick() {
     if (!wait_ || Context().time.frameCount == wait_->frame) return;
     // The page closed under the wait (the pause key in a level): nothing is waiting any more.
     if (capturePanel && !capturePanel->ActiveInHierarchy()) return CancelWait();
-    if (wait_->row < 0 || wait_->row >= static_cast<int>(rows.size())) return CancelWait();
+    if (wait_->row < 0 || wait_->row >= static_cast<int>(rows.size()) ||
+        !rows[static_cast<std::size_t>(wait_->row)])
+        return CancelWait();
     const ControlBindingRow& row = *rows[static_cast<std::size_t>(wait_->row)];
     InputBindings& bindings = Context().Get<Input>().Bindings();
     const Input& input = Context().Get<Input>();

@@ -16,8 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Two rows (an engine action and a game one with its own defaults), the toggles, the slider and a
-// player with its camera.
+// Two rows (an engine action and a game one with its own defaults, on a part of the page not shown
+// yet), the toggles, the slider and a player with its camera.
 const char* kPage = R"({"name": "controls", "objects": [
   {"name": "Player", "components": [{"type": "PlayerInputs"}]},
   {"name": "Cam", "components": [{"type": "Camera", "fieldOfView": 62}]},
@@ -25,7 +25,7 @@ const char* kPage = R"({"name": "controls", "objects": [
       "keyText": "#JumpRow/Key:TextLabel", "buttonText": "#JumpRow/Pad:TextLabel"}],
    "children": [{"name": "Key", "components": [{"type": "TextLabel"}]},
                 {"name": "Pad", "components": [{"type": "TextLabel"}]}]},
-  {"name": "HintRow", "components": [{"type": "ControlBindingRow", "action": "hint", "labelKey": "controls.hint",
+  {"name": "HintRow", "active": false, "components": [{"type": "ControlBindingRow", "action": "hint", "labelKey": "controls.hint",
       "key": "h", "gamepadButton": "y", "keyText": "#HintRow/Key:TextLabel", "buttonText": "#HintRow/Pad:TextLabel"}],
    "children": [{"name": "Key", "components": [{"type": "TextLabel"}]},
                 {"name": "Pad", "components": [{"type": "TextLabel"}]}]},
