@@ -119,6 +119,7 @@ public:
     bool InteractDown() const;
     bool PauseDown() const;
     InputDeviceKind LastDevice() const;
+    std::int64_t Frame() const { return clock_.frameCount; }  // the frame the queries belong to
     bool AnalogMovement() const;  // movement comes from a stick: its length sets the speed
 
     // Locks and hides the cursor, turning mouse motion into look (relative mouse mode in a window).

@@ -71,7 +71,7 @@ void InputBindings::ResetAll() {
 
 bool InputBindings::Held(const Input& input, std::string_view action) const {
     const Binding* b = Find(action);
-    if (!b) return false;
+    if (!b || input.Frame() <= suspendedThrough_) return false;
     return std::any_of(b->keys.begin(), b->keys.end(), [&](Key k) { return input.GetKey(k); }) ||
            std::any_of(b->buttons.begin(), b->buttons.end(),
                        [&](GamepadButton g) { return input.GetGamepadButton(g); });
@@ -79,7 +79,7 @@ bool InputBindings::Held(const Input& input, std::string_view action) const {
 
 bool InputBindings::Down(const Input& input, std::string_view action) const {
     const Binding* b = Find(action);
-    if (!b) return false;
+    if (!b || input.Frame() <= suspendedThrough_) return false;
     return std::any_of(b->keys.begin(), b->keys.end(), [&](Key k) { return input.GetKeyDown(k); }) ||
            std::any_of(b->buttons.begin(), b->buttons.end(),
                        [&](GamepadButton g) { return input.GetGamepadButtonDown(g); });

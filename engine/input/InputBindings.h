@@ -4,6 +4,7 @@
 
 #include "engine/input/Input.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,9 +38,14 @@ public:
     std::optional<std::string> BindButton(std::string_view action, GamepadButton button);
     void ResetAll();
 
-    // Held or went down this frame (or physics step) through any of the action's keys or buttons.
+    // Held or went down this frame (or physics step) through any of the action's keys or buttons;
+    // never while suspended.
     bool Held(const Input& input, std::string_view action) const;
     bool Down(const Input& input, std::string_view action) const;
+
+    // No action answers up to and including frame `frame`: while a remapping waits for a key, the
+    // key must not also do what it does now. It lapses by itself, so nothing can leave it on.
+    void SuspendThrough(std::int64_t frame) { suspendedThrough_ = frame; }
 
     // The store keeps only what differs from the defaults, one int a key: "bind.key.ACTION" and
     // "bind.pad.ACTION" (the enum value). Restore skips, with a log line, a value out of range or
@@ -62,6 +68,7 @@ private:
     std::optional<std::string> ButtonOwner(GamepadButton button, const Entry& except) const;
 
     std::vector<Entry> entries_;
+    std::int64_t suspendedThrough_ = -1;
 };
 
 }  // namespace nc

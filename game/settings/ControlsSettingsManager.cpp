@@ -63,7 +63,7 @@ void ControlsSettingsManager::OnStart() {
 
 void ControlsSettingsManager::Tick() {
     if (!wait_ || Context().time.frameCount == wait_->frame) return;
-    // The page closed under the wait (the pause key in a level): nothing is waiting any more.
+    // The page closed under the wait (a scene script, a menu's own key): nothing waits any more.
     if (capturePanel && !capturePanel->ActiveInHierarchy()) return CancelWait();
     if (wait_->row < 0 || wait_->row >= static_cast<int>(rows.size()) ||
         !rows[static_cast<std::size_t>(wait_->row)])
@@ -71,6 +71,8 @@ void ControlsSettingsManager::Tick() {
     const ControlBindingRow& row = *rows[static_cast<std::size_t>(wait_->row)];
     InputBindings& bindings = Context().Get<Input>().Bindings();
     const Input& input = Context().Get<Input>();
+    // The answer's press lands on the page only: the suspension outlasts this frame.
+    bindings.SuspendThrough(input.Frame() + 1);
     // Escape and B answer the wait's own back action, which cancels it.
     if (!wait_->gamepad) {
         if (const auto key = input.FirstKeyDown(); key && *key != Key::Escape)
@@ -90,6 +92,7 @@ void ControlsSettingsManager::WaitForButton(int row) {
 
 void ControlsSettingsManager::StartWait(int row, bool gamepad) {
     wait_ = Wait{row, gamepad, Context().time.frameCount};
+    if (Input* input = Context().Find<Input>()) input->Bindings().SuspendThrough(input->Frame() + 1);
     ShowMessage("");
     ShowKey(capturePrompt, gamepad ? "controls.press_button" : "controls.press_key");
     if (capturePanel) capturePanel->SetActive(true);

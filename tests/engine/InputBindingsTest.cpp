@@ -98,6 +98,18 @@ TEST_F(InputBindingsTest, DefineKeepsAnActionAlreadyKnown) {
     EXPECT_EQ(bindings().Find("jump")->keys, std::vector<Key>{Key::Space});
 }
 
+TEST_F(InputBindingsTest, ASuspensionSilencesEveryActionAndLapsesByItself) {
+    clock.frameCount = 10;
+    bindings().SuspendThrough(11);
+    feed.BeginFrame();
+    feed.SetKey(Key::Space, true);
+    EXPECT_FALSE(input.Jump());
+    EXPECT_FALSE(input.JumpDown());
+    EXPECT_TRUE(input.GetKeyDown(Key::Space)) << "the key itself is still seen, by the remapping";
+    clock.frameCount = 12;
+    EXPECT_TRUE(input.Jump());
+}
+
 class InputBindingsStoreTest : public InputBindingsTest {
 protected:
     void SetUp() override { fs::remove_all(folder); }

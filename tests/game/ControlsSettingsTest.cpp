@@ -126,7 +126,14 @@ TEST_F(ControlsSettingsTest, TheNextKeyOrButtonIsBoundStoredAndSurvivesARestart)
 TEST_F(ControlsSettingsTest, AKeyAnotherActionHoldsIsRefusedWithItsName) {
     Start();
     settings->WaitForKey(0);
-    Press(Key::H);
+    InputFeed feed(*input);
+    feed.BeginFrame();
+    feed.SetKey(Key::H, true);
+    engine.Frame(1.0 / 60.0);
+    EXPECT_FALSE(input->Bindings().Down(*input, "hint")) << "the answer does not also give a hint";
+    feed.BeginFrame();
+    feed.SetKey(Key::H, false);
+    engine.Frame(1.0 / 60.0);
     EXPECT_FALSE(Waiting());
     EXPECT_NE(Label("Message").find("hint"), std::string::npos) << Label("Message");
     EXPECT_EQ(input->Bindings().Find("jump")->keys, std::vector<Key>{Key::Space});
