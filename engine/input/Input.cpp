@@ -2,6 +2,7 @@
 #include "engine/input/Input.h"
 
 #include "engine/core/Time.h"
+#include "engine/input/InputBindings.h"
 
 #include <memory>
 
@@ -121,10 +122,6 @@ Vec2 Stick(const Input::State& s, GamepadAxis xAxis, GamepadAxis yAxis) {
     return raw * (scaled / len);
 }
 
-float Axis(const Input::State& s, Key negative, Key positive) {
-    return (s.keys[At(positive)].held ? 1.0f : 0.0f) - (s.keys[At(negative)].held ? 1.0f : 0.0f);
-}
-
 bool AnyDown(const auto& latches, bool inStep) {
     return std::any_of(latches.begin(), latches.end(), [inStep](const Latch& l) { return l.Down(inStep); });
 }
@@ -188,27 +185,32 @@ const std::vector<std::pair<Key, std::string>>& KeyNames() {
 
 }  // namespace
 
+constexpr const char* kGamepadButtonNames[] = {"a",
+                                               "b",
+                                               "x",
+                                               "y",
+                                               "back",
+                                               "guide",
+                                               "start",
+                                               "left stick",
+                                               "right stick",
+                                               "left shoulder",
+                                               "right shoulder",
+                                               "dpad up",
+                                               "dpad down",
+                                               "dpad left",
+                                               "dpad right"};
+static_assert(std::size(kGamepadButtonNames) == static_cast<std::size_t>(GamepadButton::Count));
+
 std::optional<GamepadButton> GamepadButtonFromName(std::string_view name) {
-    static constexpr const char* kNames[] = {"a",
-                                             "b",
-                                             "x",
-                                             "y",
-                                             "back",
-                                             "guide",
-                                             "start",
-                                             "left stick",
-                                             "right stick",
-                                             "left shoulder",
-                                             "right shoulder",
-                                             "dpad up",
-                                             "dpad down",
-                                             "dpad left",
-                                             "dpad right"};
-    static_assert(std::size(kNames) == static_cast<std::size_t>(GamepadButton::Count));
     const std::string wanted = NormaliseName(name);
-    for (std::size_t i = 0; i < std::size(kNames); ++i)
-        if (NormaliseName(kNames[i]) == wanted) return static_cast<GamepadButton>(i);
+    for (std::size_t i = 0; i < std::size(kGamepadButtonNames); ++i)
+        if (NormaliseName(kGamepadButtonNames[i]) == wanted) return static_cast<GamepadButton>(i);
     return std::nullopt;
+}
+
+std::string_view GamepadButtonName(GamepadButton button) {
+    return kGamepadButtonNames[At(button)];
 }
 
 std::optional<Key> KeyFromName(std::string_view name) {
@@ -294,9 +296,24 @@ bool Input::AnyKeyDown() const {
                        [step](const TouchRecord& t) { return t.latch.Down(step); });
 }
 
+std::optional<Key> Input::FirstKeyDown() const {
+    for (std::size_t i = 0; i < S().keys.size(); ++i)
+        if (S().keys[i].Down(Step())) return static_cast<Key>(i);
+    return std::nullopt;
+}
+
+std::optional<GamepadButton> Input::FirstGamepadButtonDown() const {
+    for (std::size_t i = 0; i < S().pad.size(); ++i)
+        if (S().pad[i].Down(Step())) return static_cast<GamepadButton>(i);
+    return std::nullopt;
+}
+
 Vec2 Input::Move() const {
-    const Vec2 keys{Axis(S(), Key::A, Key::D) + Axis(S(), Key::Left, Key::Right),
-                    Axis(S(), Key::S, Key::W) + Axis(S(), Key::Down, Key::Up)};
+    const auto axis = [this](const char* negative, const char* positive) {
+        return (bindings_->Held(*this, positive) ? 1.0f : 0.0f) -
+               (bindings_->Held(*this, negative) ? 1.0f : 0.0f);
+    };
+    const Vec2 keys{axis("left", "right"), axis("back", "forward")};
     const Vec2 stick = Stick(S(), GamepadAxis::LeftX, GamepadAxis::LeftY);
     return ClampLength(ClampLength(keys) + Vec2{stick.x, -stick.y} + S().actionMove);
 }
@@ -309,28 +326,25 @@ Vec2 Input::Look() const {
     return mouse + stick + s.actionLook;
 }
 
+// The left trigger is an axis, not a button, so it sprints whatever the binding says.
 bool Input::Sprint() const {
-    return GetKey(Key::LeftShift) || GetGamepadButton(GamepadButton::LeftStick) ||
-           GetGamepadAxis(GamepadAxis::LeftTrigger) > 0.5f || S().actions[At(ActionButton::Sprint)].held;
+    return bindings_->Held(*this, "sprint") || GetGamepadAxis(GamepadAxis::LeftTrigger) > 0.5f ||
+           S().actions[At(ActionButton::Sprint)].held;
 }
 bool Input::Jump() const {
-    return GetKey(Key::Space) || GetGamepadButton(GamepadButton::A) ||
-           S().actions[At(ActionButton::Jump)].held;
+    return bindings_->Held(*this, "jump") || S().actions[At(ActionButton::Jump)].held;
 }
 bool Input::JumpDown() const {
-    return GetKeyDown(Key::Space) || GetGamepadButtonDown(GamepadButton::A) ||
-           S().actions[At(ActionButton::Jump)].Down(Step());
+    return bindings_->Down(*this, "jump") || S().actions[At(ActionButton::Jump)].Down(Step());
 }
 bool Input::Interact() const {
-    return GetKey(Key::E) || GetGamepadButton(GamepadButton::X) ||
-           S().actions[At(ActionButton::Interact)].held;
+    return bindings_->Held(*this, "interact") || S().actions[At(ActionButton::Interact)].held;
 }
 bool Input::InteractDown() const {
-    return GetKeyDown(Key::E) || GetGamepadButtonDown(GamepadButton::X) ||
-           S().actions[At(ActionButton::Interact)].Down(Step());
+    return bindings_->Down(*this, "interact") || S().actions[At(ActionButton::Interact)].Down(Step());
 }
 bool Input::PauseDown() const {
-    return GetKeyDown(Key::Escape) || GetGamepadButtonDown(GamepadButton::Start);
+    return bindings_->Down(*this, "pause");
 }
 InputDeviceKind Input::LastDevice() const {
     return S().lastDevice;
@@ -344,7 +358,8 @@ void Input::SetCursorLocked(bool locked) {
 bool Input::CursorLocked() const {
     return S().cursorLocked;
 }
-Input::Input(const Time& clock) : clock_(clock), state_(std::make_unique<State>()) {}
+Input::Input(const Time& clock)
+    : clock_(clock), state_(std::make_unique<State>()), bindings_(std::make_unique<InputBindings>()) {}
 Input::~Input() = default;
 
 std::vector<WindowEvent> Input::TakeWindowEvents() {

@@ -14,7 +14,8 @@
 namespace nc {
 
 // Physical key positions (scancodes), so that movement keys sit in the same place on any layout.
-// Letters, digits and F-keys are contiguous; the name table relies on it.
+// Letters, digits and F-keys are contiguous; the name table relies on it. The preference store
+// keeps remapped keys by their value here: add new keys at the end, before Count.
 // clang-format off
 enum class Key {
     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
@@ -30,7 +31,7 @@ enum class Key {
 
 enum class MouseButton { Left, Right, Middle, Count };
 
-// In SDL's order, which the SDL device relies on.
+// In SDL's order, which the SDL device relies on (and the store keeps remapped buttons by value).
 enum class GamepadButton {
     A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
     DpadUp, DpadDown, DpadLeft, DpadRight,
@@ -69,6 +70,9 @@ struct WindowEvent {
 std::optional<Key> KeyFromName(std::string_view name);  // "e", "space", "left shift", "f11"
 std::string_view KeyName(Key key);                      // the canonical name KeyFromName reads
 std::optional<GamepadButton> GamepadButtonFromName(std::string_view name);  // "a", "back", "dpad up"
+std::string_view GamepadButtonName(GamepadButton button);                   // the name it reads
+
+class InputBindings;
 
 // What the game reads. "Down" and "Up" mean "went down (up) this frame"; a query made from a
 // PhysicsTick means "since the previous physics step" instead, so that a press is seen by exactly
@@ -96,6 +100,13 @@ public:
     float GetGamepadAxis(GamepadAxis axis) const;
     // Any key, mouse button, touch, gamepad button or scripted action went down.
     bool AnyKeyDown() const;
+    // The first key (gamepad button), in enum order, that went down: what a remapping waits for.
+    std::optional<Key> FirstKeyDown() const;
+    std::optional<GamepadButton> FirstGamepadButtonDown() const;
+
+    // The keys and buttons behind the actions below and behind any action the game names.
+    InputBindings& Bindings() { return *bindings_; }
+    const InputBindings& Bindings() const { return *bindings_; }
 
     // The input actions. Move is -1..1 on each axis (x right, y forward), at most length 1.
     Vec2 Move() const;
@@ -108,6 +119,7 @@ public:
     bool InteractDown() const;
     bool PauseDown() const;
     InputDeviceKind LastDevice() const;
+    std::int64_t Frame() const { return clock_.frameCount; }  // the frame the queries belong to
     bool AnalogMovement() const;  // movement comes from a stick: its length sets the speed
 
     // Locks and hides the cursor, turning mouse motion into look (relative mouse mode in a window).
@@ -126,6 +138,7 @@ private:
 
     const Time& clock_;
     std::unique_ptr<State> state_;
+    std::unique_ptr<InputBindings> bindings_;
 };
 
 // How devices and the frame loop write the state. Presses and releases of one poll are applied

@@ -4,6 +4,7 @@
 #include "engine/core/Context.h"
 #include "engine/core/Log.h"
 #include "engine/core/Register.h"
+#include "engine/input/InputBindings.h"
 
 namespace nc::ui {
 
@@ -16,13 +17,22 @@ void KeyShortcut::OnCreate() {
         Log::Error("KeyShortcut on " + Owner().Path() + ": no key called '" + key + "'");
     if (!gamepadButton.empty() && !button_)
         Log::Error("KeyShortcut on " + Owner().Path() + ": no gamepad button called '" + gamepadButton + "'");
+    if (action.empty()) return;
+    if (Input* input = Context().Find<Input>()) {
+        Binding defaults;
+        if (key_) defaults.keys.push_back(*key_);
+        if (button_) defaults.buttons.push_back(*button_);
+        input->Bindings().Define(action, defaults);
+    }
 }
 
 void KeyShortcut::Tick() {
     const Input* input = Context().Find<Input>();
     if (!input) return;
-    if ((key_ && input->GetKeyDown(*key_)) || (button_ && input->GetGamepadButtonDown(*button_)))
-        onPress.Invoke();
+    const bool pressed = action.empty() ? (key_ && input->GetKeyDown(*key_)) ||
+                                              (button_ && input->GetGamepadButtonDown(*button_))
+                                        : input->Bindings().Down(*input, action);
+    if (pressed) onPress.Invoke();
 }
 
 }  // namespace nc::ui

@@ -1,5 +1,7 @@
 // A key or gamepad button that does what an on-screen button does, for players without a touch
-// screen: each press calls its bound operations, while its object is active.
+// screen: each press calls its bound operations, while its object is active. Naming an action makes
+// the press go through the binding map, so that remapping the action moves the shortcut too; its
+// key and button are then the action's defaults, when no one has defined it before.
 #pragma once
 
 #include "engine/core/Events.h"
@@ -14,6 +16,7 @@ namespace nc::ui {
 class KeyShortcut : public Component {
     NC_COMPONENT_BODY(KeyShortcut)
 public:
+    NC_FIELD(std::string, action);         // a binding map action: "pause", "hint"; empty for none
     NC_FIELD(std::string, key);            // a key name as the input scripts write it: "tab", "n"
     NC_FIELD(std::string, gamepadButton);  // "back", "y", "dpad up"; empty for none
     NC_FIELD(EventList, onPress);

@@ -13,6 +13,13 @@ void PlayerInputs::SetCursorState(bool newState) {
     if (Input* input = Context().Find<Input>()) input->SetCursorLocked(newState);
 }
 
+void PlayerInputs::SprintInput(bool value) {
+    if (!sprintToggles)
+        sprint = value;
+    else if (value)
+        sprint = !sprint;
+}
+
 void PlayerInputs::OnInputActions(const Input& input) {
     // Each handler hears its action when the value changes, as an action dispatcher reports them,
     // so what an on-screen control set through a setter stays until the device's value moves.

@@ -19,6 +19,8 @@ public:
     NC_FIELD(bool, analogMovement) = false;
     NC_FIELD(bool, cursorLocked) = true;
     NC_FIELD(bool, cursorInputForLook) = true;
+    NC_FIELD(bool, sprintToggles) = false;  // a press starts the sprint and the next one ends it
+    NC_FIELD(bool, invertLook) = false;     // the vertical look is flipped
 
     // The input actions' handlers, called with each action's current value.
     void OnMove(Vec2 value) { MoveInput(value); }
@@ -29,11 +31,11 @@ public:
     void OnSprint(bool pressed) { SprintInput(pressed); }
     void OnInteracte(bool pressed) { InteractInput(pressed); }
 
-    // The plain setters the on-screen controls use.
+    // The plain setters the on-screen controls use; look and sprint follow the player's settings.
     void MoveInput(Vec2 value) { move = value; }
-    void LookInput(Vec2 value) { look = value; }
+    void LookInput(Vec2 value) { look = invertLook ? Vec2{value.x, -value.y} : value; }
     void JumpInput(bool value) { jump = value; }
-    void SprintInput(bool value) { sprint = value; }
+    void SprintInput(bool value);
     void InteractInput(bool value) { interact = value; }
 
     void SetCursorState(bool newState);

@@ -7,6 +7,7 @@
 #include "engine/core/Context.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Register.h"
+#include "engine/input/InputBindings.h"
 #include "game/ads/MediationSdk.h"
 #include "game/flow/LoadingManager.h"
 #include "game/levels/backroom/BookNoteManager.h"
@@ -72,7 +73,8 @@ void PlayerRaycast::RayCast() {
 bool PlayerRaycast::Pressed() const {
     if (playerInputs->interact) return true;
     const Input* input = Context().Find<Input>();
-    return input && input->GetKeyDown(Key::E);  // in a physics step: since the previous step
+    // In a physics step: since the previous step.
+    return input && input->Bindings().Down(*input, "interact");
 }
 
 void PlayerRaycast::Act() {

@@ -144,6 +144,18 @@ TEST_F(FirstPersonControllerTest, LookHasAThresholdAClampAndFollowsSensitivity) 
     EXPECT_FLOAT_EQ(yaw(), before) << "sensitivity 0 stops all looking";
 }
 
+TEST_F(FirstPersonControllerTest, InvertedLookTiltsThePitchTheOtherWay) {
+    for (const bool inverted : {false, true}) {
+        SCOPED_TRACE(inverted);
+        fpc->_cameraTargetPitch = 0.0f;
+        input->invertLook = inverted;
+        input->LookInput({0.0f, 50.0f});  // a look down, as the mouse or a stick gives it
+        Run(0.2);
+        EXPECT_EQ(fpc->_cameraTargetPitch > 0.0f, !inverted) << fpc->_cameraTargetPitch;
+        EXPECT_NE(fpc->_cameraTargetPitch, 0.0f);
+    }
+}
+
 TEST_F(FirstPersonControllerTest, FrozenControlStopsMovementAndGravityButNotLook) {
     FirstPersonController::canMove = false;
     const Vec3 start = Position();
