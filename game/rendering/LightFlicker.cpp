@@ -18,7 +18,7 @@ namespace {
 
 // With reduced flashing a dropout only dims the tube to this share, and the light moves toward its
 // target at this share of the way a second: the stutter keeps its rhythm without hard steps.
-constexpr float kSoftDimLevel = 0.55f;
+constexpr float kSoftDimLevel = 0.75f;
 constexpr float kSoftRate = 12.0f;
 
 std::shared_ptr<Material> Dimmed(const Material& glowing, float level) {
