@@ -30,8 +30,8 @@ public:
 
     // Follows the target and adds this frame's noise; the animation stage calls it after the rigs.
     void Evaluate(float dt);
-    // The offsets applied in the latest frame, after the comfort intensity, in the target's frame: metres and
-    // Euler degrees.
+    // The offsets applied in the latest frame (the comfort intensity included), in the target's frame:
+    // metres and Euler degrees.
     Vec3 PositionNoise() const { return positionNoise_; }
     Vec3 RotationNoise() const { return rotationNoise_; }
 
