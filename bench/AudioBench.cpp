@@ -1,5 +1,7 @@
-// Audio costs through the loopback renderer: mixing a busy scene in real time, starting a one-shot.
+// Audio costs through the loopback renderer: mixing a busy scene in real time, starting a one-shot,
+// limiting a stinger.
 #include "engine/audio/AudioModule.h"
+#include "engine/audio/PeakLimiter.h"
 #include "engine/audio/SoundClip.h"
 #include "engine/core/Engine.h"
 
@@ -67,6 +69,19 @@ void BM_Audio_OneShotStart(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Audio_OneShotStart);
+
+// The limiter on the bedroom's jump-scare stinger (3 s, 44.1 kHz): the work done once, when the first
+// limited voice of the clip starts.
+void BM_Audio_LimitStinger(benchmark::State& state) {
+    const std::shared_ptr<SoundClip> stinger =
+        SoundClip::Load(NC_CONTENT_DIR, "sounds/jumpscare_stinger.ogg");
+    for (auto _ : state) {
+        std::vector<std::int16_t> samples = stinger->Samples();
+        LimitPeaks(samples, stinger->Channels(), stinger->SampleRate(), {-12.0f});
+        benchmark::DoNotOptimize(samples.data());
+    }
+}
+BENCHMARK(BM_Audio_LimitStinger);
 
 }  // namespace
 }  // namespace nc

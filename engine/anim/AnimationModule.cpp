@@ -8,6 +8,7 @@
 namespace nc {
 
 void AnimationModule::Attach(Engine& engine) {
+    engine.Context().Provide<CameraShake>(&shake_);
     engine.Schedule(Stage::Animation, [&engine] {
         if (Scene* scene = engine.ActiveScene()) Run(*scene, engine.Context().time.deltaTime);
     });

@@ -2,6 +2,7 @@
 // cameras, so that each sees the pose the one before it left.
 #pragma once
 
+#include "engine/anim/FollowCamera.h"
 #include "engine/core/Engine.h"
 
 namespace nc {
@@ -18,6 +19,9 @@ public:
     void Attach(Engine& engine) override;
     // One animation stage on a scene (the stage's work; tests and benchmarks call it too).
     static void Run(Scene& scene, float dt);
+
+private:
+    CameraShake shake_;
 };
 
 }  // namespace nc

@@ -1,6 +1,7 @@
 // The follow camera and its noise layers.
 #include "engine/anim/FollowCamera.h"
 
+#include "engine/core/Context.h"
 #include "engine/core/Register.h"
 
 #include <algorithm>
@@ -30,11 +31,14 @@ void FollowCamera::Evaluate(float dt) {
     noiseTime_ += static_cast<double>(dt) * std::max(0.0f, frequencyGain);
 
     const auto s = static_cast<std::uint32_t>(seed);
+    const CameraShake* shake = Context().Find<CameraShake>();
+    const float intensity = shake ? std::clamp(shake->intensity, 0.0f, 1.0f) : 1.0f;
     positionNoise_ = rotationNoise_ = {};
     for (std::size_t i = 0; i < layers_.size(); ++i) {
         const Layer& l = layers_[i];
         if (!l.profile) continue;
-        const float w = (i + 1 == layers_.size() ? fade_ : l.share * (1.0f - fade_)) * l.amplitude;
+        const float w =
+            (i + 1 == layers_.size() ? fade_ : l.share * (1.0f - fade_)) * l.amplitude * intensity;
         positionNoise_ += l.profile->Position(noiseTime_, s) * w;
         rotationNoise_ += l.profile->Rotation(noiseTime_, s) * w;
     }

@@ -9,6 +9,12 @@
 
 namespace nc {
 
+// How much of every follow camera's noise reaches the screen, 0 (a still camera) to 1 (as authored):
+// a comfort setting, provided by the animation module and read where the noise is applied.
+struct CameraShake {
+    float intensity = 1.0f;
+};
+
 class FollowCamera : public Component {
     NC_COMPONENT_BODY(FollowCamera)
 public:
@@ -24,7 +30,8 @@ public:
 
     // Follows the target and adds this frame's noise; the animation stage calls it after the rigs.
     void Evaluate(float dt);
-    // The offsets applied in the latest frame, in the target's frame: metres and Euler degrees.
+    // The offsets applied in the latest frame (the comfort intensity included), in the target's frame:
+    // metres and Euler degrees.
     Vec3 PositionNoise() const { return positionNoise_; }
     Vec3 RotationNoise() const { return rotationNoise_; }
 

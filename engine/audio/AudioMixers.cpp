@@ -16,6 +16,7 @@ AudioMixers::AudioMixers(std::shared_ptr<const MixerLayout> layout) : layout_(st
         for (const MixerLayout::Parameter& p : m.parameters) values.push_back(p.defaultDb);
         values_.push_back(std::move(values));
     }
+    limiters_.resize(layout_->Groups().size());
     Recompute();
 }
 
@@ -77,6 +78,16 @@ bool AudioMixers::GroupFeedsReverb(int group) const {
     for (int g = group; g >= 0; g = layout_->Groups()[static_cast<std::size_t>(g)].parent)
         if (!layout_->Groups()[static_cast<std::size_t>(g)].reverb) return false;
     return true;
+}
+
+void AudioMixers::SetLimiter(const MixerGroup& group, std::optional<PeakLimit> limit) {
+    limiters_[static_cast<std::size_t>(Resolve(group))] = limit;
+}
+
+const PeakLimit* AudioMixers::GroupLimiter(int group) const {
+    for (int g = group; g >= 0; g = layout_->Groups()[static_cast<std::size_t>(g)].parent)
+        if (const auto& limit = limiters_[static_cast<std::size_t>(g)]) return &*limit;
+    return nullptr;
 }
 
 void AudioMixers::Recompute() {

@@ -3,6 +3,9 @@
 #pragma once
 
 #include "engine/audio/MixerLayout.h"
+#include "engine/audio/PeakLimiter.h"
+
+#include <optional>
 
 #include <string_view>
 #include <vector>
@@ -33,14 +36,20 @@ public:
     const BandPass* GroupFilter(int group) const;  // the nearest band-pass up the tree, if any
     bool GroupFeedsReverb(int group) const;
 
+    // A limiter on the sounds of a group and of the groups under it (none: off, the default). A
+    // voice takes the limiter in place when it starts and keeps it to its end.
+    void SetLimiter(const MixerGroup& group, std::optional<PeakLimit> limit);
+    const PeakLimit* GroupLimiter(int group) const;  // the nearest up the tree, if any
+
 private:
     const MixerLayout::Parameter* Find(const AudioMixer& mixer, std::string_view parameter, int& mixerIndex,
                                        std::size_t& slot) const;
     void Recompute();
 
     std::shared_ptr<const MixerLayout> layout_;
-    std::vector<std::vector<float>> values_;  // per mixer, per parameter, decibels
-    std::vector<float> gains_;                // per group, linear, through its parents
+    std::vector<std::vector<float>> values_;          // per mixer, per parameter, decibels
+    std::vector<float> gains_;                        // per group, linear, through its parents
+    std::vector<std::optional<PeakLimit>> limiters_;  // per group
 };
 
 // 20 log10: decibels to a linear gain, with -80 dB and below silent.

@@ -24,7 +24,8 @@ struct AudioModule::Voice {
     AudioBackend::Id id = 0;
     std::shared_ptr<SoundClip> clip;
     int group = 0;
-    SoundSource* owner = nullptr;  // null for sounds at a point and PCM streams
+    std::optional<PeakLimit> limit;  // the group's limiter when the voice started
+    SoundSource* owner = nullptr;    // null for sounds at a point and PCM streams
     float scale = 1.0f;
     bool oneShot = false;
     VoiceParams fixed;  // what an ownerless voice plays with, before its group's gain
@@ -88,7 +89,7 @@ AudioModule::AudioModule(AudioOutput wanted) : wanted_(wanted) {
 AudioModule::~AudioModule() {
     for (auto& v : voices_)
         if (v->live) Release(*v);
-    for (auto& [clip, buffer] : clipBuffers_) backend_->DeleteBuffer(buffer);
+    for (const ClipBuffer& b : clipBuffers_) backend_->DeleteBuffer(b.buffer);
 }
 
 void AudioModule::Attach(Engine& engine) {
@@ -104,9 +105,9 @@ void AudioModule::SceneEnding(Scene&) {
     // Sounds at a point belong to the scene that played them; sources stop their own.
     for (auto& v : voices_)
         if (v->live && !v->owner && !v->pcm) Release(*v);
-    std::erase_if(clipBuffers_, [this](const auto& entry) {
-        if (entry.first.use_count() > 1) return false;
-        backend_->DeleteBuffer(entry.second);
+    std::erase_if(clipBuffers_, [this](const ClipBuffer& entry) {
+        if (entry.clip.use_count() > 1) return false;
+        backend_->DeleteBuffer(entry.buffer);
         return true;
     });
 }
@@ -211,6 +212,7 @@ void AudioModule::Feed(Voice& v) {
         }
         if (got < kStreamChunkFrames) v.streamEnded = true;
         if (got == 0) break;
+        if (v.limit) LimitPeaks(v.scratch, v.channels, v.rate, *v.limit);
         const AudioBackend::Id b = v.spare.back();
         v.spare.pop_back();
         backend_->FillBuffer(b, v.scratch.data(), got, v.channels, v.rate);
@@ -254,6 +256,7 @@ VoiceHandle AudioModule::NewVoice(const std::shared_ptr<SoundClip>& clip, int gr
     v.id = id;
     v.clip = clip;
     v.group = group;
+    if (const PeakLimit* limit = mixers_->GroupLimiter(group)) v.limit = *limit;
     return {static_cast<std::uint32_t>(free - voices_.begin()) + 1, generation};
 }
 
@@ -271,13 +274,19 @@ void AudioModule::Release(Voice& v) {
     v.generation = generation;
 }
 
-AudioBackend::Id AudioModule::BufferOf(const std::shared_ptr<SoundClip>& clip) {
-    for (const auto& [c, buffer] : clipBuffers_)
-        if (c == clip) return buffer;
+AudioBackend::Id AudioModule::BufferOf(const std::shared_ptr<SoundClip>& clip,
+                                       const std::optional<PeakLimit>& limit) {
+    for (const ClipBuffer& b : clipBuffers_)
+        if (b.clip == clip && b.limit == limit) return b.buffer;
     const AudioBackend::Id buffer = backend_->NewBuffer();
-    backend_->FillBuffer(buffer, clip->Samples().data(), clip->Frames(), clip->Channels(),
-                         clip->SampleRate());
-    clipBuffers_.emplace_back(clip, buffer);
+    std::vector<std::int16_t> limited;
+    if (limit) {
+        limited = clip->Samples();
+        LimitPeaks(limited, clip->Channels(), clip->SampleRate(), *limit);
+    }
+    const std::vector<std::int16_t>& samples = limit ? limited : clip->Samples();
+    backend_->FillBuffer(buffer, samples.data(), clip->Frames(), clip->Channels(), clip->SampleRate());
+    clipBuffers_.push_back({clip, limit, buffer});
     return buffer;
 }
 
@@ -303,7 +312,7 @@ VoiceHandle AudioModule::Start(SoundSource& owner, const std::shared_ptr<SoundCl
         for (int i = 0; i < kStreamBuffers; ++i) v->spare.push_back(backend_->NewBuffer());
         Feed(*v);
     } else {
-        backend_->SetStaticBuffer(v->id, BufferOf(clip));
+        backend_->SetStaticBuffer(v->id, BufferOf(clip, v->limit));
     }
     UpdateParams(*v);
     backend_->Play(v->id);
@@ -319,7 +328,7 @@ VoiceHandle AudioModule::StartAt(const std::shared_ptr<SoundClip>& clip, Vec3 po
     v->fixed.gain = volume;
     v->fixed.spatial = true;
     v->fixed.position = position;
-    backend_->SetStaticBuffer(v->id, BufferOf(clip));
+    backend_->SetStaticBuffer(v->id, BufferOf(clip, v->limit));
     UpdateParams(*v);
     backend_->Play(v->id);
     return handle;

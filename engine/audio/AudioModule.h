@@ -10,6 +10,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace nc {
@@ -70,7 +71,7 @@ private:
     const Voice* Find(VoiceHandle handle) const;
     VoiceHandle NewVoice(const std::shared_ptr<SoundClip>& clip, int group);
     void Release(Voice& v);
-    AudioBackend::Id BufferOf(const std::shared_ptr<SoundClip>& clip);
+    AudioBackend::Id BufferOf(const std::shared_ptr<SoundClip>& clip, const std::optional<PeakLimit>& limit);
     void QueuePcm(VoiceHandle handle, const float* interleaved, std::size_t frames);
 
     EngineContext* context_ = nullptr;
@@ -78,7 +79,13 @@ private:
     std::unique_ptr<AudioBackend> backend_;
     std::unique_ptr<AudioMixers> mixers_;
     std::vector<std::unique_ptr<Voice>> voices_;
-    std::vector<std::pair<std::shared_ptr<SoundClip>, AudioBackend::Id>> clipBuffers_;
+    // A clip's samples as the library holds them: as they are, or through a limiter.
+    struct ClipBuffer {
+        std::shared_ptr<SoundClip> clip;
+        std::optional<PeakLimit> limit;
+        AudioBackend::Id buffer = 0;
+    };
+    std::vector<ClipBuffer> clipBuffers_;
     Vec3 listener_{};
     bool warnedNoVoice_ = false;
     unsigned muteReasons_ = 0;  // MuteReason bits

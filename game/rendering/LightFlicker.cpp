@@ -4,13 +4,31 @@
 #include "engine/core/Context.h"
 #include "engine/core/Log.h"
 #include "engine/core/Register.h"
+#include "game/settings/ComfortSettingsManager.h"
 
 #include <climits>
+#include <algorithm>
 #include <cmath>
 
 namespace nc {
 
 NC_COMPONENT(LightFlicker)
+
+namespace {
+
+// With reduced flashing a dropout only dims the tube to this share, and the light moves toward its
+// target at this share of the way a second: the stutter keeps its rhythm without hard steps.
+constexpr float kSoftDimLevel = 0.75f;
+constexpr float kSoftRate = 12.0f;
+
+std::shared_ptr<Material> Dimmed(const Material& glowing, float level) {
+    std::shared_ptr<Material> dark = glowing.Clone();
+    const Color e = glowing.GetColor("_EmissionColor");
+    dark->SetColor("_EmissionColor", {e.r * level, e.g * level, e.b * level, e.a});
+    return dark;
+}
+
+}  // namespace
 
 void LightFlicker::OnStart() {
     if (!light) light = GetComponent<Light>();
@@ -22,9 +40,8 @@ void LightFlicker::OnStart() {
     if (panel && !panel->SharedMaterials().empty()) {
         // Panels share one glowing material (and so draw together); a dark copy stands in while off.
         glowing_ = panel->SharedMaterials()[0];
-        dark_ = glowing_->Clone();
-        const Color e = glowing_->GetColor("_EmissionColor");
-        dark_->SetColor("_EmissionColor", {e.r * dimLevel, e.g * dimLevel, e.b * dimLevel, e.a});
+        dark_ = Dimmed(*glowing_, dimLevel);
+        softDark_ = Dimmed(*glowing_, std::max(dimLevel, kSoftDimLevel));
     }
     StartSequence(Hum());
     StartSequence(Stutter());
@@ -60,8 +77,14 @@ Sequence LightFlicker::Stutter() {
 }
 
 void LightFlicker::Show(bool dark) {
-    if (light) light->intensity = baseIntensity_ * (dark ? dimLevel : 1.0f - shimmer * Next());
-    if (panel && glowing_ && !panel->materials.empty()) panel->materials[0] = dark ? dark_ : glowing_;
+    const bool soft = ComfortSettingsManager::ReduceFlashing(Context());
+    const float target =
+        dark ? (soft ? std::max(dimLevel, kSoftDimLevel) : dimLevel) : 1.0f - shimmer * Next();
+    level_ =
+        soft ? level_ + (target - level_) * std::min(1.0f, kSoftRate * Context().time.deltaTime) : target;
+    if (light) light->intensity = baseIntensity_ * level_;
+    if (panel && glowing_ && !panel->materials.empty())
+        panel->materials[0] = dark ? (soft ? softDark_ : dark_) : glowing_;
 }
 
 }  // namespace nc

@@ -29,8 +29,10 @@ private:
     void Show(bool dark);
 
     float baseIntensity_ = 1.0f;
+    float level_ = 1.0f;  // with reduced flashing, the light's share eases toward its target
     std::shared_ptr<Material> glowing_;
     std::shared_ptr<Material> dark_;
+    std::shared_ptr<Material> softDark_;  // the panel's dropout with reduced flashing
     std::uint32_t state_ = 1;
     bool off_ = false;
 };

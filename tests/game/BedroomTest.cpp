@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioMixers.h"
 #include "engine/audio/SoundSource.h"
+#include "engine/render/Light.h"
 #include "engine/timeline/CutscenePlayer.h"
 #include "game/audio/AmbiantSoundsManager.h"
 #include "game/flow/LoadingManager.h"
@@ -10,6 +11,7 @@
 #include "game/levels/bedroom/LightJumpScareManager.h"
 #include "game/levels/bedroom/SmartPhoneManager.h"
 #include "game/levels/bedroom/StartBedRoomSceneManager.h"
+#include "game/settings/ComfortSettingsManager.h"
 #include "game/player/HintManager.h"
 #include "game/player/PlayerRaycast.h"
 #include "tests/game/BedroomFixture.h"
@@ -41,7 +43,7 @@ const char* kRoom = R"({"name": "bedroom", "objects": [
    "children": [{"name": "Thunder", "components": [{"type": "SoundSource"}]}]},
   {"name": "Phone", "components": [{"type": "SoundSource"}]},
   {"name": "Call", "active": false, "children": [{"name": "Sub0", "active": false}, {"name": "Sub1", "active": false}]},
-  {"name": "Lamp"}, {"name": "Glow"},
+  {"name": "Lamp", "components": [{"type": "Light", "intensity": 2}]}, {"name": "Glow"},
   {"name": "Hinge", "components": [{"type": "Animator", "controller": "anim/door.json"}],
    "children": [{"name": "Door", "components": [{"type": "SoundSource"}]}]},
   {"name": "EndPanel", "active": false},
@@ -275,6 +277,32 @@ TEST_F(BedroomTest, TheLightsGoOutOnceSevenSecondsAfterTheCallAndTheDoorFollows)
     EXPECT_NEAR(TimeOf(events, "Voice play voice_ask_door"), e + 11.5 + kFrame, kTolerance);
     EXPECT_NEAR(TimeOf(events, "Lamp on"), e + 12.0, kTolerance);
     EXPECT_TRUE(Get<SoundSource>("Hinge/Door")->loop) << "the knocking loops until the door opens";
+}
+
+// With reduced flashing the lamp fades out from the moment it would switch off and fades back in
+// from the moment it would switch on; the timeline around it stays where it was.
+TEST_F(BedroomTest, ReducedFlashingFadesTheLightsOutAndBackInsteadOfSwitching) {
+    prefs.SetInt(ComfortSettingsManager::kReduceFlashingKey, 1);
+    LoadRoom(1.0f);
+    RunTo(60.0);
+    const double e = EndOfCall();
+    Light* lamp = Get<Light>("Lamp");
+    RunTo(e + 7.0 + LightJumpScareManager::kSoftOffSeconds / 2.0);
+    EXPECT_TRUE(lights->isLightOff) << "set when the click is heard, as before";
+    EXPECT_TRUE(Shown("Lamp"));
+    EXPECT_GT(lamp->intensity, 0.5f);
+    EXPECT_LT(lamp->intensity, 1.5f) << "half way down";
+    RunTo(e + 7.6);
+    EXPECT_FALSE(Shown("Lamp"));
+    RunTo(e + 12.0 + LightJumpScareManager::kSoftOnSeconds / 2.0);
+    EXPECT_TRUE(Shown("Lamp"));
+    EXPECT_GT(lamp->intensity, 0.6f);
+    EXPECT_LT(lamp->intensity, 1.4f) << "half way up";
+    RunTo(e + 14.0);
+    EXPECT_FLOAT_EQ(lamp->intensity, 2.0f);
+    const std::vector<TracedEvent> events = Events();
+    EXPECT_NEAR(TimeOf(events, " at jumpscare_stinger"), e + 7.5, kTolerance);
+    EXPECT_NEAR(TimeOf(events, "Lamp on"), e + 12.0, kTolerance);
 }
 
 TEST_F(BedroomTest, OpeningTheDoorStopsTheKnockingFadesTheSoundAndLeavesFiveSecondsLater) {

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <sstream>
@@ -483,6 +484,39 @@ TEST_F(CreatureTest, TheGaitPicksTheCameraNoiseOnlyWhileTheCreatureDoesNotShake)
     PlacePlayer(40.0f);
     Frames(2);
     EXPECT_EQ(camera->noiseProfile, fpc->walkSettings) << "far again";
+}
+
+// The comfort setting at 0 leaves the camera on its target through the chase and the close shakes;
+// at 1 the same chase moves it.
+TEST_F(CreatureTest, ShakeIntensityZeroKeepsTheCameraStillThroughAChase) {
+    FollowCamera* camera = fpc->cmv;
+    ASSERT_TRUE(camera && camera->follow);
+    for (const float intensity : {0.0f, 1.0f}) {
+        SCOPED_TRACE("shake " + std::to_string(intensity));
+        Load(kLevel);
+        camera = fpc->cmv;
+        engine.Context().Get<CameraShake>().intensity = intensity;
+        PlacePlayer(kSee - 1.0f);
+        Frames(2);
+        ASSERT_TRUE(ai->isChasing);
+        PlacePlayer(kShake - 1.0f);
+        Frames(1);
+        ASSERT_TRUE(ai->canShake);
+        creature->GetComponent<NpcAnimations>()->ShakePlayerCam();
+        ASSERT_TRUE(fpc->shakeOnce);
+        float largest = 0.0f;
+        for (int i = 0; i < 50; ++i) {
+            Frames(1);
+            const Transform& target = camera->follow->GetTransform();
+            const Transform& view = camera->GetTransform();
+            largest = std::max({largest, (view.Position() - target.Position()).Length(),
+                                (view.Forward() - target.Forward()).Length()});
+        }
+        if (intensity == 0.0f)
+            EXPECT_LT(largest, 1e-5f) << "the view sits exactly on its target";
+        else
+            EXPECT_GT(largest, 1e-3f) << "the shake moves the view";
+    }
 }
 
 TEST_F(CreatureTest, AMissingLinkIsNamedOnceAndTheCreatureStaysStill) {

@@ -4,11 +4,14 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "game/ads/RewardAd.h"
+#include "engine/prefs/Prefs.h"
 #include "game/levels/backroom/PlayerInvisibleManager.h"
+#include "game/settings/ComfortSettingsManager.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <sstream>
 
 namespace nc::test {
@@ -114,6 +117,38 @@ TEST_F(InvisibilityTest, APressWaitsForTheRewardedAdToCloseThenTheFirstFrameAnno
     EXPECT_TRUE(m->counterClockSrc->loop);
     EXPECT_EQ(m->counterClockSrc->Clip(), m->counterClockSound);
     EXPECT_EQ(Sounds(), (std::vector<std::string>{"Hint oneshot invisible_on", "Clock play clock_tick"}));
+}
+
+// Each frame's technicolor amount from the press to the effects' switch-off.
+TEST_F(InvisibilityTest, ReducedFlashingBringsTheEffectsInAndOutSlowerAndWeaker) {
+    struct Case {
+        bool reduced;
+        float strongest;   // the technicolor amount at its height
+        float firstFrame;  // its amount after the first invisible frame
+    };
+    const Case cases[] = {{false, 0.851f, 0.851f * 5.0f / 60.0f},
+                          {true, 0.851f * 0.6f, 0.851f * 0.6f * 2.0f / 60.0f}};
+    Prefs prefs{std::filesystem::path()};
+    engine.Context().Provide<Prefs>(&prefs);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reduced ? "reduced flashing" : "as designed");
+        prefs.SetInt(ComfortSettingsManager::kReduceFlashingKey, c.reduced ? 1 : 0);
+        m->technicolor->amount = 0.0f;
+        ad->isRewardAdClose = true;
+        m->InvisiblePlayer();
+        Frame();
+        EXPECT_NEAR(m->technicolor->amount, c.firstFrame, 1e-5f);
+        float strongest = 0.0f;
+        while (m->isPlayerInvisible) {
+            Frame();
+            strongest = std::max(strongest, m->technicolor->amount);
+        }
+        EXPECT_GT(strongest, 0.85f * c.strongest) << "it still comes most of the way";
+        EXPECT_LE(strongest, c.strongest + 1e-5f);
+        Run(6.0);
+        EXPECT_FALSE(m->technicolor->Enabled());
+    }
+    engine.Context().Provide<Prefs>(nullptr);
 }
 
 TEST_F(InvisibilityTest, TheAbilityEndsInAFrameThatDependsOnTheFrameRate) {

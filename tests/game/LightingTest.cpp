@@ -1,8 +1,10 @@
 // The look-development lights: a flickering fluorescent panel and lightning through a window.
 #include "engine/core/Engine.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/render/Light.h"
 #include "game/levels/bedroom/LightningFlash.h"
 #include "game/rendering/LightFlicker.h"
+#include "game/settings/ComfortSettingsManager.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +33,19 @@ protected:
         }
         return seen;
     }
+    // The biggest change of the light from one frame to the next, as a share of its calm intensity.
+    static float LargestStep(const std::vector<float>& seen) {
+        float step = 0.0f;
+        for (std::size_t i = 1; i < seen.size(); ++i)
+            step = std::max(step, std::abs(seen[i] - seen[i - 1]) / 2.0f);
+        return step;
+    }
+    void ReduceFlashing() {
+        engine.Context().Provide<Prefs>(&prefs);
+        prefs.SetInt(ComfortSettingsManager::kReduceFlashingKey, 1);
+    }
     Engine engine{NC_TEST_TMP};
+    Prefs prefs{std::filesystem::path()};  // in memory
     SceneObject* owner = nullptr;
     Light* light = nullptr;
 };
@@ -78,6 +92,32 @@ TEST_F(LightingTest, StormStrikesWithinItsIntervals) {
             ++strikes;  // a rise after half a second of calm starts a strike
     EXPECT_GE(strikes, 6);
     EXPECT_LE(strikes, 10);
+}
+
+TEST_F(LightingTest, ReducedFlashingStrikesSwellAndFadeLowerThanAStrike) {
+    ReduceFlashing();
+    LightningFlash* lightning = owner->AddComponent<LightningFlash>();
+    lightning->minInterval = lightning->maxInterval = 1000.0f;
+    engine.Frame(1.0 / 60.0);
+    lightning->Strike();
+    const std::vector<float> seen = Run(2.0);
+    const float peak = *std::max_element(seen.begin(), seen.end());
+    EXPECT_GT(peak, 2.0f + 0.2f * (lightning->flashIntensity - 2.0f)) << "the storm is still seen";
+    EXPECT_LE(peak, 2.0f + 0.3f * (lightning->flashIntensity - 2.0f) + 1e-4f);
+    // A strike jumps most of its height in one frame; the soft one takes a tenth of a second at least.
+    EXPECT_LT(LargestStep(seen), 0.3f * (lightning->flashIntensity - 2.0f) / 2.0f / 6.0f);
+    EXPECT_FLOAT_EQ(seen.back(), 2.0f);
+}
+
+TEST_F(LightingTest, ReducedFlashingKeepsTheStutterButNeverDropsOut) {
+    ReduceFlashing();
+    LightFlicker* flicker = owner->AddComponent<LightFlicker>();
+    flicker->burstsPerMinute = 20.0f;
+    const std::vector<float> seen = Run(60.0);
+    const auto dimmed = std::count_if(seen.begin(), seen.end(), [](float i) { return i < 2.0f * 0.8f; });
+    EXPECT_GT(dimmed, 0) << "the tube still stutters";
+    EXPECT_GE(*std::min_element(seen.begin(), seen.end()), 2.0f * 0.55f - 1e-4f) << "never near dark";
+    EXPECT_LT(LargestStep(seen), 0.45f * 0.25f) << "each change eases over a few frames";
 }
 
 }  // namespace

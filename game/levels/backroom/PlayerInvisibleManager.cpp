@@ -8,6 +8,7 @@
 #include "engine/core/Register.h"
 #include "engine/render/RenderCodecs.h"
 #include "game/ads/RewardAd.h"
+#include "game/settings/ComfortSettingsManager.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +22,9 @@ namespace {
 constexpr float kTechnicolorAmount = 0.851f;
 constexpr float kFrostScale = 12.6f;
 constexpr float kEffectRate = 5.0f;  // share of the way to the target per second
+// With reduced flashing the effects come and go more than twice as slowly and stop short of full strength.
+constexpr float kSoftEffectRate = 2.0f;
+constexpr float kSoftStrength = 0.6f;
 constexpr float kEmptyFill = 0.03f;  // the button's fill at which the ability ends
 constexpr float kMessageSeconds = 4.1f;
 constexpr float kEffectsOffSeconds = 5.0f;
@@ -55,8 +59,11 @@ void PlayerInvisibleManager::WhileInvisible(float dt) {
     invisibleBtnImage->SetFillAmount(Blend(invisibleBtnImage->fillAmount, 0.0f, currentTime));
     technicolor->SetEnabled(true);
     frost->SetEnabled(true);
-    technicolor->amount = Blend(technicolor->amount, kTechnicolorAmount, kEffectRate * dt);
-    frost->scale = Blend(frost->scale, kFrostScale, kEffectRate * dt);
+    const bool soft = ComfortSettingsManager::ReduceFlashing(Context());
+    const float rate = (soft ? kSoftEffectRate : kEffectRate) * dt;
+    const float strength = soft ? kSoftStrength : 1.0f;
+    technicolor->amount = Blend(technicolor->amount, kTechnicolorAmount * strength, rate);
+    frost->scale = Blend(frost->scale, kFrostScale * strength, rate);
     reverbDef->SetActive(false);
     reverbInvisible->SetActive(true);
     if (!invisibleUI->ActiveSelf() && countInvisibleShow == 0) AnnounceStart();
@@ -73,8 +80,10 @@ void PlayerInvisibleManager::EndTest() {
 }
 
 void PlayerInvisibleManager::FadeOut(float dt) {
-    technicolor->amount = Blend(technicolor->amount, 0.0f, kEffectRate * dt);
-    frost->scale = Blend(frost->scale, 0.0f, kEffectRate * dt);
+    const float rate =
+        (ComfortSettingsManager::ReduceFlashing(Context()) ? kSoftEffectRate : kEffectRate) * dt;
+    technicolor->amount = Blend(technicolor->amount, 0.0f, rate);
+    frost->scale = Blend(frost->scale, 0.0f, rate);
     if (effectsOffPending_) return;
     effectsOffPending_ = true;
     StartSequence(TurnOffEffects());

@@ -2,6 +2,7 @@
 // breathing, and the lights back five seconds later.
 #pragma once
 
+#include "engine/audio/MixerLayout.h"
 #include "engine/audio/SoundClip.h"
 #include "engine/audio/SoundSource.h"
 #include "engine/core/Object.h"
@@ -23,6 +24,7 @@ public:
     NC_FIELD(std::vector<SceneObject*>, lights);
     NC_FIELD(std::shared_ptr<SoundClip>, lightOffSound);
     NC_FIELD(std::shared_ptr<SoundClip>, jumpScareSound);
+    NC_FIELD(MixerGroup, jumpScareGroup);  // the scare's group, where scare comfort limits it
     NC_FIELD(SmartPhoneManager*, smartPhoneManager) = nullptr;
     NC_FIELD(BreathManager*, breathManager) = nullptr;
     NC_FIELD(SoundSource*, voiceSrc) = nullptr;
@@ -32,6 +34,11 @@ public:
     NC_FIELD(bool, playSecondTime) = false;
     NC_FIELD(SceneObject*, mainCamera) = nullptr;  // where the clicks and the scare are heard from
 
+    // With reduced flashing the lights fade out and back in over these times instead of switching.
+    static constexpr float kSoftOffSeconds = 0.4f;
+    static constexpr float kSoftOnSeconds = 1.5f;
+
+    void OnStart() override;
     void Tick() override;
 
 private:
@@ -39,9 +46,12 @@ private:
     Sequence ResetLight();
     Sequence PlayScareSound();
     void SetLights(bool on);
-    void PlayAtCamera(const std::shared_ptr<SoundClip>& clip);
+    Sequence FadeLights(bool on);
+    void Dim(float share);  // every light at this share of its own intensity
+    void PlayAtCamera(const std::shared_ptr<SoundClip>& clip, const MixerGroup& group = {});
 
     bool scareStarted_ = false;
+    std::vector<float> baseIntensities_;  // per entry of lights; 0 where it holds no light
 };
 
 }  // namespace nc

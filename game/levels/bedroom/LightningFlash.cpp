@@ -4,6 +4,7 @@
 #include "engine/core/Context.h"
 #include "engine/core/Log.h"
 #include "engine/core/Register.h"
+#include "game/settings/ComfortSettingsManager.h"
 
 #include <algorithm>
 
@@ -23,7 +24,7 @@ void LightningFlash::OnStart() {
 }
 
 void LightningFlash::Strike() {
-    StartSequence(Flash());
+    StartSequence(ComfortSettingsManager::ReduceFlashing(Context()) ? SoftFlash() : Flash());
 }
 
 Sequence LightningFlash::Storm() {
@@ -46,6 +47,17 @@ Sequence LightningFlash::Flash() {
     const float afterglow = 0.3f;
     for (float left = afterglow; left > 0.0f; left -= Context().time.deltaTime) {
         Show(0.35f * left / afterglow);
+        co_await WaitFrame();
+    }
+    Show(0.0f);
+}
+
+// One glow that swells and dies away, lower than a strike's pulses: the storm is still seen, but the
+// room never jumps from dark to bright.
+Sequence LightningFlash::SoftFlash() {
+    constexpr float kRise = 0.35f, kFall = 1.2f, kPeak = 0.3f;
+    for (float t = 0.0f; t < kRise + kFall; t += Context().time.deltaTime) {
+        Show(kPeak * (t < kRise ? t / kRise : 1.0f - (t - kRise) / kFall));
         co_await WaitFrame();
     }
     Show(0.0f);

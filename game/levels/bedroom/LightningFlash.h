@@ -28,6 +28,7 @@ public:
 private:
     Sequence Storm();
     Sequence Flash();
+    Sequence SoftFlash();    // with reduced flashing
     void Show(float flash);  // 0 calm, 1 the height of a flash
 
     float baseIntensity_ = 0.0f;
