@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace nc::e2e {
@@ -38,10 +39,25 @@ TEST(RecordReplayWindowTest, AWindowSessionReplaysHeadlessToTheSameTrace) {
     const RunResult replayed = RunGame(replay);
     ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
 
-    const std::vector<nlohmann::json> window = TraceLines(ReadFile(dir / "window.jsonl"));
-    const std::vector<nlohmann::json> headless = TraceLines(replayed.out);
-    ASSERT_FALSE(Events(window, "active").empty()) << "the pause menu opened";
-    EXPECT_EQ(Events(window, "log").size(), Events(headless, "log").size());
+    // Before the first frame only the platform speaks (the GL driver, the audio device, vsync),
+    // and a window has more of it to say than a headless run; from the scene on, everything counts.
+    const auto framesOnward = [](const std::string& text) {
+        std::vector<nlohmann::json> lines = TraceLines(text);
+        std::erase_if(lines, [](const nlohmann::json& e) { return e["ev"] == "log" && e["f"] == 0; });
+        return lines;
+    };
+    const std::vector<nlohmann::json> window = framesOnward(ReadFile(dir / "window.jsonl"));
+    const std::vector<nlohmann::json> headless = framesOnward(replayed.out);
+    const auto has = [&](const nlohmann::json& wanted) {
+        return std::ranges::any_of(window, [&](const nlohmann::json& e) {
+            return std::ranges::all_of(wanted.items(), [&](const auto& kv) {
+                return e.value(kv.key(), nlohmann::json()) == kv.value();
+            });
+        });
+    };
+    EXPECT_TRUE(has({{"ev", "active"}, {"obj", "PauseMenu/Menu"}, {"on", true}}))
+        << "Escape opened the pause menu";
+    EXPECT_TRUE(has({{"ev", "log"}, {"msg", "developer overlay on"}})) << "F3 showed the overlay";
     const std::size_t n = std::min(window.size(), headless.size());
     for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(headless[i], window[i]) << "trace line " << i + 1;
     EXPECT_EQ(headless.size(), window.size());
