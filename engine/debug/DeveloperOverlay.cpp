@@ -62,14 +62,27 @@ void AddFigures(Engine& engine, const FrameTimeGraph& graph, std::vector<std::st
     }
 }
 
+// Owners grouped by component type, so a maze of flickering lights takes one line: a type with one
+// owner names it, a type with several counts them.
 void AddSequences(Scene& scene, std::vector<std::string>& lines) {
-    const std::vector<const Component*> owners = scene.SequenceOwners();
+    struct Group {
+        const Component* first = nullptr;
+        std::size_t owners = 0, sequences = 0;
+    };
+    std::map<std::string, Group> byType;
     std::size_t running = 0;
-    for (const Component* c : owners) running += c->RunningSequences();
+    for (const Component* c : scene.SequenceOwners()) {
+        Group& g = byType[c->GetType().name];
+        if (!g.first) g.first = c;
+        ++g.owners;
+        g.sequences += c->RunningSequences();
+        running += c->RunningSequences();
+    }
     lines.push_back(Format("sequences %zu", running));
-    for (const Component* c : owners)
-        lines.push_back("  " + Describe(*c) +
-                        (c->RunningSequences() > 1 ? Format(" x%zu", c->RunningSequences()) : ""));
+    for (const auto& [type, g] : byType)
+        lines.push_back(g.owners == 1
+                            ? "  " + Describe(*g.first) + Format(" x%zu", g.sequences)
+                            : Format("  %s x%zu in %zu components", type.c_str(), g.sequences, g.owners));
 }
 
 void AddPanels(Scene& scene, DeveloperOverlay::Content& content) {
@@ -125,8 +138,8 @@ DeveloperOverlay::Content DeveloperOverlay::Collect(Engine& engine) const {
     Content content;
     AddFigures(engine, graph_, content.lines);
     if (Scene* scene = engine.ActiveScene()) {
-        AddSequences(*scene, content.lines);
         AddPanels(*scene, content);
+        AddSequences(*scene, content.lines);
     }
     return content;
 }

@@ -49,6 +49,14 @@ public:
 };
 NC_COMPONENT(OverlayBusy)
 
+class OverlayLamp : public Component {
+    NC_COMPONENT_BODY(OverlayLamp)
+public:
+    void OnStart() override { StartSequence(Flicker()); }
+    Sequence Flicker() { co_await WaitSeconds(60.0f); }
+};
+NC_COMPONENT(OverlayLamp)
+
 class OverlayProbePanel : public Component, public OverlayPanelListener {
     NC_COMPONENT_BODY(OverlayProbePanel)
 public:
@@ -70,6 +78,8 @@ struct OverlayGame {
         engine.AddModule(overlay);
         auto scene = std::make_unique<Scene>(engine.Context(), "maze", 3);
         scene->CreateObject("Door")->AddComponent<OverlayBusy>();
+        scene->CreateObject("Lamp1")->AddComponent<OverlayLamp>();
+        scene->CreateObject("Lamp2")->AddComponent<OverlayLamp>();
         panel = scene->CreateObject("Creature")->AddComponent<OverlayProbePanel>();
         engine.SetScene(std::move(scene));
     }
@@ -87,8 +97,10 @@ TEST(DeveloperOverlayTest, ListsFiguresSequencesAndTheGamesPanels) {
     const DeveloperOverlay::Content content = game.overlay.Collect(game.engine);
     EXPECT_THAT(content.lines, Contains(HasSubstr("frame 20.0 ms")));
     EXPECT_THAT(content.lines, Contains(HasSubstr("memory ")));
-    EXPECT_THAT(content.lines, Contains("sequences 2"));
-    EXPECT_THAT(content.lines, Contains("  Door: OverlayBusy x2"));
+    EXPECT_THAT(content.lines, Contains("sequences 4"));
+    EXPECT_THAT(content.lines, Contains("  Door: OverlayBusy x2")) << "a type with one owner names it";
+    EXPECT_THAT(content.lines, Contains("  OverlayLamp x2 in 2 components"))
+        << "one with several counts them";
     EXPECT_THAT(content.lines, Contains("Creature: OverlayProbePanel"));
     EXPECT_THAT(content.lines, Contains("  state hunting"));
     ASSERT_EQ(content.paths.size(), 1u);
