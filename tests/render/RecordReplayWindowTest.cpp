@@ -20,9 +20,11 @@ TEST(RecordReplayWindowTest, AWindowSessionReplaysHeadlessToTheSameTrace) {
     const std::string recording = dir / "session.jsonl";
     const std::vector<std::string> game = {"--scene", "2", "--size", "320x180",
                                            "--seed",  "7", "--ads",  "nofill"};
+    // A fixed frame length: a window run on the clock with no audio device crashes in the OpenAL
+    // loopback mix, with or without recording. Uneven frame lengths are replayed in InputRecordTest.
     std::vector<std::string> play = game;
-    play.insert(play.end(), {"--seconds", "600", "--prefs", dir / "prefs-window", "--record", recording,
-                             "--trace", dir / "window.jsonl"});
+    play.insert(play.end(), {"--dt", "0.02", "--seconds", "100000", "--prefs", dir / "prefs-window",
+                             "--record", recording, "--trace", dir / "window.jsonl"});
     const RunResult played = RunGame(play, {"xvfb-run", "-a", "-s", "-screen 0 640x360x24",
                                             NC_SOURCE_DIR "/tests/render/drive-window.sh"});
     ASSERT_NE(played.exitCode, 127) << "xvfb-run or xdotool is missing: tools/install-deps installs them";

@@ -5,10 +5,21 @@
 set -eu
 "$@" &
 game=$!
-# Generous waits: a slow machine may take seconds to open the window and load the scene.
-window=$(timeout 60 xdotool search --sync --onlyvisible --pid "$game" --name Nightcall | head -n 1)
-xdotool windowfocus --sync "$window"
+# Focuses the game's window, trying for up to a minute: a slow machine may take seconds to open
+# it, and a window found while SDL sets up its GL context may be gone a moment later.
+focus() {
+  for try in $(seq 1 120); do
+    window=$(xdotool search --onlyvisible --pid "$game" --name Nightcall 2>/dev/null | tail -n 1 || true)
+    if [ -n "$window" ] && timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null; then return 0; fi
+    sleep 0.5
+  done
+  echo "drive-window: the game's window never took the focus" >&2
+  kill -TERM "$game"
+  exit 1
+}
+focus
 sleep 3
+focus  # the scene is loaded by now: the window that shows it has the focus
 xdotool mousemove --window "$window" 160 90
 sleep 0.5
 for step in 1 2 3 4 5; do
