@@ -46,13 +46,16 @@ Without options the game opens a window on the boot scene.
   --prefs DIR           folder of the preferences store
   --lang CODE           the system language to report (e.g. de, it)
   --ads MODE            ad service behaviour: fill (default), nofill, offline, slow
-  --input FILE          scripted input, JSON lines
+  --input FILE          scripted input, JSON lines (a file --record wrote replays that session)
+  --record FILE         write what the keyboard, mouse, gamepad, touches and window did, with
+                        every frame's length, as an input script (window only)
   --trace FILE          JSON-lines trace of what happened (- for standard output)
   --watch Type.field    trace a field or static at start and at every change (repeatable)
   --screenshot T:FILE   save a PNG at game time T (repeatable; window or offscreen;
                         offscreen with no --seconds or --frames ends after the last one;
                         one that cannot be saved makes the run exit with 1 at its end)
   --stats               print frame-time, draw-call, triangle and memory figures at exit
+  --overlay             show the developer overlay from the start (F3 toggles it)
   --content DIR         read game content from DIR instead of the built-in folder
   --help                this text
 )";
@@ -83,6 +86,8 @@ bool ParseCommandLine(int argc, char** argv, Options& o, std::string& error) {
             o.gles = true;
         else if (opt == "--stats")
             o.stats = true;
+        else if (opt == "--overlay")
+            o.overlay = true;
         else if (opt == "--help" || opt == "-h")
             o.help = true;
         else if (opt == "--size") {
@@ -123,6 +128,8 @@ bool ParseCommandLine(int argc, char** argv, Options& o, std::string& error) {
                 return bad(o.ads, "one of fill, nofill, offline, slow");
         } else if (opt == "--input") {
             if (!value(o.inputFile)) return false;
+        } else if (opt == "--record") {
+            if (!value(o.recordFile)) return false;
         } else if (opt == "--trace") {
             if (!value(o.traceFile)) return false;
         } else if (opt == "--content") {
@@ -151,6 +158,10 @@ bool ParseCommandLine(int argc, char** argv, Options& o, std::string& error) {
     }
     if (o.headless && o.offscreen) {
         error = "--headless and --offscreen exclude each other";
+        return false;
+    }
+    if ((o.headless || o.offscreen) && !o.recordFile.empty()) {
+        error = "--record records the window's devices: it needs a window, not --headless or --offscreen";
         return false;
     }
     if (o.headless && !o.screenshots.empty()) {

@@ -27,11 +27,13 @@ struct Options {
     std::string lang;
     std::string ads = "fill";
     std::string inputFile;
+    std::string recordFile;
     std::string traceFile;
     std::string contentDir;
     std::vector<std::string> watch;
     std::vector<Screenshot> screenshots;
     bool stats = false;
+    bool overlay = false;
     bool help = false;
 };
 

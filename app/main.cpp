@@ -8,12 +8,14 @@
 #include "engine/core/FrameTimeHistogram.h"
 #include "engine/core/Log.h"
 #include "engine/core/Watch.h"
+#include "engine/debug/DeveloperOverlay.h"
 #include "engine/debug/PhysicsDebugView.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputActions.h"
 #include "engine/input/InputModule.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/input/SdlInput.h"
+#include "engine/input/SessionRecorder.h"
 #include "engine/nav/NavModule.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/prefs/Prefs.h"
@@ -140,7 +142,8 @@ int Run(const Options& o) {
     context.Provide<QualitySettings>(&quality);
 
     const std::optional<double> fixedDt = FixedFrameTime(o);
-    engine.SetDeterministicLoads(fixedDt.has_value());
+    // A recorded session loads as a replay will: a background load ends in the frame that asked.
+    engine.SetDeterministicLoads(fixedDt.has_value() || !o.recordFile.empty());
     if (!engine.LoadCatalogue(error)) {
         std::fprintf(stderr, "nightcall: %s\n", error.c_str());
         return 1;
@@ -184,7 +187,20 @@ int Run(const Options& o) {
 
     InputModule input;
     engine.AddModule(input);
-    if (renderer && !o.offscreen) input.AddDevice(CreateSdlInput());
+    SessionRecorder* recorder = nullptr;
+    if (renderer && !o.offscreen && !o.recordFile.empty()) {
+        std::unique_ptr<SessionRecorder> recording =
+            SessionRecorder::Open(o.recordFile, CreateSdlInput(), error);
+        if (!recording) {
+            std::fprintf(stderr, "nightcall: --record %s\n", error.c_str());
+            return 2;
+        }
+        recorder = recording.get();
+        input.AddDevice(std::move(recording));
+    } else if (renderer && !o.offscreen) {
+        input.AddDevice(CreateSdlInput());
+    }
+    ScriptedInput* replay = nullptr;  // a recorded session also gives every frame's length
     if (!o.inputFile.empty()) {
         std::unique_ptr<ScriptedInput> script = ScriptedInput::Load(o.inputFile, error);
         if (!script) {
@@ -195,6 +211,7 @@ int Run(const Options& o) {
         std::vector<int> sceneIndices;
         for (const SceneEntry& entry : engine.Catalogue()) sceneIndices.push_back(entry.index);
         script->SetSceneIndices(std::move(sceneIndices));
+        if (script->RecordedFrames() > 0) replay = script.get();
         input.AddDevice(std::move(script));
     }
 
@@ -225,6 +242,10 @@ int Run(const Options& o) {
     // Cutscenes, animators, rigs and follow cameras, in the animation stage.
     AnimationModule animation;
     engine.AddModule(animation);
+    // The developer overlay (F3, --overlay) paints last, over the interface and any ad.
+    DeveloperOverlay overlay(&physicsView);
+    engine.AddModule(overlay);
+    overlay.SetVisible(o.overlay);
     if (!engine.LoadSceneNow(o.scene, error)) {
         std::fprintf(stderr, "nightcall: %s\n", error.c_str());
         return 1;
@@ -239,12 +260,16 @@ int Run(const Options& o) {
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
     const Time& clock = context.time;
-    while (!StopNow(o, app, clock.time, frames, screenshotsTaken)) {
+    while (!StopNow(o, app, clock.time, frames, screenshotsTaken) &&
+           !(replay && frames >= replay->RecordedFrames())) {
         const auto now = Clock::now();
         const float elapsed = std::chrono::duration<float>(now - last).count();
         last = now;
         if (frames > 0 && o.stats && !renderer) loopMs.Add(elapsed * 1000.0);
-        engine.Frame(fixedDt ? *fixedDt : std::min(elapsed, 1.0f / 3.0f));
+        if (replay)
+            engine.Frame(*replay->FrameTime(clock.frameCount + 1));
+        else
+            engine.Frame(fixedDt ? *fixedDt : std::min(elapsed, 1.0f / 3.0f));
         ++frames;
         HandleWindowEvents(engine, input.State(), app, renderer.get());
         if (renderer && !TakeScreenshots(o, clock.time, screenshotsTaken, *renderer)) screenshotFailed = true;
@@ -259,7 +284,7 @@ int Run(const Options& o) {
     engine.Shutdown();
     prefs.Flush();
     // The run goes on past a failed screenshot, but it did not make the file that was asked for.
-    return screenshotFailed ? 1 : 0;
+    return screenshotFailed || (recorder && recorder->Failed()) ? 1 : 0;
 }
 
 }  // namespace

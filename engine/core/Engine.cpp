@@ -204,6 +204,7 @@ void Engine::Frame(double dt) {
     Time& time = context_.time;
     ++time.frameCount;
     time.deltaTime = static_cast<float>(dt);
+    time.frameLength = dt;
     time.time += dt;
     context_.trace.SetClock(time.time, time.frameCount);
 

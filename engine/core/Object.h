@@ -207,6 +207,7 @@ public:
     void StartSequence(Sequence sequence);
     void StopAllSequences();
     bool HasRunningSequences() const { return !sequences_.empty(); }
+    std::size_t RunningSequences() const { return sequences_.size(); }
 
     template <class T>
     T* GetComponent() const {

@@ -116,6 +116,13 @@ void Scene::AddSequenceOwner(Component& c) {
     if (std::find(owners.begin(), owners.end(), &c) == owners.end()) owners.push_back(&c);
 }
 
+std::vector<const Component*> Scene::SequenceOwners() const {
+    std::vector<const Component*> owners;
+    for (const Component* c : lists_[kSequences])
+        if (c && c->HasRunningSequences()) owners.push_back(c);
+    return owners;
+}
+
 void Scene::Activate(Component& c) {
     if (loading_ || tearingDown_ || c.destroyed_ || !c.owner_->ActiveInHierarchy()) return;
     if (!c.created_) {

@@ -57,6 +57,9 @@ public:
             SetFor(detail::TypeKey<ActiveSet, T>(), []() -> ActiveSet* { return new TypedActiveSet<T>(); }));
     }
 
+    // The components with sequences still running, in the order they started their first.
+    std::vector<const Component*> SequenceOwners() const;
+
     // While a scene file is instantiated, OnCreate waits until every link is resolved.
     void BeginLoad() { loading_ = true; }
     void EndLoad();

@@ -8,6 +8,7 @@ namespace nc {
 struct Time {
     double time = 0.0;             // seconds of game time at the start of this frame
     float deltaTime = 0.0f;        // this frame's length in seconds
+    double frameLength = 0.0;      // the same, exactly as the frame loop was given it
     float fixedDeltaTime = 0.02f;  // the physics step
     std::int64_t frameCount = 0;
     bool inPhysicsStep = false;  // true while PhysicsTick hooks and the physics stage run

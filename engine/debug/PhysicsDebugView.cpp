@@ -2,7 +2,6 @@
 #include "engine/debug/PhysicsDebugView.h"
 
 #include "engine/core/Context.h"
-#include "engine/input/Input.h"
 #include "engine/nav/NavModule.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ColliderGeometry.h"
@@ -14,7 +13,6 @@
 namespace nc {
 namespace {
 
-constexpr Key kToggleKey = Key::F3;
 constexpr Color kSolid{0.2f, 0.9f, 0.3f, 1.0f};
 constexpr Color kKinematic{1.0f, 0.6f, 0.1f, 1.0f};
 constexpr Color kTrigger{0.9f, 0.2f, 0.9f, 1.0f};
@@ -41,8 +39,6 @@ void PhysicsDebugView::Attach(Engine& engine) {
 
 void PhysicsDebugView::Frame(Engine& engine) {
     const EngineContext& context = engine.Context();
-    if (const Input* input = context.Find<Input>(); input && input->GetKeyDown(kToggleKey))
-        visible_ = !visible_;
     Renderer* renderer = context.Find<Renderer>();
     Scene* scene = engine.ActiveScene();
     if (!visible_ || !renderer || !scene) return;

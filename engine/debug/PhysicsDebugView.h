@@ -1,5 +1,5 @@
-// A developer overlay of the collision world and the navigation mesh: colliders, triggers and
-// the mesh's polygons drawn as lines over the image. Off until its key (F3) is pressed.
+// The collision world and the navigation mesh as lines over the image: colliders, triggers and
+// the mesh's polygons. The developer overlay shows and hides it.
 #pragma once
 
 #include "engine/core/Engine.h"

@@ -183,6 +183,23 @@ const std::vector<std::pair<Key, std::string>>& KeyNames() {
     return names;
 }
 
+constexpr const char* kGamepadButtonNames[] = {"a",
+                                               "b",
+                                               "x",
+                                               "y",
+                                               "back",
+                                               "guide",
+                                               "start",
+                                               "left stick",
+                                               "right stick",
+                                               "left shoulder",
+                                               "right shoulder",
+                                               "dpad up",
+                                               "dpad down",
+                                               "dpad left",
+                                               "dpad right"};
+static_assert(std::size(kGamepadButtonNames) == static_cast<std::size_t>(GamepadButton::Count));
+
 }  // namespace
 
 constexpr const char* kGamepadButtonNames[] = {"a",
@@ -366,6 +383,20 @@ std::vector<WindowEvent> Input::TakeWindowEvents() {
     return std::exchange(S().windowEvents, {});
 }
 
+namespace {
+
+void MoveTouch(TouchRecord* t, Vec2 position) {
+    if (!t || !t->latch.held) return;
+    t->delta = t->delta + (position - t->position);
+    t->position = position;
+}
+
+}  // namespace
+
+void InputFeed::Heard(const DeviceEvent& event) const {
+    if (listener_) listener_->Heard(event);
+}
+
 void InputFeed::BeginFrame() {
     Input::State& s = S();
     s.ForEachLatch([](Latch& l) { l.BeginFrame(); });
@@ -386,22 +417,26 @@ void InputFeed::Reset() {
 }
 
 void InputFeed::ReleaseAll() {
+    Heard(DeviceEvent::ReleaseAll());
     Input::State& s = S();
     s.ForEachLatch([](Latch& l) { l.Release(); });
     s.axes = {};
 }
 
 void InputFeed::SetKey(Key key, bool down) {
+    Heard(DeviceEvent::KeyChange(key, down));
     S().keys[At(key)].Set(down);
     if (down) S().lastDevice = InputDeviceKind::KeyboardMouse;
 }
 
 void InputFeed::SetMouseButton(MouseButton button, bool down) {
+    Heard(DeviceEvent::MouseButtonChange(button, down));
     S().mouse[At(button)].Set(down);
     if (down) S().lastDevice = InputDeviceKind::KeyboardMouse;
 }
 
 void InputFeed::MoveMouse(Vec2 position, Vec2 delta) {
+    Heard(DeviceEvent::MouseMove(position, delta));
     Input::State& s = S();
     s.mousePosition = position;
     s.mouseDelta = s.mouseDelta + delta;
@@ -409,10 +444,12 @@ void InputFeed::MoveMouse(Vec2 position, Vec2 delta) {
 }
 
 void InputFeed::AddWheel(Vec2 steps) {
+    Heard(DeviceEvent::Wheel(steps));
     S().wheel = S().wheel + steps;
 }
 
 void InputFeed::TouchDown(std::int64_t id, Vec2 position) {
+    Heard(DeviceEvent::TouchChange(DeviceEvent::Kind::TouchDown, id, position));
     TouchRecord* t = FindTouch(S(), id);
     if (!t) t = &S().touches.emplace_back(TouchRecord{id, position, {}, {}});
     t->position = position;
@@ -421,30 +458,32 @@ void InputFeed::TouchDown(std::int64_t id, Vec2 position) {
 }
 
 void InputFeed::TouchMove(std::int64_t id, Vec2 position) {
-    TouchRecord* t = FindTouch(S(), id);
-    if (!t || !t->latch.held) return;
-    t->delta = t->delta + (position - t->position);
-    t->position = position;
+    Heard(DeviceEvent::TouchChange(DeviceEvent::Kind::TouchMove, id, position));
+    MoveTouch(FindTouch(S(), id), position);
 }
 
 void InputFeed::TouchUp(std::int64_t id, Vec2 position) {
+    Heard(DeviceEvent::TouchChange(DeviceEvent::Kind::TouchUp, id, position));
     TouchRecord* t = FindTouch(S(), id);
     if (!t) return;
-    TouchMove(id, position);
+    MoveTouch(t, position);
     t->latch.Release();
 }
 
 void InputFeed::SetGamepadButton(GamepadButton button, bool down) {
+    Heard(DeviceEvent::PadButton(button, down));
     S().pad[At(button)].Set(down);
     if (down) S().lastDevice = InputDeviceKind::Gamepad;
 }
 
 void InputFeed::SetGamepadAxis(GamepadAxis axis, float value) {
+    Heard(DeviceEvent::PadAxis(axis, value));
     S().axes[At(axis)] = std::clamp(value, -1.0f, 1.0f);
     if (std::abs(value) >= kStickDeadzone) S().lastDevice = InputDeviceKind::Gamepad;
 }
 
 void InputFeed::ReleaseGamepad() {
+    Heard(DeviceEvent::PadLost());
     for (Latch& l : S().pad) l.Release();
     S().axes = {};
 }
@@ -459,7 +498,38 @@ void InputFeed::SetActionButton(ActionButton button, bool down) {
     S().actions[At(button)].Set(down);
 }
 void InputFeed::PushWindowEvent(WindowEvent event) {
+    Heard(DeviceEvent::Window(event));
     S().windowEvents.push_back(event);
+}
+
+void InputFeed::Apply(const DeviceEvent& e) {
+    using Kind = DeviceEvent::Kind;
+    switch (e.kind) {
+        case Kind::Key:
+            return SetKey(static_cast<Key>(e.code), e.down);
+        case Kind::MouseButton:
+            return SetMouseButton(static_cast<MouseButton>(e.code), e.down);
+        case Kind::MouseMove:
+            return MoveMouse(e.position, e.delta);
+        case Kind::Wheel:
+            return AddWheel(e.delta);
+        case Kind::TouchDown:
+            return TouchDown(e.touchId, e.position);
+        case Kind::TouchMove:
+            return TouchMove(e.touchId, e.position);
+        case Kind::TouchUp:
+            return TouchUp(e.touchId, e.position);
+        case Kind::PadButton:
+            return SetGamepadButton(static_cast<GamepadButton>(e.code), e.down);
+        case Kind::PadAxis:
+            return SetGamepadAxis(static_cast<GamepadAxis>(e.code), e.value);
+        case Kind::PadLost:
+            return ReleaseGamepad();
+        case Kind::ReleaseAll:
+            return ReleaseAll();
+        case Kind::Window:
+            return PushWindowEvent(e.window);
+    }
 }
 
 }  // namespace nc

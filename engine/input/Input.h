@@ -74,6 +74,57 @@ std::string_view GamepadButtonName(GamepadButton button);                   // t
 
 class InputBindings;
 
+// One thing a device wrote into the input state, as the recorder hears it and a replay applies it.
+struct DeviceEvent {
+    enum class Kind {
+        Key,
+        MouseButton,
+        MouseMove,
+        Wheel,
+        TouchDown,
+        TouchMove,
+        TouchUp,
+        PadButton,
+        PadAxis,
+        PadLost,
+        ReleaseAll,
+        Window
+    } kind = Kind::Key;
+    int code = 0;  // the key, mouse button, gamepad button or axis
+    bool down = false;
+    std::int64_t touchId = 0;
+    Vec2 position{};  // mouse pixels or normalised touch position
+    Vec2 delta{};     // mouse motion or wheel steps
+    float value = 0.0f;
+    WindowEvent window{};
+
+    static DeviceEvent KeyChange(Key key, bool down) { return {Kind::Key, int(key), down}; }
+    static DeviceEvent MouseButtonChange(MouseButton b, bool down) {
+        return {Kind::MouseButton, int(b), down};
+    }
+    static DeviceEvent MouseMove(Vec2 position, Vec2 delta) {
+        return {Kind::MouseMove, 0, false, 0, position, delta};
+    }
+    static DeviceEvent Wheel(Vec2 steps) { return {Kind::Wheel, 0, false, 0, {}, steps}; }
+    static DeviceEvent TouchChange(Kind kind, std::int64_t id, Vec2 position) {
+        return {kind, 0, false, id, position};
+    }
+    static DeviceEvent PadButton(GamepadButton b, bool down) { return {Kind::PadButton, int(b), down}; }
+    static DeviceEvent PadAxis(GamepadAxis axis, float value) {
+        return {Kind::PadAxis, int(axis), false, 0, {}, {}, value};
+    }
+    static DeviceEvent PadLost() { return {Kind::PadLost}; }
+    static DeviceEvent ReleaseAll() { return {Kind::ReleaseAll}; }
+    static DeviceEvent Window(WindowEvent event) { return {Kind::Window, 0, false, 0, {}, {}, 0.0f, event}; }
+};
+
+// Hears every device write made through a feed that carries it (the session recorder).
+class DeviceListener {
+public:
+    virtual ~DeviceListener() = default;
+    virtual void Heard(const DeviceEvent& event) = 0;
+};
+
 // What the game reads. "Down" and "Up" mean "went down (up) this frame"; a query made from a
 // PhysicsTick means "since the previous physics step" instead, so that a press is seen by exactly
 // one step whether the frame runs none, one or several.
@@ -145,8 +196,11 @@ private:
 // so that every press is held for at least one frame.
 class InputFeed {
 public:
-    explicit InputFeed(Input& input) : input_(input) {}
+    explicit InputFeed(Input& input, DeviceListener* listener = nullptr)
+        : input_(input), listener_(listener) {}
     const Input& Read() const { return input_; }
+    // The same feed, with every device write below also told to `listener`.
+    InputFeed Heard(DeviceListener& listener) const { return InputFeed(input_, &listener); }
 
     void BeginFrame();        // before the devices poll: frame edges and deltas reset
     void AfterPhysicsStep();  // the presses this step has seen are spent
@@ -170,10 +224,14 @@ public:
     void SetActionButton(ActionButton button, bool down);
 
     void PushWindowEvent(WindowEvent event);
+    // Applies what a device wrote, as a replay does.
+    void Apply(const DeviceEvent& event);
 
 private:
     Input::State& S() const { return input_.S(); }
+    void Heard(const DeviceEvent& event) const;
     Input& input_;
+    DeviceListener* listener_ = nullptr;
 };
 
 }  // namespace nc

@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptTargets.h"
+#include "engine/input/SessionRecorder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -111,6 +112,8 @@ struct ScriptedInput::Line {
     std::string setKey;
     Json value;
     bool focused = true;
+    std::optional<std::int64_t> frame;  // a recorded device line fires in the poll of this frame
+    DeviceEvent device;
 };
 
 struct ScriptedInput::Hold {
@@ -422,6 +425,44 @@ Vec3 EyeOf(const SceneObject& player, Vec3 position) {
 
 }  // namespace
 
+namespace {
+
+// A recorded line: {"f": N, "dt": S} gives frame N's length; any other names what a device wrote
+// in frame N. False with a message when malformed; `isFrameTime` tells the two apart.
+bool ParseRecordedLine(const Json& j, ScriptedInput::Line& line, std::vector<double>& frameTimes,
+                       bool& isFrameTime, std::string& message) {
+    const Json& f = j["f"];
+    if (!f.is_number_integer() || f.get<std::int64_t>() < 1) {
+        message = "'f' must be a frame number, at least 1";
+        return false;
+    }
+    isFrameTime = j.contains("dt");
+    if (isFrameTime) {
+        if (j.size() != 2 || !j["dt"].is_number() || j["dt"].get<double>() <= 0.0) {
+            message = "a frame length line is {\"f\": N, \"dt\": seconds above 0} and nothing else";
+            return false;
+        }
+        if (f.get<std::size_t>() != frameTimes.size() + 1) {
+            message = "frame lengths must follow one another from frame 1; expected frame " +
+                      std::to_string(frameTimes.size() + 1);
+            return false;
+        }
+        frameTimes.push_back(j["dt"].get<double>());
+        return true;
+    }
+    if (!DeviceEventFromJson(j, line.device, message)) return false;
+    const Json known = DeviceEventToJson(line.device);
+    for (const auto& [key, value] : j.items())
+        if (key != "f" && !known.contains(key)) {
+            message = "unknown key '" + key + "' in a recorded device line";
+            return false;
+        }
+    line.frame = f.get<std::int64_t>();
+    return true;
+}
+
+}  // namespace
+
 std::unique_ptr<ScriptedInput> ScriptedInput::Load(const std::filesystem::path& file, std::string& error) {
     constexpr std::size_t kMaxScriptBytes = 16u << 20;
     std::string text;
@@ -432,6 +473,7 @@ std::unique_ptr<ScriptedInput> ScriptedInput::Load(const std::filesystem::path& 
 std::unique_ptr<ScriptedInput> ScriptedInput::Parse(std::string_view text, const std::string& fileName,
                                                     std::string& error) {
     std::vector<Line> lines;
+    std::vector<double> frameTimes;
     std::istringstream in{std::string(text)};
     std::string raw;
     for (int number = 1; std::getline(in, raw); ++number) {
@@ -441,18 +483,28 @@ std::unique_ptr<ScriptedInput> ScriptedInput::Parse(std::string_view text, const
         JsonDocument doc;
         if (!doc.Parse(raw, fileName, error, {}, number)) return nullptr;
         std::string message;
-        LineParser(doc.Root(), line, message).Parse();
+        bool isFrameTime = false;
+        if (doc.Root().is_object() && doc.Root().contains("f"))
+            ParseRecordedLine(doc.Root(), line, frameTimes, isFrameTime, message);
+        else
+            LineParser(doc.Root(), line, message).Parse();
         if (!message.empty()) {
             error = doc.Error(Json::json_pointer(), "", message);
             return nullptr;
         }
-        lines.push_back(std::move(line));
+        if (!isFrameTime) lines.push_back(std::move(line));
     }
-    return std::unique_ptr<ScriptedInput>(new ScriptedInput(fileName, std::move(lines)));
+    return std::unique_ptr<ScriptedInput>(
+        new ScriptedInput(fileName, std::move(lines), std::move(frameTimes)));
 }
 
-ScriptedInput::ScriptedInput(std::string fileName, std::vector<Line> lines)
-    : fileName_(std::move(fileName)), lines_(std::move(lines)) {}
+ScriptedInput::ScriptedInput(std::string fileName, std::vector<Line> lines, std::vector<double> frameTimes)
+    : fileName_(std::move(fileName)), lines_(std::move(lines)), frameTimes_(std::move(frameTimes)) {}
+
+std::optional<double> ScriptedInput::FrameTime(std::int64_t frame) const {
+    if (frame < 1 || frame > static_cast<std::int64_t>(frameTimes_.size())) return std::nullopt;
+    return frameTimes_[static_cast<std::size_t>(frame - 1)];
+}
 ScriptedInput::~ScriptedInput() = default;
 
 void ScriptedInput::Poll(InputFeed& feed, Engine& engine) {
@@ -487,6 +539,8 @@ ScriptedInput::Readiness ScriptedInput::Ready(const Line& line, Scene* scene) {
         return Readiness::Drop;
     }
     if (!activation_ || !scene) return Readiness::Wait;
+    if (line.frame)
+        return engine_->Context().time.frameCount >= *line.frame ? Readiness::Fire : Readiness::Wait;
     // A line naming a scene wants a visit that began no earlier than the line before it fired.
     if (line.scene &&
         (activation_->sceneIndex != *line.scene || (lastFiredAt_ && activation_->at < *lastFiredAt_)))
@@ -512,6 +566,7 @@ ScriptedInput::Readiness ScriptedInput::Ready(const Line& line, Scene* scene) {
 }
 
 void ScriptedInput::Fire(const Line& line, Scene& scene) {
+    if (line.frame) return feed_->Apply(line.device);
     Hold hold;
     hold.form = line.form;
     hold.releaseAt = engine_->Context().time.time + line.hold;

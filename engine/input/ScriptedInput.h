@@ -33,6 +33,10 @@ public:
     // rather than waiting for ever. Until this is called every index is taken to exist.
     void SetSceneIndices(std::vector<int> indices) { sceneIndices_ = std::move(indices); }
 
+    // A recorded session's length of `frame` (counted from 1, as Time::frameCount), if it has one.
+    std::optional<double> FrameTime(std::int64_t frame) const;
+    std::int64_t RecordedFrames() const { return static_cast<std::int64_t>(frameTimes_.size()); }
+
     // Fires every line whose time has come, in order, and releases holds that are over.
     void Poll(InputFeed& feed, Engine& engine) override;
 
@@ -48,7 +52,7 @@ private:
     // so it does not count as fired for the lines after it.
     enum class Readiness { Wait, Fire, Skip, Drop };
 
-    ScriptedInput(std::string fileName, std::vector<Line> lines);
+    ScriptedInput(std::string fileName, std::vector<Line> lines, std::vector<double> frameTimes);
     void TrackActivation();
     Readiness Ready(const Line& line, Scene* scene);
     void Fire(const Line& line, Scene& scene);
@@ -69,6 +73,7 @@ private:
     Engine* engine_ = nullptr;
     std::string fileName_;
     std::vector<Line> lines_;
+    std::vector<double> frameTimes_;
     std::size_t next_ = 0;
     std::function<void()> onQuit_;
     std::optional<std::vector<int>> sceneIndices_;

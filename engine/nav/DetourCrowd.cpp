@@ -92,17 +92,22 @@ Vec3 NavCrowd::Velocity(int agent) const {
     return ToVec(backend_->crowd->getAgent(agent)->vel);
 }
 
-float NavCrowd::RemainingDistance(int agent, Vec3 destination) const {
+std::vector<Vec3> NavCrowd::Path(int agent, Vec3 destination) const {
     const dtCrowdAgent* a = backend_->crowd->getAgent(agent);
-    Vec3 at = ToVec(a->npos);
-    float total = 0.0f;
+    std::vector<Vec3> path{ToVec(a->npos)};
     for (int i = 0; i < a->ncorners; ++i) {
-        const Vec3 corner = ToVec(&a->cornerVerts[i * 3]);
-        total += Distance(at, corner);
-        at = corner;
-        if (a->cornerFlags[i] & DT_STRAIGHTPATH_END) return total;
+        path.push_back(ToVec(&a->cornerVerts[i * 3]));
+        if (a->cornerFlags[i] & DT_STRAIGHTPATH_END) return path;
     }
-    return total + Distance(at, destination);
+    path.push_back(destination);
+    return path;
+}
+
+float NavCrowd::RemainingDistance(int agent, Vec3 destination) const {
+    const std::vector<Vec3> path = Path(agent, destination);
+    float total = 0.0f;
+    for (std::size_t i = 1; i < path.size(); ++i) total += Distance(path[i - 1], path[i]);
+    return total;
 }
 
 }  // namespace nc

@@ -39,6 +39,10 @@ float NavAgent::RemainingDistance() const {
     return handle_ >= 0 && hasPath_ ? module_->Crowd()->RemainingDistance(handle_, destination_) : 0.0f;
 }
 
+std::vector<Vec3> NavAgent::Path() const {
+    return handle_ >= 0 && hasPath_ ? module_->Crowd()->Path(handle_, destination_) : std::vector<Vec3>{};
+}
+
 Vec3 NavAgent::Velocity() const {
     return handle_ >= 0 ? module_->Crowd()->Velocity(handle_) : Vec3{};
 }

@@ -31,6 +31,8 @@ public:
     Vec3 Destination() const { return destination_; }  // on the mesh
     // Along the path to the destination (0 without one).
     float RemainingDistance() const;
+    // From the agent through the path's next corners toward the destination (empty without one).
+    std::vector<Vec3> Path() const;
     Vec3 Velocity() const;
     bool OnMesh() const { return handle_ >= 0; }
 

@@ -4,6 +4,7 @@
 #include "engine/core/Math.h"
 
 #include <memory>
+#include <vector>
 
 namespace nc {
 
@@ -37,7 +38,9 @@ public:
 
     Vec3 Position(int agent) const;
     Vec3 Velocity(int agent) const;
-    // Along the path's next corners to the destination, then straight on from the last one.
+    // The agent's position, the path's next corners, then the destination unless the last corner is it.
+    std::vector<Vec3> Path(int agent, Vec3 destination) const;
+    // Along Path.
     float RemainingDistance(int agent, Vec3 destination) const;
 
 private:

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -283,6 +284,42 @@ Sequence NpcAI::MoveToTop() {
     if (playShowDeadScreenClip) co_return;
     feedbackSrc->PlayOneShot(showDeadScreenClip);
     playShowDeadScreenClip = true;
+}
+
+const char* NpcAI::StateName() const {
+    if (isPaused) return "paused";
+    if (isKilling) return "killing";
+    if (raycast && raycast->isOpenTheExitDoor) return "standing (exit open)";
+    if (isChasing) return "chasing";
+    return canPatrol ? "patrolling" : "waiting";
+}
+
+void NpcAI::OnOverlayPanel(OverlayPanel& panel) {
+    constexpr Color kChasePath{1.0f, 0.2f, 0.1f, 1.0f};
+    constexpr Color kPatrolPath{1.0f, 1.0f, 0.2f, 1.0f};
+    char line[160];
+    panel.AddLine(std::string("state ") + StateName());
+    if (isChasing && player) {
+        const Vec3 p = player->GetTransform().Position();
+        std::snprintf(line, sizeof line, "target player at (%.1f, %.1f, %.1f)", p.x, p.y, p.z);
+    } else {
+        std::snprintf(line, sizeof line, "target waypoint %d at (%.1f, %.1f, %.1f)", currentIndex,
+                      destination.x, destination.y, destination.z);
+    }
+    panel.AddLine(line);
+    if (player)
+        std::snprintf(line, sizeof line, "sight %.1f m, player at %.1f m, escapes past %.1f m", seeDistance,
+                      PlayerDistance(), escapeDistance);
+    else
+        std::snprintf(line, sizeof line, "sight %.1f m, no player", seeDistance);
+    panel.AddLine(line);
+    if (agent) {
+        std::vector<Vec3> path = agent->Path();
+        std::snprintf(line, sizeof line, "path %zu points, %.1f m left", path.size(),
+                      agent->RemainingDistance());
+        panel.AddLine(line);
+        if (path.size() >= 2) panel.AddPath(std::move(path), isChasing ? kChasePath : kPatrolPath);
+    }
 }
 
 }  // namespace nc

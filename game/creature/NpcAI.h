@@ -7,6 +7,7 @@
 #include "engine/audio/SoundClip.h"
 #include "engine/audio/SoundSource.h"
 #include "engine/core/Object.h"
+#include "engine/debug/OverlayPanel.h"
 #include "engine/nav/NavAgent.h"
 
 #include <memory>
@@ -22,7 +23,7 @@ class NpcAnimations;
 class PlayerInvisibleManager;
 class PlayerRaycast;
 
-class NpcAI : public Component {
+class NpcAI : public Component, public OverlayPanelListener {
     NC_COMPONENT_BODY(NpcAI)
 public:
     NC_FIELD(NavAgent*, agent) = nullptr;
@@ -97,7 +98,11 @@ public:
     void RestAI();
     void StopChasinMusic() { aimMusicSrc->Stop(); }
 
+    // The developer overlay's creature panel: state, target, sight, and the path it walks.
+    void OnOverlayPanel(OverlayPanel& panel) override;
+
 private:
+    const char* StateName() const;
     float PlayerDistance() const;
     void Chase();
     void KillPlayer();

@@ -31,6 +31,11 @@ TEST(CommandLineTest, RefusesValuesThatCouldNeverWorkOrWouldQuietlyMeanTheDefaul
         {{"--lang", ""}, "--lang: needs a value, not an empty one"},
         {{"--content", ""}, "--content: needs a value, not an empty one"},
         {{"--trace", ""}, "--trace: needs a value, not an empty one"},
+        {{"--record", ""}, "--record: needs a value, not an empty one"},
+        {{"--headless", "--record", "s.jsonl"},
+         "--record records the window's devices: it needs a window, not --headless or --offscreen"},
+        {{"--offscreen", "--record", "s.jsonl"},
+         "--record records the window's devices: it needs a window, not --headless or --offscreen"},
         {{"--prefs"}, "--prefs: needs a value"},
     };
     for (const auto& c : cases) {

@@ -22,6 +22,7 @@
 
 #include "GameFixtures.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -535,6 +536,28 @@ TEST_F(CreatureTest, AMissingLinkIsNamedOnceAndTheCreatureStaysStill) {
     EXPECT_FALSE(ai->isChasing);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], "NpcAI on Creature: not linked: raycast; it stays switched off");
+}
+
+TEST_F(CreatureTest, TheOverlayPanelShowsStateTargetAndSight) {
+    const auto lines = [&] {
+        OverlayPanel panel("creature");
+        ai->OnOverlayPanel(panel);
+        return panel.Lines();
+    };
+    std::vector<std::string> shown = lines();
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(shown[0], "state patrolling");
+    EXPECT_EQ(shown[1].rfind("target waypoint " + std::to_string(ai->currentIndex) + " at (", 0), 0u)
+        << shown[1];
+    PlacePlayer(kSee);
+    Frames(1);
+    shown = lines();
+    EXPECT_EQ(shown[0], "state chasing");
+    EXPECT_EQ(shown[1].rfind("target player at (", 0), 0u) << shown[1];
+    EXPECT_THAT(shown[2],
+                ::testing::MatchesRegex("sight 8.0 m, player at [78].[0-9] m, escapes past 14.0 m"));
+    ai->PauseAI();
+    EXPECT_EQ(lines()[0], "state paused");
 }
 
 }  // namespace
