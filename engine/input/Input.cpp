@@ -202,23 +202,6 @@ static_assert(std::size(kGamepadButtonNames) == static_cast<std::size_t>(Gamepad
 
 }  // namespace
 
-constexpr const char* kGamepadButtonNames[] = {"a",
-                                               "b",
-                                               "x",
-                                               "y",
-                                               "back",
-                                               "guide",
-                                               "start",
-                                               "left stick",
-                                               "right stick",
-                                               "left shoulder",
-                                               "right shoulder",
-                                               "dpad up",
-                                               "dpad down",
-                                               "dpad left",
-                                               "dpad right"};
-static_assert(std::size(kGamepadButtonNames) == static_cast<std::size_t>(GamepadButton::Count));
-
 std::optional<GamepadButton> GamepadButtonFromName(std::string_view name) {
     const std::string wanted = NormaliseName(name);
     for (std::size_t i = 0; i < std::size(kGamepadButtonNames); ++i)
