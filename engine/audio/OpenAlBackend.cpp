@@ -53,6 +53,9 @@ const std::array<NamedPreset, 24> kPresets{{
 
 constexpr int kMixRate = 48000;
 constexpr std::size_t kSliceFrames = 1024;
+// The loopback renders whole groups of four frames: OpenAL's reverb works four frames at a time and
+// writes past its buffers when asked for any other count (a window's first, very short frame did).
+constexpr std::size_t kRenderQuantum = 4;
 
 // The engine is left-handed (Z forward), OpenAL right-handed (-Z forward).
 void AlVector(ALenum param, Vec3 v, ALuint source) {
@@ -202,8 +205,9 @@ public:
     void Advance(double seconds, const std::function<void()>& between) override {
         if (output_ != AudioOutput::Loopback) return;
         pending_ += seconds * kMixRate;
-        while (pending_ >= 1.0) {
-            const auto frames = static_cast<std::size_t>(std::min<double>(pending_, kSliceFrames));
+        while (pending_ >= kRenderQuantum) {
+            const auto frames = static_cast<std::size_t>(std::min<double>(pending_, kSliceFrames)) /
+                                kRenderQuantum * kRenderQuantum;
             scratch_.resize(frames * 2);
             alcRenderSamplesSOFT(device_, scratch_.data(), static_cast<ALCsizei>(frames));
             if (capture_) capture_->insert(capture_->end(), scratch_.begin(), scratch_.end());

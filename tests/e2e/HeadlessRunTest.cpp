@@ -142,5 +142,18 @@ TEST(HeadlessRunTest, HelpListsEveryOption) {
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 
+// A window's first frame can be a few microseconds long: the mix then has a frame or two to render
+// under the bedroom's reverb, which once wrote past the mixer's buffers and crashed the game.
+TEST(HeadlessRunTest, UnevenFrameLengthsUnderReverbPlayOn) {
+    TempDir dir("uneven-frames");
+    for (const char* first : {"2.5e-05", "6e-05", "0.0002"}) {
+        const std::string frames = dir.Write("frames.jsonl", std::string("{\"f\": 1, \"dt\": ") + first +
+                                                                 "}\n{\"f\": 2, \"dt\": 0.24}\n"
+                                                                 "{\"f\": 3, \"dt\": 0.24}\n");
+        const RunResult run = RunGame({"--headless", "--scene", "2", "--input", frames});
+        EXPECT_EQ(run.exitCode, 0) << "first frame " << first << " s: " << run.err;
+    }
+}
+
 }  // namespace
 }  // namespace nc::e2e
