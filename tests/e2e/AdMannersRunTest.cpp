@@ -60,12 +60,13 @@ TEST(AdMannersRunTest, TheBedroomsInterstitialKeepsTenSecondsClearOfTheScare) {
 {"when": "SmartPhoneManager.callEnd", "t": 0.2, "key": "e"}
 {"scene": 5, "t": 1.0, "quit": true}
 )");
-        const double scare = First(
-            trace, [](const nlohmann::json& e) { return e["ev"] == "scare" && e["what"] == "jump-scare"; });
+        const double scare = First(trace, [](const nlohmann::json& e) {
+            return e["ev"] == "scare" && Has(e, "what", "jump-scare");
+        });
         ASSERT_GT(scare, 0.0);
         const double asked = First(trace, [](const nlohmann::json& e) {
-            return e["ev"] == "ad" && e["unit"] == "Interstitial_Android" &&
-                   (e["op"] == "show" || e["op"] == "dropped");
+            return e["ev"] == "ad" && Has(e, "unit", "Interstitial_Android") &&
+                   (Has(e, "op", "show") || Has(e, "op", "dropped"));
         });
         ASSERT_GT(asked, scare) << "the door never asked for its interstitial";
         const nlohmann::json& outcome =
@@ -91,7 +92,7 @@ TEST(AdMannersRunTest, ARewardedAdInTheMiddleOfAChaseHoldsTheCreatureStillAndMut
 )");
     auto ad = [&](const char* op) {
         return First(trace, [&](const nlohmann::json& e) {
-            return e["ev"] == "ad" && e["unit"] == "Rewarded_Android" && e["op"] == op;
+            return e["ev"] == "ad" && Has(e, "unit", "Rewarded_Android") && Has(e, "op", op);
         });
     };
     const double shown = ad("show"), closed = ad("closed");
@@ -99,36 +100,37 @@ TEST(AdMannersRunTest, ARewardedAdInTheMiddleOfAChaseHoldsTheCreatureStillAndMut
     ASSERT_GT(closed, shown);
     EXPECT_EQ(First(trace,
                     [](const nlohmann::json& e) {
-                        return e["ev"] == "watch" && e["key"] == "NpcAI.isKilling" && e["value"] == true;
+                        return e["ev"] == "watch" && Has(e, "key", "NpcAI.isKilling") &&
+                               Has(e, "value", true);
                     }),
               -1.0)
         << "caught under the ad";
     EXPECT_DOUBLE_EQ(First(trace,
                            [](const nlohmann::json& e) {
-                               return e["ev"] == "mute" && e["why"] == "ad" && e["on"] == true;
+                               return e["ev"] == "mute" && Has(e, "why", "ad") && Has(e, "on", true);
                            }),
                      shown);
     EXPECT_DOUBLE_EQ(First(trace,
                            [](const nlohmann::json& e) {
-                               return e["ev"] == "mute" && e["why"] == "ad" && e["on"] == false;
+                               return e["ev"] == "mute" && Has(e, "why", "ad") && Has(e, "on", false);
                            }),
                      closed);
     // The creature's agent stands at 0 from the show to the close, and nothing else moves it.
     double speed = -1.0;
     for (const auto& e : trace) {
         const double t = e["t"].get<double>();
-        if (e["ev"] == "watch" && e["key"] == "NavAgent.speed" && e.value("obj", "") == "Creature") {
+        if (e["ev"] == "watch" && Has(e, "key", "NavAgent.speed") && e.value("obj", "") == "Creature") {
             if (t > shown && t < closed)
                 ADD_FAILURE() << "the creature's speed changed under the ad: " << e.dump();
             if (t <= shown) speed = e["value"].get<double>();
         }
-        if (e["ev"] == "sound" && e["src"] == "Feet" && t > shown + 0.1 && t < closed)
+        if (e["ev"] == "sound" && Has(e, "src", "Feet") && t > shown + 0.1 && t < closed)
             ADD_FAILURE() << "a step under the ad: " << e.dump();
     }
     EXPECT_EQ(speed, 0.0) << "held from the frame of the show";
     const double invisible = First(trace, [](const nlohmann::json& e) {
-        return e["ev"] == "watch" && e["key"] == "PlayerInvisibleManager.isPlayerInvisible" &&
-               e["value"] == true;
+        return e["ev"] == "watch" && Has(e, "key", "PlayerInvisibleManager.isPlayerInvisible") &&
+               Has(e, "value", true);
     });
     EXPECT_GE(invisible, closed) << "the grant follows the close";
     EXPECT_LT(invisible, closed + 0.1);

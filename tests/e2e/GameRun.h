@@ -80,6 +80,11 @@ inline std::vector<nlohmann::json> TraceLines(const std::string& text) {
     return lines;
 }
 
+// Whether an event carries `key` at `value`; events of one kind do not all carry the same keys.
+inline bool Has(const nlohmann::json& event, const char* key, const nlohmann::json& value) {
+    return event.contains(key) && event[key] == value;
+}
+
 inline std::vector<nlohmann::json> Events(const std::vector<nlohmann::json>& trace, const std::string& ev) {
     std::vector<nlohmann::json> found;
     for (const auto& line : trace)
