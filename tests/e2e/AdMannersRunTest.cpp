@@ -14,19 +14,6 @@
 namespace nc::e2e {
 namespace {
 
-std::vector<nlohmann::json> Play(const TempDir& dir, const std::vector<std::string>& options,
-                                 const std::string& script) {
-    std::vector<std::string> args{
-        "--headless", "--input", dir.Write("play.jsonl", script), "--prefs", dir / "prefs", "--trace", "-"};
-    args.insert(args.end(), options.begin(), options.end());
-    const RunResult result = RunGame(args);
-    EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.err.find("[error]"), std::string::npos) << result.err;
-    const std::vector<nlohmann::json> trace = TraceLines(result.out);
-    for (const auto& e : trace) EXPECT_NE(e["ev"], "input-error") << e.dump();
-    return trace;
-}
-
 double First(const std::vector<nlohmann::json>& trace,
              const std::function<bool(const nlohmann::json&)>& match) {
     for (const auto& e : trace)
@@ -50,7 +37,7 @@ TEST(AdMannersRunTest, TheBedroomsInterstitialKeepsTenSecondsClearOfTheScare) {
     for (const Case& c : {Case{7.3, "dropped"}, Case{12.7, "show"}}) {
         SCOPED_TRACE(c.doorAfterCall);
         TempDir dir("ad-scare-" + std::to_string(static_cast<int>(c.doorAfterCall * 10)));
-        const auto trace = Play(
+        const auto trace = PlayScript(
             dir, {"--scene", "2", "--seconds", "90", "--ads", "fill"},
             R"({"when": "StartBedRoomSceneManager.isStartSceneEnd", "t": 2.0, "click": "Hints/FirstTimeHint/Panel/Close"}
 {"when": "SmartPhoneManager.canInteractWithPhone", "t": 0.5, "goto": "tag:phone"}
@@ -81,11 +68,11 @@ TEST(AdMannersRunTest, TheBedroomsInterstitialKeepsTenSecondsClearOfTheScare) {
 TEST(AdMannersRunTest, ARewardedAdInTheMiddleOfAChaseHoldsTheCreatureStillAndMutes) {
     TempDir dir("ad-chase");
     // In the creature's way, then the hide key (a rewarded ad, then invisibility) once it gives chase.
-    const auto trace =
-        Play(dir,
-             {"--scene", "3", "--seconds", "40", "--watch", "NpcAI.isChasing", "--watch", "NavAgent.speed",
-              "--watch", "NpcAI.isKilling", "--watch", "PlayerInvisibleManager.isPlayerInvisible"},
-             R"({"t": 1.2, "teleport": [46.25, 0, 38.75], "yaw": 270}
+    const auto trace = PlayScript(
+        dir,
+        {"--scene", "3", "--seconds", "40", "--watch", "NpcAI.isChasing", "--watch", "NavAgent.speed",
+         "--watch", "NpcAI.isKilling", "--watch", "PlayerInvisibleManager.isPlayerInvisible"},
+        R"({"t": 1.2, "teleport": [46.25, 0, 38.75], "yaw": 270}
 {"when": "NpcAI.isChasing", "t": 0.1, "key": "q"}
 {"when": "NpcAI.isChasing", "t": 8.5, "key": "enter"}
 {"when": "NpcAI.isChasing", "t": 14.0, "quit": true}
@@ -165,7 +152,7 @@ TEST(AdMannersRunTest, WithNoNetworkEveryFlowStillReachesItsScene) {
         TempDir dir(std::string("ad-offline-") + c.name);
         std::vector<std::string> options = c.options;
         options.insert(options.end(), {"--ads", "offline"});
-        const auto trace = Play(dir, options, c.script);
+        const auto trace = PlayScript(dir, options, c.script);
         EXPECT_EQ(Scenes(trace), c.scenes);
         for (const auto& e : trace) EXPECT_FALSE(e["ev"] == "ad" && e.value("op", "") == "show") << e.dump();
         EXPECT_NE(First(trace,

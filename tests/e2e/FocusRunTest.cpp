@@ -41,20 +41,12 @@ struct FocusRun {
 
 FocusRun Play(const TempDir& dir, const std::string& scene, const std::string& script,
               const std::vector<std::string>& watches) {
-    std::vector<std::string> args{
-        "--headless", "--scene", scene,     "--input",     dir.Write("focus.jsonl", script),
-        "--seconds",  "60",      "--prefs", dir / "prefs", "--trace",
-        "-"};
+    std::vector<std::string> options{"--scene", scene, "--seconds", "60"};
     for (const std::string& w : watches) {
-        args.push_back("--watch");
-        args.push_back(w);
+        options.push_back("--watch");
+        options.push_back(w);
     }
-    const RunResult result = RunGame(args);
-    EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.err.find("[error]"), std::string::npos) << result.err;
-    FocusRun run{TraceLines(result.out)};
-    for (const auto& e : run.trace) EXPECT_NE(e["ev"], "input-error") << e.dump();
-    return run;
+    return FocusRun{PlayScript(dir, options, script)};
 }
 
 // Focus lost at 1 s, back at 2 s, lost again at 3 s, back at 3.5 s, and the end at 4 s. Counted

@@ -1,6 +1,7 @@
 // Runs the built game binary with arguments (no shell) and collects its output and trace.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <fcntl.h>
@@ -110,5 +111,20 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// Plays `script` headless with the folder's own store and checks the run was clean: exit 0, no
+// error logged, no script line refused. `options` add to what the run does (scene, time, watches).
+inline std::vector<nlohmann::json> PlayScript(const TempDir& dir, const std::vector<std::string>& options,
+                                              const std::string& script) {
+    std::vector<std::string> args{
+        "--headless", "--input", dir.Write("play.jsonl", script), "--prefs", dir / "prefs", "--trace", "-"};
+    args.insert(args.end(), options.begin(), options.end());
+    const RunResult result = RunGame(args);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err.find("[error]"), std::string::npos) << result.err;
+    std::vector<nlohmann::json> trace = TraceLines(result.out);
+    for (const auto& e : trace) EXPECT_NE(e["ev"], "input-error") << e.dump();
+    return trace;
+}
 
 }  // namespace nc::e2e

@@ -42,28 +42,20 @@ struct PlayedRun {
     }
 };
 
-PlayedRun Play(const TempDir& dir, const std::string& name, const std::string& scene,
-               const std::string& script, const std::vector<std::string>& watches) {
-    std::vector<std::string> args{
-        "--headless", "--scene", scene,     "--input",     dir.Write(name + ".jsonl", script),
-        "--seconds",  "40",      "--prefs", dir / "prefs", "--trace",
-        "-"};
+PlayedRun Play(const TempDir& dir, const std::string& scene, const std::string& script,
+               const std::vector<std::string>& watches) {
+    std::vector<std::string> options{"--scene", scene, "--seconds", "40"};
     for (const std::string& w : watches) {
-        args.push_back("--watch");
-        args.push_back(w);
+        options.push_back("--watch");
+        options.push_back(w);
     }
-    const RunResult result = RunGame(args);
-    EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.err.find("[error]"), std::string::npos) << result.err;
-    PlayedRun run{TraceLines(result.out)};
-    for (const auto& e : run.trace) EXPECT_NE(e["ev"], "input-error") << e.dump();
-    return run;
+    return PlayedRun{PlayScript(dir, options, script)};
 }
 
 TEST(PauseRunTest, TheBedroomPausesByEscapeAndByTheOnScreenButtonAndResumesByEscape) {
     TempDir dir("pause-bedroom");
     const PlayedRun run =
-        Play(dir, "bedroom", "2",
+        Play(dir, "2",
              R"({"when": "StartBedRoomSceneManager.isStartSceneEnd", "t": 0.5, "key": "escape"}
 {"when": "StartBedRoomSceneManager.isStartSceneEnd", "t": 2.0, "key": "escape"}
 {"when": "StartBedRoomSceneManager.isStartSceneEnd", "t": 2.5, "touch": [0.5, 0.5]}
@@ -85,7 +77,7 @@ TEST(PauseRunTest, TheBedroomPausesByEscapeAndByTheOnScreenButtonAndResumesByEsc
 
 TEST(PauseRunTest, TheCreatureStandsStillWhileTheMazeIsPaused) {
     TempDir dir("pause-maze");
-    const PlayedRun run = Play(dir, "maze", "3",
+    const PlayedRun run = Play(dir, "3",
                                R"({"t": 4.0, "key": "escape"}
 {"t": 12.0, "key": "escape"}
 {"t": 16.0, "quit": true}
@@ -106,7 +98,7 @@ TEST(PauseRunTest, TheCreatureStandsStillWhileTheMazeIsPaused) {
 
 TEST(PauseRunTest, AVolumeSetOnThePauseMenuHoldsInTheNextRun) {
     TempDir dir("pause-volume");
-    const PlayedRun first = Play(dir, "first", "2",
+    const PlayedRun first = Play(dir, "2",
                                  R"({"t": 1.0, "key": "escape"}
 {"t": 1.2, "click": "PauseMenu/Menu/Buttons/Options"}
 {"t": 1.4, "click": "PauseMenu/Options/Audio"}
@@ -119,7 +111,7 @@ TEST(PauseRunTest, AVolumeSetOnThePauseMenuHoldsInTheNextRun) {
         stored = stored || (e["ev"] == "prefs" && e["key"] == "music" && e["value"] == 0.25);
     EXPECT_TRUE(stored);
 
-    const PlayedRun second = Play(dir, "second", "3", R"({"t": 0.5, "quit": true}
+    const PlayedRun second = Play(dir, "3", R"({"t": 0.5, "quit": true}
 )",
                                   {"AudioSettingsManager.musicVolumeValue"});
     const nlohmann::json level = second.WatchedAt("AudioSettingsManager.musicVolumeValue", 0.5);

@@ -99,10 +99,10 @@ double Measure(const std::string& game, const fs::path& folder, const Stretch& s
                                      "--prefs",  (folder / "prefs").string(),
                                      "--input",  (folder / "input.jsonl").string()};
     for (int f = 0; f < frames; ++f) {
-        char spec[64];
-        std::snprintf(spec, sizeof spec, "%.6f:", f * kFrameSeconds);
+        char time[64];
+        std::snprintf(time, sizeof time, "%.6f:", f * kFrameSeconds);
         args.push_back("--screenshot");
-        args.push_back(spec + (folder / (std::to_string(f) + ".png")).string());
+        args.push_back(time + (folder / (std::to_string(f) + ".png")).string());
     }
     if (const int code = Run(args); code != 0) {
         std::fprintf(stderr, "flash check: %s: the game exited with %d\n", stretch.name, code);
