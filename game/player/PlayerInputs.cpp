@@ -13,6 +13,11 @@ void PlayerInputs::SetCursorState(bool newState) {
     if (Input* input = Context().Find<Input>()) input->SetCursorLocked(newState);
 }
 
+void PlayerInputs::OnFocus(bool) {
+    const Input* input = Context().Find<Input>();
+    if (!cursorLocked || !input || input->CursorLocked()) SetCursorState(cursorLocked);
+}
+
 void PlayerInputs::SprintInput(bool value) {
     if (!sprintToggles)
         sprint = value;

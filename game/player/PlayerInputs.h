@@ -41,7 +41,9 @@ public:
     void SetCursorState(bool newState);
 
     void OnInputActions(const Input& input) override;
-    void OnFocus(bool) override { SetCursorState(cursorLocked); }
+    // A focus change puts the record's lock back, but never takes the pointer from a menu, the
+    // notebook or the death screen that freed it: their buttons would be out of reach.
+    void OnFocus(bool) override;
     void OnStart() override { SetCursorState(cursorLocked); }
 
 private:

@@ -23,11 +23,16 @@ CodeRun WalkTheAreas(const TempDir& dir, const std::string& seed, const std::str
     auto at = [&half] { return R"({"t": )" + std::to_string(0.5 * half++); };
     for (char index : order)
         lines += at() + R"(, "teleport": "has:KeyCodeAreaManager", "index": )" + index + "}\n";
-    lines += at() + R"(, "key": "tab"})" + "\n";
-    lines += at() + R"(, "quit": true})" + "\n";
+    // The notebook opens once the opening and the tutorial have given the player control.
+    lines += R"({"t": 11.0, "key": "space"}
+{"t": 11.2, "key": "space"}
+{"t": 11.4, "key": "space"}
+{"t": 12.0, "key": "tab"}
+{"t": 12.5, "quit": true}
+)";
     const std::string script = dir.Write("areas-" + seed + ".jsonl", lines);
     const RunResult run = RunGame({"--headless", "--scene", "3", "--seed", seed, "--input", script,
-                                   "--seconds", "8", "--prefs", dir / "prefs", "--trace", "-", "--watch",
+                                   "--seconds", "14", "--prefs", dir / "prefs", "--trace", "-", "--watch",
                                    "keypadManager.doorKeyCode", "--watch", "TextLabel.text"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     CodeRun result;

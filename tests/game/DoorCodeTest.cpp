@@ -13,6 +13,7 @@
 #include "game/ads/RewardAd.h"
 #include "game/flow/LoadingManager.h"
 #include "game/levels/backroom/BookNoteManager.h"
+#include "game/player/ControlGate.h"
 #include "game/levels/backroom/KeyCodeAreaManager.h"
 #include "game/levels/backroom/keypadManager.h"
 #include "game/player/PlayerRaycast.h"
@@ -110,7 +111,10 @@ protected:
         Log::SetStderrEnabled(false);
         Load();
     }
-    void TearDown() override { Log::SetStderrEnabled(true); }
+    void TearDown() override {
+        Log::SetStderrEnabled(true);
+        SetPlayerControl(true);
+    }
     void Load() {
         std::string error;
         std::unique_ptr<Scene> scene = SceneFromText(engine, kLevel, error);
@@ -347,6 +351,17 @@ TEST_F(DoorCodeTest, TheNotebookFadesInAndOutAndWritesForItsTime) {
     book->ToggleBookNote(badge);
     Seconds(0.85);
     EXPECT_FALSE(Shown("Book/Panel"));
+
+    // Frozen (paused, the opening, caught): the key neither opens nor closes it.
+    SetPlayerControl(false);
+    book->ToggleBookNote(badge);
+    EXPECT_FALSE(Shown("Book/Panel"));
+    SetPlayerControl(true);
+    book->ToggleBookNote(badge);
+    SetPlayerControl(false);
+    book->ToggleBookNote(badge);
+    Seconds(0.85);
+    EXPECT_TRUE(Shown("Book/Panel"));
 }
 
 TEST_F(DoorCodeTest, TheTrackerIsForgottenWithItsLevel) {

@@ -104,6 +104,12 @@ protected:
         feed.SetGamepadButton(button, false);
         Frame();
     }
+    // As the app tells a focus change: the modules, then the scene's listeners.
+    void Focus(bool focused) {
+        engine.SetFocus(focused);
+        for (FocusListener* listener : engine.ActiveScene()->Active<FocusListener>())
+            listener->OnFocus(focused);
+    }
     SceneObject* Find(const std::string& path) { return engine.ActiveScene()->Find(path); }
     bool Shown(const std::string& path) { return Find(path)->ActiveInHierarchy(); }
     void Click(const std::string& button) { Find(button)->GetComponent<ui::Button>()->onClick.Invoke(); }
@@ -245,17 +251,20 @@ TEST_F(PauseMenuTest, TheMainMenuButtonCoversTheScreenAndReachesTheLoadingScreen
 }
 
 TEST_F(PauseMenuTest, AFocusLossPausesAndMutesOnceAndFocusBackOnlyUnmutes) {
-    pause->OnFocus(false);
+    ASSERT_TRUE(input.CursorLocked());
+    Focus(false);
     EXPECT_TRUE(Shown("PauseMenu/Menu/Buttons"));
     EXPECT_TRUE(Frozen());
     EXPECT_TRUE(audio.Muted());
-    pause->OnFocus(false);  // while paused: nothing changes, the menu is not closed again
+    Focus(false);  // while paused: nothing changes, the menu is not closed again
     EXPECT_TRUE(Shown("PauseMenu/Menu"));
-    engine.SetFocus(true);  // the audio module hears every focus change
-    pause->OnFocus(true);
+    Focus(true);
     EXPECT_FALSE(audio.Muted());
     EXPECT_TRUE(Shown("PauseMenu/Menu")) << "the player resumes";
     EXPECT_TRUE(Frozen());
+    EXPECT_FALSE(input.CursorLocked()) << "the menu's buttons keep the pointer";
+    Press(Key::Escape);
+    EXPECT_TRUE(input.CursorLocked()) << "the resume takes it back";
     float master = 0.0f;
     AudioMixers& mixers = engine.Context().Get<AudioMixers>();
     ASSERT_TRUE(mixers.GetFloat(mixers.Mixer("GameMixer"), "masterVol", master));

@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "game/ads/RewardAd.h"
 #include "game/levels/backroom/keypadManager.h"
+#include "game/player/FirstPersonController.h"
 
 namespace nc {
 
@@ -28,7 +29,10 @@ void BookNoteManager::HideBookNote() {
     FreeCursor(false);
 }
 
+// Only while the player has control: over the pause menu, the opening or the death screen the
+// notebook would cover their buttons, and closing it would take their pointer away.
 void BookNoteManager::ToggleBookNote(SceneObject* notification) {
+    if (!FirstPersonController::canMove) return;
     if (open_) return HideBookNote();
     ShowBookNote();
     HideNotification(notification);
