@@ -376,7 +376,7 @@ def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "../../content/textures/ui")
     os.makedirs(out, exist_ok=True)
     art = {
-        "panel.png": (64, 64, framed(64, 64, 16, 11, (14, 11, 10), (92, 14, 10), 235)),
+        "panel.png": (64, 64, framed(64, 64, 16, 11, (14, 11, 10), (92, 14, 10))),
         "button.png": (64, 64, framed(64, 64, 16, 23, (30, 22, 20), (140, 22, 14))),
         "slider_track.png": (64, 16, framed(64, 16, 6, 37, (10, 8, 8), (80, 14, 10))),
         "slider_fill.png": (64, 16, framed(64, 16, 6, 41, (120, 12, 8), (170, 30, 18))),
