@@ -26,16 +26,12 @@ struct Hunt {
     }
 };
 
-Hunt RunTheMaze(const TempDir& dir, const std::string& name, const std::string& script,
-                const std::string& seconds) {
-    const RunResult run =
-        RunGame({"--headless", "--scene", "3", "--input", dir.Write(name + ".jsonl", script), "--seconds",
-                 seconds, "--prefs", dir / "prefs", "--trace", "-", "--watch", "NpcAI.isChasing", "--watch",
-                 "NpcAI.isKilling", "--watch", "SoundSource.clip"});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.err.find("[error]"), std::string::npos) << run.err;
+Hunt RunTheMaze(const TempDir& dir, const std::string& script, const std::string& seconds) {
     Hunt hunt;
-    hunt.trace = TraceLines(run.out);
+    hunt.trace = PlayScript(dir,
+                            {"--scene", "3", "--seconds", seconds, "--watch", "NpcAI.isChasing", "--watch",
+                             "NpcAI.isKilling", "--watch", "SoundSource.clip"},
+                            script);
     for (const auto& e : hunt.trace) {
         const double t = e["t"].get<double>();
         if (e["ev"] == "scene") hunt.scenes.push_back(e["index"].get<int>());
@@ -43,7 +39,6 @@ Hunt RunTheMaze(const TempDir& dir, const std::string& name, const std::string& 
             hunt.chased = t;
         if (e["ev"] == "watch" && e["key"] == "NpcAI.isKilling" && e["value"] == true) hunt.caught = t;
         if (e["ev"] == "active" && e["obj"] == "DeadScreen/Screen" && e["on"] == true) hunt.deathScreen = t;
-        EXPECT_NE(e["ev"], "input-error") << e.dump();
     }
     return hunt;
 }
@@ -51,7 +46,7 @@ Hunt RunTheMaze(const TempDir& dir, const std::string& name, const std::string& 
 TEST(CreatureRunTest, APlayerInItsWayIsChasedAndCaughtAndTheRestartReloadsTheMaze) {
     TempDir dir("creature-caught");
     const Hunt hunt =
-        RunTheMaze(dir, "caught",
+        RunTheMaze(dir,
                    std::string(kInItsWay) + "\n" +
                        R"({"when": "NpcAI.isKilling", "t": 1.5, "click": "DeadScreen/Screen/Restart"}
 {"scene": 5, "t": 0.5, "key": "space"}
@@ -76,7 +71,7 @@ TEST(CreatureRunTest, APlayerInItsWayIsChasedAndCaughtAndTheRestartReloadsTheMaz
 TEST(CreatureRunTest, APlayerWhoGetsFarEnoughAwayEscapesWithItsStinger) {
     TempDir dir("creature-escape");
     const Hunt hunt =
-        RunTheMaze(dir, "escape",
+        RunTheMaze(dir,
                    std::string(kInItsWay) + "\n" +
                        R"({"when": "NpcAI.isChasing", "t": 0.3, "teleport": [3.75, 0, 3.75], "yaw": 90}
 )",
@@ -100,7 +95,7 @@ TEST(CreatureRunTest, APlayerWhoGetsFarEnoughAwayEscapesWithItsStinger) {
 TEST(CreatureRunTest, AnInvisiblePlayerInItsWayIsLetBe) {
     TempDir dir("creature-invisible");
     const Hunt hunt =
-        RunTheMaze(dir, "invisible",
+        RunTheMaze(dir,
                    R"({"t": 0.0, "set": "PlayerInvisibleManager.abilityTime", "value": 100000})"
                    "\n"
                    R"({"t": 0.0, "set": "PlayerInvisibleManager.isPlayerInvisible", "value": true})"

@@ -30,13 +30,11 @@ CodeRun WalkTheAreas(const TempDir& dir, const std::string& seed, const std::str
 {"t": 12.0, "key": "tab"}
 {"t": 12.5, "quit": true}
 )";
-    const std::string script = dir.Write("areas-" + seed + ".jsonl", lines);
-    const RunResult run = RunGame({"--headless", "--scene", "3", "--seed", seed, "--input", script,
-                                   "--seconds", "14", "--prefs", dir / "prefs", "--trace", "-", "--watch",
-                                   "keypadManager.doorKeyCode", "--watch", "TextLabel.text"});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
     CodeRun result;
-    for (const auto& e : TraceLines(run.out)) {
+    for (const auto& e : PlayScript(dir,
+                                    {"--scene", "3", "--seed", seed, "--seconds", "14", "--watch",
+                                     "keypadManager.doorKeyCode", "--watch", "TextLabel.text"},
+                                    lines)) {
         if (e["ev"] == "watch" && e["key"] == "keypadManager.doorKeyCode") result.code = e["value"];
         if (e["ev"] == "watch" && e["key"] == "TextLabel.text" &&
             e["obj"].get<std::string>().starts_with("Notebook/BookNote/Page/Digit"))
@@ -45,7 +43,6 @@ CodeRun WalkTheAreas(const TempDir& dir, const std::string& seed, const std::str
         if (e["ev"] == "active" && e["obj"] == "Notebook/NotebookButton/Badge" && e["on"] == true)
             result.badge = true;
         if (e["ev"] == "active" && e["obj"] == "Notebook/BookNote" && e["on"] == true) result.opened = true;
-        EXPECT_NE(e["ev"], "input-error") << e.dump();
     }
     return result;
 }

@@ -31,7 +31,7 @@ TEST(InvisibilityRunTest, TheHideButtonShowsARewardedAdAndGrantsInvisibilityOnce
     TempDir dir("invisibility");
     // Past the opening (9 s) and its tutorial (three presses), a touch shows the on-screen controls;
     // the ad has loaded long before, its countdown runs 8 s.
-    const std::string script = dir.Write("hide.jsonl", R"({"t": 11.0, "key": "space"}
+    const std::string script = R"({"t": 11.0, "key": "space"}
 {"t": 11.2, "key": "space"}
 {"t": 11.4, "key": "space"}
 {"t": 12.0, "touch": [0.6, 0.3]}
@@ -40,11 +40,9 @@ TEST(InvisibilityRunTest, TheHideButtonShowsARewardedAdAndGrantsInvisibilityOnce
 {"t": 22.0, "key": "w", "hold": 1.0}
 {"t": 28.5, "key": "q"}
 {"t": 32.0, "quit": true}
-)");
-    const RunResult run = RunGame({"--headless", "--scene", "3", "--input", script, "--prefs", dir / "prefs",
-                                   "--trace", "-", "--watch", "PlayerInvisibleManager.isPlayerInvisible"});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    const auto trace = TraceLines(run.out);
+)";
+    const auto trace =
+        PlayScript(dir, {"--scene", "3", "--watch", "PlayerInvisibleManager.isPlayerInvisible"}, script);
     auto invisible = [](bool value) {
         return [=](const nlohmann::json& e) {
             return e["ev"] == "watch" && e["key"] == "PlayerInvisibleManager.isPlayerInvisible" &&
@@ -56,7 +54,7 @@ TEST(InvisibilityRunTest, TheHideButtonShowsARewardedAdAndGrantsInvisibilityOnce
     const double closed =
         FirstTime(trace, 0.0, [](const nlohmann::json& e) { return e["ev"] == "ad" && e["op"] == "closed"; });
     EXPECT_NEAR(shown, 13.0, 0.02) << "the same press starts the rewarded ad";
-    ASSERT_GT(closed, 21.4) << run.out;
+    ASSERT_GT(closed, 21.4);
     const double granted = FirstTime(trace, 0.0, invisible(true));
     EXPECT_NEAR(granted, closed, 0.02) << "granted once the ad has closed, not before";
 

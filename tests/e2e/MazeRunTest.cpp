@@ -9,13 +9,12 @@ namespace nc::e2e {
 namespace {
 
 std::string DoorCode(const TempDir& dir) {
-    const std::string script = dir.Write("peek.jsonl", R"({"t": 0.1, "quit": true})"
-                                                       "\n");
-    const RunResult run = RunGame({"--headless", "--scene", "3", "--seed", "11", "--input", script, "--prefs",
-                                   dir / "prefs", "--trace", "-", "--watch", "keypadManager.doorKeyCode"});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const auto trace =
+        PlayScript(dir, {"--scene", "3", "--seed", "11", "--watch", "keypadManager.doorKeyCode"},
+                   R"({"t": 0.1, "quit": true})"
+                   "\n");
     std::string code;
-    for (const auto& e : Events(TraceLines(run.out), "watch")) code = e["value"];
+    for (const auto& e : Events(trace, "watch")) code = e["value"];
     return code;
 }
 
@@ -50,13 +49,10 @@ TEST(MazeRunTest, TheCodeTypedOnTheKeypadOpensTheExitToTheEndScene) {
              "\n";
     lines += R"({"scene": 4, "t": 0.5, "quit": true})"
              "\n";
-    const std::string script = dir.Write("play.jsonl", lines);
-    const RunResult run = RunGame({"--headless", "--scene", "3", "--seed", "11", "--input", script,
-                                   "--seconds", "40", "--prefs", dir / "prefs", "--trace", "-", "--watch",
-                                   "keypadManager.isOpen", "--watch", "LoadingManager.loadSceneIndex"});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    const auto trace = TraceLines(run.out);
-    for (const auto& e : trace) EXPECT_NE(e["ev"], "input-error") << e.dump();
+    const auto trace = PlayScript(dir,
+                                  {"--scene", "3", "--seed", "11", "--seconds", "40", "--watch",
+                                   "keypadManager.isOpen", "--watch", "LoadingManager.loadSceneIndex"},
+                                  lines);
     double opened = -1, exit = -1, loading = -1;
     for (const auto& e : trace) {
         if (e["ev"] == "watch" && e["key"] == "keypadManager.isOpen" && e["value"] == true) opened = e["t"];
@@ -67,7 +63,7 @@ TEST(MazeRunTest, TheCodeTypedOnTheKeypadOpensTheExitToTheEndScene) {
     ASSERT_GT(exit, opened) << "the exit door answered after the code";
     EXPECT_NEAR(loading - exit, 1.5, 0.05) << "the end scene comes through the loading screen";
     const auto scenes = Events(trace, "scene");
-    ASSERT_EQ(scenes.size(), 3u) << run.out.substr(run.out.size() > 3000 ? run.out.size() - 3000 : 0);
+    ASSERT_EQ(scenes.size(), 3u);
     EXPECT_EQ(scenes[2]["index"], 4);
     const auto ads = Events(trace, "ad");
     EXPECT_TRUE(std::any_of(ads.begin(), ads.end(), [](const auto& a) { return a["op"] == "show"; }))

@@ -10,8 +10,7 @@ namespace {
 
 TEST(PlayerRunTest, LoadingScreenLeadsIntoTheMazeWhereThePlayerWalksAndSprints) {
     TempDir dir("player");
-    const std::string script =
-        dir.Write("walk.jsonl", R"({"t": 0.0, "set": "LoadingManager.loadSceneIndex", "value": 3}
+    const std::string script = R"({"t": 0.0, "set": "LoadingManager.loadSceneIndex", "value": 3}
 {"t": 0.3, "key": "space"}
 {"scene": 3, "t": 11.0, "key": "space"}
 {"t": 11.2, "key": "space"}
@@ -19,15 +18,14 @@ TEST(PlayerRunTest, LoadingScreenLeadsIntoTheMazeWhereThePlayerWalksAndSprints) 
 {"t": 11.5, "key": "w", "hold": 1.0}
 {"t": 13.0, "key": "left shift", "hold": 0.2}
 {"t": 14.0, "quit": true}
-)");
-    const RunResult run =
-        RunGame({"--headless", "--scene", "5", "--input", script, "--seconds", "20", "--prefs", dir / "prefs",
-                 "--trace", "-", "--watch", "FirstPersonController._speed", "--watch",
-                 "FirstPersonController.targetSpeed"});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    const auto trace = TraceLines(run.out);
+)";
+    const auto trace =
+        PlayScript(dir,
+                   {"--scene", "5", "--seconds", "20", "--watch", "FirstPersonController._speed", "--watch",
+                    "FirstPersonController.targetSpeed"},
+                   script);
     const auto scenes = Events(trace, "scene");
-    ASSERT_EQ(scenes.size(), 2u) << run.out;
+    ASSERT_EQ(scenes.size(), 2u);
     EXPECT_EQ(scenes[1]["index"], 3);
     const double entered = scenes[1]["t"].get<double>();
     EXPECT_NEAR(entered, 0.3, 0.02) << "the press starts the load, which takes over at once headless";

@@ -30,21 +30,18 @@ std::string ThroughTheLoadingScreen() {
 )";
 }
 
-std::vector<nlohmann::json> Play(const TempDir& dir, const std::string& name, const std::string& script) {
-    const RunResult run =
-        RunGame({"--headless", "--scene", "2", "--seed", "5", "--input", dir.Write(name, script), "--seconds",
-                 "200", "--prefs", dir / "prefs", "--trace", "-", "--watch", "keypadManager.doorKeyCode",
-                 "--watch", "NpcAI.isKilling"});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    return TraceLines(run.out);
+std::vector<nlohmann::json> Play(const TempDir& dir, const std::string& script) {
+    return PlayScript(dir,
+                      {"--scene", "2", "--seed", "5", "--seconds", "200", "--watch",
+                       "keypadManager.doorKeyCode", "--watch", "NpcAI.isKilling"},
+                      script);
 }
 
 TEST(WholeGameRunTest, FromTheBedroomThroughTheMazeToTheEndAndBackToTheMenu) {
     TempDir dir("whole-game");
     std::string code;
-    for (const auto& e : Play(dir, "peek.jsonl",
-                              std::string(kBedroom) + R"({"scene": 3, "t": 0.5, "quit": true})"
-                                                      "\n"))
+    for (const auto& e : Play(dir, std::string(kBedroom) + R"({"scene": 3, "t": 0.5, "quit": true})"
+                                                           "\n"))
         if (e["ev"] == "watch" && e["key"] == "keypadManager.doorKeyCode") code = e["value"];
     ASSERT_EQ(code.size(), 4u) << "the first run reached the maze";
 
@@ -70,11 +67,9 @@ TEST(WholeGameRunTest, FromTheBedroomThroughTheMazeToTheEndAndBackToTheMenu) {
                                "\n"
                                R"({"t": 5.0, "quit": true})"
                                "\n";
-    const auto trace = Play(dir, "play.jsonl", script);
-    for (const auto& e : trace) {
-        EXPECT_NE(e["ev"], "input-error") << e.dump();
+    const auto trace = Play(dir, script);
+    for (const auto& e : trace)
         EXPECT_FALSE(e["ev"] == "watch" && e["key"] == "NpcAI.isKilling" && e["value"] == true) << "caught";
-    }
     std::vector<int> scenes;
     for (const auto& e : Events(trace, "scene")) scenes.push_back(e["index"].get<int>());
     EXPECT_EQ(scenes, (std::vector<int>{2, 5, 3, 5, 4, 5, 1})) << "bedroom, maze, end, menu";
