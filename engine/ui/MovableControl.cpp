@@ -72,6 +72,21 @@ void MovableControl::Place(TouchPlacement placement) {
     if (TouchLayout* layout = Layout(); layout && rect_) layout->Set(id, Clamped(placement));
 }
 
+std::optional<TouchPlacement> MovableControl::Placement() const {
+    const TouchLayout* layout = Layout();
+    const TouchPlacement* placed = layout ? layout->Find(id) : nullptr;
+    return placed ? std::optional<TouchPlacement>(*placed) : std::nullopt;
+}
+
+void MovableControl::SetPlacement(const std::optional<TouchPlacement>& placement) {
+    TouchLayout* layout = Layout();
+    if (!layout) return;
+    if (placement)
+        layout->Set(id, *placement);
+    else
+        layout->Clear(id);
+}
+
 void MovableControl::Commit() {
     for (TouchLayoutListener* listener : GetScene().Active<TouchLayoutListener>())
         listener->TouchLayoutChanged(id);

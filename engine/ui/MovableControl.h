@@ -8,6 +8,7 @@
 #include "engine/ui/UiDraw.h"
 #include "engine/ui/UiLayoutListener.h"
 
+#include <optional>
 #include <string>
 
 namespace nc::ui {
@@ -33,6 +34,9 @@ public:
     TouchPlacement Clamped(const TouchPlacement& placement) const;
     // Puts it at `placement`, held to the size limits and the screen, at once for every view.
     void Place(TouchPlacement placement);
+    // The layout's placement as it is, none for the authored place; and putting one back as it was.
+    std::optional<TouchPlacement> Placement() const;
+    void SetPlacement(const std::optional<TouchPlacement>& placement);
     // The player let go: the layout's listeners keep the placement.
     void Commit();
     Vec2 Screen() const;

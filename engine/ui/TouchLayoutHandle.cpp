@@ -23,6 +23,7 @@ Vec2 Midpoint(Vec2 a, Vec2 b) {
 
 void TouchLayoutHandle::PointerDown(const UiPointer& pointer) {
     if (!control || fingers_.size() >= 2) return;
+    if (fingers_.empty()) before_ = control->Placement();
     fingers_.push_back({pointer.id, pointer.position, pointer.position});
     Restart();
 }
@@ -40,6 +41,14 @@ void TouchLayoutHandle::PointerUp(const UiPointer& pointer, bool) {
     if (!control || gone == 0) return;
     if (fingers_.empty()) return control->Commit();
     Restart();
+}
+
+// The editor closed under a finger: a move the player did not finish is undone, so the layout shown
+// is always the one kept.
+void TouchLayoutHandle::OnDisable() {
+    if (fingers_.empty()) return;
+    fingers_.clear();
+    if (control) control->SetPlacement(before_);
 }
 
 void TouchLayoutHandle::Restart() {

@@ -7,6 +7,7 @@
 #include "engine/ui/UiDraw.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace nc::ui {
@@ -22,7 +23,7 @@ public:
     void PointerDown(const UiPointer& pointer) override;
     void PointerDrag(const UiPointer& pointer) override;
     void PointerUp(const UiPointer& pointer, bool inside) override;
-    void OnDisable() override { fingers_.clear(); }
+    void OnDisable() override;
 
 private:
     struct Finger {
@@ -34,6 +35,7 @@ private:
 
     std::vector<Finger> fingers_;
     TouchPlacement start_{};
+    std::optional<TouchPlacement> before_;  // the layout's, when the first finger came down
 };
 
 }  // namespace nc::ui

@@ -183,6 +183,17 @@ TEST_F(TouchLayoutFixture, TheCornerResizesWithinTheLimitsAndTheScreen) {
     ExpectRect(RectOf(look), {960, 0, 960, 830});
 }
 
+TEST_F(TouchLayoutFixture, ClosingTheEditorUnderAFingerUndoesTheUnfinishedMove) {
+    Drag(1, {250, 850}, {550, 650});
+    f.Frame([&](InputFeed& in) { in.TouchDown(2, f.Normalised({550, 650})); });
+    f.Frame([&](InputFeed& in) { in.TouchMove(2, f.Normalised({850, 450})); });
+    root->SetActive(false);
+    EXPECT_EQ(journal->changed, (std::vector<std::string>{"stick"})) << "only the finished move";
+    root->SetActive(true);
+    f.Frame();
+    ExpectRect(RectOf(stick), {400, 500, 300, 300}, "back where the finished move left it");
+}
+
 TEST_F(TouchLayoutFixture, TwoFingersPinchAndCarryTheControl) {
     f.Frame([&](InputFeed& in) {
         in.TouchDown(1, f.Normalised({1200, 540}));
