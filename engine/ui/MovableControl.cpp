@@ -69,7 +69,7 @@ TouchPlacement MovableControl::Clamped(const TouchPlacement& placement) const {
 }
 
 void MovableControl::Place(TouchPlacement placement) {
-    if (TouchLayout* layout = Layout(); layout && rect_) layout->Set(id, Clamped(placement));
+    if (rect_) SetPlacement(Clamped(placement));
 }
 
 std::optional<TouchPlacement> MovableControl::Placement() const {
