@@ -683,8 +683,9 @@ void ScriptedInput::ApplyHeldActions() {
     for (Hold& h : holds_) {
         if (h.form == Form::Move) feed_->SetActionMove(h.vec);
         if (h.form == Form::Look) feed_->AddActionLook(h.vec);
-        if (h.form == Form::Touch && h.to) {
-            // A drag moves evenly from its start to its end over the hold, and lifts at the end.
+        // A drag goes down at its start, moves evenly to its end over the hold and lifts there; even
+        // a drag held for no time lands its press where it starts.
+        if (h.form == Form::Touch && h.to && h.firedFrame != engine_->Context().time.frameCount) {
             const double span = h.releaseAt - h.pressedAt;
             const float share =
                 span > 0.0 ? static_cast<float>(std::clamp((now - h.pressedAt) / span, 0.0, 1.0)) : 1.0f;

@@ -255,7 +255,7 @@ TEST_F(InputScriptTest, HoldsLastTheirSeconds) {
 
 TEST_F(InputScriptTest, ADragMovesEvenlyAndLiftsAtItsEnd) {
     Game game(R"({"t": 0.1, "touch": [0.2, 0.8], "to": [0.6, 0.4], "hold": 0.4}
-{"t": 0.0, "touch": [0.9, 0.9], "to": [0.9, 0.1], "hold": 0.4})");
+{"t": 0.0, "touch": [0.9, 0.9], "to": [0.9, 0.1]})");
     game.engine.SetScene(game.NewScene(0));
     std::map<std::int64_t, std::vector<std::pair<double, Touch>>> fingers;
     while (game.Now() < 1.0) {
@@ -276,6 +276,11 @@ TEST_F(InputScriptTest, ADragMovesEvenlyAndLiftsAtItsEnd) {
     EXPECT_THAT(first.back().first, Near(0.5));
     EXPECT_EQ(first.back().second.phase, TouchPhase::Ended);
     EXPECT_EQ(first.back().second.position, (Vec2{0.6f, 0.4f}));
+    const auto& quick = fingers.begin()->second;
+    ASSERT_EQ(quick.size(), 2u) << "held for no time: down, then up in the next frame";
+    EXPECT_EQ(quick.front().second.position, (Vec2{0.9f, 0.9f})) << "goes down where it starts";
+    EXPECT_EQ(quick.back().second.phase, TouchPhase::Ended);
+    EXPECT_EQ(quick.back().second.position, (Vec2{0.9f, 0.1f}));
 }
 
 // Two lines naming the same scene act in two visits of it; a line without one follows the
