@@ -1,14 +1,16 @@
-// Interface costs on the CPU: laying out and building the draw list of a large menu, and laying out
-// a paragraph of text from scratch.
+// Interface costs on the CPU: laying out and building the draw list of a large menu, laying out a
+// paragraph of text from scratch, and the touch controls laid out from a moved layout.
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/MovableControl.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/TextLayout.h"
+#include "engine/ui/TouchLayout.h"
 #include "engine/ui/UiModule.h"
 
 #include <benchmark/benchmark.h>
@@ -87,6 +89,33 @@ void BM_Ui_TextLayoutParagraph(benchmark::State& state) {
         benchmark::DoNotOptimize(ui::LayOutText(*font, text, {600, 200}, style).glyphs.size());
 }
 BENCHMARK(BM_Ui_TextLayoutParagraph)->Unit(benchmark::kMicrosecond);
+
+// The seven touch controls, every one moved and resized, each with its edit frame shown: one layout
+// as the editor runs it (the level's own controls do the same work without the frames).
+void BM_Ui_TouchLayoutFrame(benchmark::State& state) {
+    Engine engine(NC_CONTENT_DIR);
+    ui::UiModule ui;
+    engine.AddModule(ui);
+    engine.SetScene(std::make_unique<Scene>(engine.Context(), "touch", 0));
+    Scene& scene = *engine.ActiveScene();
+    SceneObject* root = scene.CreateObject("TouchControls");
+    root->AddComponent<ui::Canvas>();
+    for (int i = 0; i < 7; ++i) {
+        SceneObject* o = Widget(scene, root, i, {150, 150});
+        o->AddComponent<ui::Image>();
+        auto* control = o->AddComponent<ui::MovableControl>();
+        control->id = "control" + std::to_string(i);
+        SceneObject* frame = Widget(scene, o, 0, {0, 0});
+        frame->AddComponent<ui::Image>();
+        engine.Context().Get<ui::TouchLayout>().Set(control->id, {{0.1f + 0.1f * i, 0.5f}, {1.5f, 1.5f}});
+    }
+    for (auto _ : state) {
+        ui.Layout(scene, {1280.0f, 720.0f});
+        benchmark::DoNotOptimize(ui.Nodes().size());
+    }
+    engine.Shutdown();
+}
+BENCHMARK(BM_Ui_TouchLayoutFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace nc

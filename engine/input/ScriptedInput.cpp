@@ -103,6 +103,7 @@ struct ScriptedInput::Line {
     Key key = Key::A;
     MouseButton mouse = MouseButton::Left;
     Vec2 vec{};
+    std::optional<Vec2> to;  // a touch that drags there over its hold
     Vec3 position{};
     float hold = 0.0f;  // seconds held after the press; 0 holds for one frame
     std::optional<float> yaw;
@@ -122,6 +123,8 @@ struct ScriptedInput::Hold {
     std::int64_t touchId = 0;
     Vec2 vec{};
     Vec2 position{};
+    std::optional<Vec2> from, to;  // a drag's ends
+    double pressedAt = 0.0;
     double releaseAt = 0.0;
     std::int64_t firedFrame = 0;
     bool SameTarget(const Hold& o) const { return form == o.form && id == o.id && touchId == o.touchId; }
@@ -169,7 +172,7 @@ private:
         static const std::vector<FormKind> forms = {
             {"key", Form::Key, {"hold"}, &LineParser::ParseKey},
             {"mouse", Form::Mouse, {"hold"}, &LineParser::ParseMouse},
-            {"touch", Form::Touch, {"hold"}, &LineParser::ParseTouch},
+            {"touch", Form::Touch, {"hold", "to"}, &LineParser::ParseTouch},
             {"move", Form::Move, {"hold"}, &LineParser::ParseVec2},
             {"look", Form::Look, {"hold"}, &LineParser::ParseVec2},
             {"sprint", Form::Sprint, {"hold"}, &LineParser::ParseTrue},
@@ -254,9 +257,16 @@ private:
     bool ParseTrue(const Json& v) { return v == Json(true) ? true : Fail("'" + name_ + "' takes true"); }
 
     bool ParseTouch(const Json& v) {
+        const auto onScreen = [](Vec2 p) { return p.x >= 0 && p.x <= 1 && p.y >= 0 && p.y <= 1; };
         if (!ParseVec2(v)) return false;
-        if (line_.vec.x < 0 || line_.vec.x > 1 || line_.vec.y < 0 || line_.vec.y > 1)
-            return Fail("'touch' is a normalised screen position: both values in 0..1");
+        if (!onScreen(line_.vec)) return Fail("'touch' is a normalised screen position: both values in 0..1");
+        if (!j_.contains("to")) return true;
+        const Json& to = j_["to"];
+        if (!to.is_array() || to.size() != 2 || !to[0].is_number() || !to[1].is_number() ||
+            !onScreen({to[0].get<float>(), to[1].get<float>()}))
+            return Fail(
+                "'to' is where the touch drags to: a normalised screen position [x, y], both in 0..1");
+        line_.to = Vec2{to[0].get<float>(), to[1].get<float>()};
         return true;
     }
 
@@ -569,7 +579,8 @@ void ScriptedInput::Fire(const Line& line, Scene& scene) {
     if (line.frame) return feed_->Apply(line.device);
     Hold hold;
     hold.form = line.form;
-    hold.releaseAt = engine_->Context().time.time + line.hold;
+    hold.pressedAt = engine_->Context().time.time;
+    hold.releaseAt = hold.pressedAt + line.hold;
     hold.firedFrame = engine_->Context().time.frameCount;
     switch (line.form) {
         case Form::Key:
@@ -583,6 +594,10 @@ void ScriptedInput::Fire(const Line& line, Scene& scene) {
         case Form::Touch:
             hold.touchId = nextTouchId_--;
             hold.position = line.vec;
+            if (line.to) {
+                hold.from = line.vec;
+                hold.to = line.to;
+            }
             feed_->TouchDown(hold.touchId, line.vec);
             return AddHold(hold);
         case Form::Move:
@@ -649,7 +664,7 @@ void ScriptedInput::ReleaseDueHolds() {
                 feed_->SetMouseButton(static_cast<MouseButton>(h.id), false);
                 break;
             case Form::Touch:
-                feed_->TouchUp(h.touchId, h.position);
+                feed_->TouchUp(h.touchId, h.to.value_or(h.position));
                 break;
             case Form::Sprint:
             case Form::Jump:
@@ -664,9 +679,21 @@ void ScriptedInput::ReleaseDueHolds() {
 }
 
 void ScriptedInput::ApplyHeldActions() {
-    for (const Hold& h : holds_) {
+    const double now = engine_->Context().time.time;
+    for (Hold& h : holds_) {
         if (h.form == Form::Move) feed_->SetActionMove(h.vec);
         if (h.form == Form::Look) feed_->AddActionLook(h.vec);
+        // A drag goes down at its start, moves evenly to its end over the hold and lifts there; even
+        // a drag held for no time lands its press where it starts.
+        if (h.form == Form::Touch && h.to && h.firedFrame != engine_->Context().time.frameCount) {
+            const double span = h.releaseAt - h.pressedAt;
+            const float share =
+                span > 0.0 ? static_cast<float>(std::clamp((now - h.pressedAt) / span, 0.0, 1.0)) : 1.0f;
+            const Vec2 at = *h.from + (*h.to - *h.from) * share;
+            if (at == h.position) continue;
+            h.position = at;
+            feed_->TouchMove(h.touchId, at);
+        }
     }
 }
 

@@ -7,6 +7,12 @@
 
 namespace nc::ui {
 
+// A RectTransform's values on their own, as a movable control keeps its authored place.
+struct RectValues {
+    Vec2 anchorMin, anchorMax, pivot, offset, size;
+    UiRect Place(const UiRect& parent, float scale) const;
+};
+
 // Coordinates run from the parent's top left, y down: anchor (0, 0) is the top left corner and
 // (1, 1) the bottom right.
 class RectTransform : public Component {
@@ -20,7 +26,9 @@ public:
     // Added to the span between the anchors (the whole size when both anchors meet).
     NC_FIELD(Vec2, size){100.0f, 100.0f};
 
-    UiRect Place(const UiRect& parent, float scale) const;
+    UiRect Place(const UiRect& parent, float scale) const { return Values().Place(parent, scale); }
+    RectValues Values() const { return {anchorMin, anchorMax, pivot, offset, size}; }
+    void SetValues(const RectValues& v);
 };
 
 }  // namespace nc::ui

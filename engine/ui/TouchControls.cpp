@@ -5,6 +5,7 @@
 #include "engine/core/Register.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/MovableControl.h"
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
@@ -16,6 +17,19 @@ struct Codec<ui::TouchAction> : NamedEnumCodec<ui::TouchAction, kTouchActionName
 }  // namespace nc
 
 namespace nc::ui {
+
+void TouchControls::OnCreate() {
+    if (!editing) return;
+    for (MovableControl* control : Controls())
+        if (control->editFrame) control->editFrame->SetActive(true);
+}
+
+std::vector<MovableControl*> TouchControls::Controls() const {
+    std::vector<MovableControl*> controls;
+    for (Transform* child : GetTransform().Children())
+        if (auto* control = child->Owner().GetComponent<MovableControl>()) controls.push_back(control);
+    return controls;
+}
 
 // The canvas goes, not the controls: the game shows and hides single controls (the move stick while
 // sprinting) and must not bring them onto a screen that shows none.

@@ -8,16 +8,26 @@
 #include "engine/ui/UiLayoutListener.h"
 
 #include <optional>
+#include <vector>
 
 namespace nc::ui {
 
 class RectTransform;
 
-// On the root of the touch controls: its children are shown exactly while touch is in use.
+class MovableControl;
+
+// On the root of the touch controls: its children are shown exactly while touch is in use. Controls
+// being laid out are always shown, each under its frame, which takes every pointer: none of them
+// feeds the input.
 class TouchControls : public Component {
     NC_COMPONENT_BODY(TouchControls)
 public:
+    NC_FIELD(bool, editing) = false;
+
+    void OnCreate() override;
     void SetShown(bool shown);
+    // Its children that the player may move.
+    std::vector<MovableControl*> Controls() const;
 };
 
 // Drag inside it to move: the offset from its centre, up to `radius` reference pixels, is the move

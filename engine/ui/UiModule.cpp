@@ -53,6 +53,7 @@ void UiModule::Attach(Engine& engine) {
     touchSeen_ = true;
 #endif
     engine.Context().Provide<UiModule>(this);
+    engine.Context().Provide<TouchLayout>(&touchLayout_);
     engine.Schedule(Stage::Input, [this] { Update(); });
     if (Renderer* renderer = engine.Context().Find<Renderer>())
         renderer->SetOverlayDrawer([this, renderer] { Paint(*renderer); });
@@ -307,7 +308,7 @@ void UiModule::Navigate(Scene& scene, const Input& input) {
 
 void UiModule::FeedTouchControls(Scene& scene, Input& input) {
     InputFeed feed(input);
-    for (TouchControls* c : scene.Active<TouchControls>()) c->SetShown(touchSeen_);
+    for (TouchControls* c : scene.Active<TouchControls>()) c->SetShown(touchSeen_ || c->editing);
     for (TouchStick* s : scene.Active<TouchStick>())
         if (s->Held()) feed.SetActionMove(s->value);
     for (TouchLookZone* z : scene.Active<TouchLookZone>())

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/Engine.h"
+#include "engine/ui/TouchLayout.h"
 #include "engine/ui/UiDraw.h"
 
 #include <cstdint>
@@ -98,6 +99,7 @@ private:
     bool mouseSeen_ = false;
     bool touchSeen_ = false;
     UiDrawList drawList_;
+    TouchLayout touchLayout_;
 };
 
 }  // namespace nc::ui

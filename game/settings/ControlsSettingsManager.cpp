@@ -14,7 +14,8 @@
 namespace nc {
 
 NC_COMPONENT(ControlsSettingsManager, NC_OP(WaitForKey), NC_OP(WaitForButton), NC_OP(CancelWait),
-             NC_OP(ResetBindings), NC_OP(ToggleSprintMode), NC_OP(ToggleInvertLook), NC_OP(SetFieldOfView))
+             NC_OP(ResetBindings), NC_OP(ToggleSprintMode), NC_OP(ToggleInvertLook), NC_OP(SetFieldOfView),
+             NC_OP(OpenTouchLayout), NC_OP(CloseTouchLayout))
 
 namespace {
 
@@ -59,6 +60,17 @@ void ControlsSettingsManager::OnStart() {
     RefreshToggles();
     ApplyToPlayer();
     if (capturePanel) capturePanel->SetActive(false);
+}
+
+void ControlsSettingsManager::OpenTouchLayout() {
+    CancelWait();
+    if (touchLayoutEditor) touchLayoutEditor->SetActive(true);
+}
+
+void ControlsSettingsManager::CloseTouchLayout() {
+    if (touchLayoutEditor) touchLayoutEditor->SetActive(false);
+    // Escape closes the editor only: the pause menu's own shortcut does not answer it too.
+    if (Input* input = Context().Find<Input>()) input->Bindings().SuspendThrough(input->Frame());
 }
 
 void ControlsSettingsManager::Tick() {

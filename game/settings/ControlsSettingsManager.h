@@ -30,6 +30,7 @@ public:
     NC_FIELD(float, defaultFieldOfView) = 62.0f;      // the player camera's, in a scene without one
     NC_FIELD(PlayerInputs*, playerInputs) = nullptr;  // none in the main menu
     NC_FIELD(Camera*, playerCamera) = nullptr;
+    NC_FIELD(SceneObject*, touchLayoutEditor) = nullptr;  // the touch controls laid out over the screen
     NC_FIELD(bool, sprintToggles) = false;
     NC_FIELD(bool, invertLook) = false;
     NC_FIELD(float, fieldOfView) = 62.0f;
@@ -50,6 +51,8 @@ public:
     void ToggleSprintMode();
     void ToggleInvertLook();
     void SetFieldOfView();  // the slider's change handler
+    void OpenTouchLayout();
+    void CloseTouchLayout();  // Done, Escape or B
 
 private:
     struct Wait {

@@ -65,7 +65,8 @@ TEST(UiRunTest, TouchControlsShowOnFirstTouchAndTakeTwoFingers) {
     const std::filesystem::path content = dir / "content";
     for (const char* file :
          {"prefabs/ui/touch_controls.json", "textures/ui/stick_base.png", "textures/ui/stick_knob.png",
-          "textures/ui/touch_button.png", "fonts/DejaVuSans-Bold.ttf"}) {
+          "textures/ui/touch_button.png", "textures/ui/panel.png", "textures/ui/slider_handle.png",
+          "fonts/DejaVuSans-Bold.ttf"}) {
         std::filesystem::create_directories((content / file).parent_path());
         std::filesystem::copy_file(std::filesystem::path(NC_SOURCE_DIR) / "content" / file, content / file);
     }

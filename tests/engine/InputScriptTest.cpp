@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <sstream>
 
 namespace nc::test {
@@ -78,6 +79,9 @@ TEST(InputScriptLoad, MalformedLinesNameFileAndLine) {
         {"{\"key\": \"e\", \"hold\": \"long\"}", "qa.jsonl:1:1: 'hold' must be a number"},
         {"{\"mouse\": \"side\"}", "qa.jsonl:1:1: 'mouse' must be"},
         {"{\"touch\": [0.5, 2]}", "qa.jsonl:1:1: 'touch' is a normalised"},
+        {"{\"touch\": [0.5, 0.5], \"to\": [1.5, 0]}", "qa.jsonl:1:1: 'to' is where the touch drags to"},
+        {"{\"touch\": [0.5, 0.5], \"to\": \"up\"}", "qa.jsonl:1:1: 'to' is where the touch drags to"},
+        {"{\"key\": \"e\", \"to\": [0, 0]}", "qa.jsonl:1:1: unknown key 'to' for 'key'"},
         {"{\"move\": [0, 1, 2]}", "qa.jsonl:1:1: 'move' must be [x, y]"},
         {"{\"jump\": false}", "qa.jsonl:1:1: 'jump' takes true"},
         {"{\"click\": \"\"}", "qa.jsonl:1:1: 'click' needs an object"},
@@ -111,6 +115,7 @@ TEST(InputScriptLoad, EveryFormOfTheHarnessLoads) {
 {"t": 1.0, "key": "w", "hold": 1.5}
 {"t": 2.0, "mouse": "left"}
 {"t": 2.0, "touch": [0.5, 0.5]}
+{"t": 2.0, "touch": [0.2, 0.8], "to": [0.3, 0.6], "hold": 0.5}
 {"t": 2.0, "move": [0, 1], "hold": 2}
 {"t": 2.0, "look": [5, 0], "hold": 1}
 {"t": 2.0, "sprint": true, "hold": 2}
@@ -246,6 +251,36 @@ TEST_F(InputScriptTest, HoldsLastTheirSeconds) {
     EXPECT_THAT(jumping.front(), Near(0.2));
     EXPECT_THAT(jumping.back(), Near(0.35));
     EXPECT_THAT(jumpDown, ::testing::ElementsAre(Near(0.2)));
+}
+
+TEST_F(InputScriptTest, ADragMovesEvenlyAndLiftsAtItsEnd) {
+    Game game(R"({"t": 0.1, "touch": [0.2, 0.8], "to": [0.6, 0.4], "hold": 0.4}
+{"t": 0.0, "touch": [0.9, 0.9], "to": [0.9, 0.1]})");
+    game.engine.SetScene(game.NewScene(0));
+    std::map<std::int64_t, std::vector<std::pair<double, Touch>>> fingers;
+    while (game.Now() < 1.0) {
+        game.engine.Frame(kDt);
+        for (const Touch& t : game.In().Touches()) fingers[t.id].push_back({game.Now(), t});
+    }
+    ASSERT_EQ(fingers.size(), 2u) << "two lines at one time are two fingers";
+    const auto& first = fingers.rbegin()->second;  // ids count down from -1
+    ASSERT_GE(first.size(), 3u);
+    EXPECT_THAT(first.front().first, Near(0.1));
+    EXPECT_EQ(first.front().second.phase, TouchPhase::Began);
+    EXPECT_EQ(first.front().second.position, (Vec2{0.2f, 0.8f}));
+    for (const auto& [at, t] : first)
+        if (std::fabs(at - 0.3) < 1e-6) {
+            EXPECT_NEAR(t.position.x, 0.4f, 1e-4f) << "half way at half the hold";
+            EXPECT_NEAR(t.position.y, 0.6f, 1e-4f);
+        }
+    EXPECT_THAT(first.back().first, Near(0.5));
+    EXPECT_EQ(first.back().second.phase, TouchPhase::Ended);
+    EXPECT_EQ(first.back().second.position, (Vec2{0.6f, 0.4f}));
+    const auto& quick = fingers.begin()->second;
+    ASSERT_EQ(quick.size(), 2u) << "held for no time: down, then up in the next frame";
+    EXPECT_EQ(quick.front().second.position, (Vec2{0.9f, 0.9f})) << "goes down where it starts";
+    EXPECT_EQ(quick.back().second.phase, TouchPhase::Ended);
+    EXPECT_EQ(quick.back().second.position, (Vec2{0.9f, 0.1f}));
 }
 
 // Two lines naming the same scene act in two visits of it; a line without one follows the

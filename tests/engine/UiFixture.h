@@ -42,6 +42,8 @@ public:
         canvas = scene->CreateObject("Canvas");
         canvas->AddComponent<ui::Canvas>();
     }
+    // The scene ends while the modules still stand, as the game's own shutdown has it.
+    ~UiFixture() { engine.Shutdown(); }
 
     // An element under `parent` (the canvas when null) placed by its rect.
     SceneObject* Element(const std::string& name, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 offset,
