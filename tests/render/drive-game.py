@@ -232,7 +232,11 @@ class Driver:
             now = self.view()
             ey, ep = self.angle(yaw - now[0]), pitch - now[1]
             if abs(ey) <= tolerance and abs(ep) <= tolerance:
-                return
+                # Only a view at rest counts: motion still on its way would carry it on.
+                self.settle([VIEW], timeout=0.3)
+                if self.view() == now:
+                    return
+                continue
             if time.monotonic() > deadline:
                 raise Failed("could not turn the view to yaw %.1f pitch %.1f" % (yaw, pitch))
             dx, dy = self.turn(ey if abs(ey) > tolerance else 0, ep if abs(ep) > tolerance else 0)
@@ -364,12 +368,10 @@ class Driver:
         display = lambda: self.trace.objects.get(("WorldTextLabel.text", "Level/Keypad/Display/NumPad"))
         self.wait("the keypad's display", lambda: display() is not None)
         while display() != code:
-            typed = "" if display() == "____" else display()
-            if code.startswith(typed):
-                digit = code[len(typed)]
-                self.use(KEYS + digit + ".position", "key " + digit, lambda: display() == typed + digit)
-            else:
-                self.use(KEYS + "C.position", "the keypad's clear", lambda: display() == "____")
+            before = display()
+            typed = "" if before == "____" else before
+            key = code[len(typed)] if code.startswith(typed) else "C"
+            self.use(KEYS + key + ".position", "the keypad's " + key, lambda: display() != before)
         self.use(KEYS + "OK.position", "the keypad's OK", lambda: self.trace.get("keypadManager.isOpen"))
 
     def run(self):
