@@ -53,25 +53,28 @@ std::vector<std::string> Watches() {
 TEST(RecordReplayWindowTest, AWholeGameInAWindowReplaysHeadlessToTheSameTrace) {
     TempDir dir("record-window");
     const std::string recording = dir / "session.jsonl";
-    std::vector<std::string> game = {"--scene", "2", "--size", "320x180", "--seed", "5", "--ads", "nofill"};
+    std::vector<std::string> game = {"--scene", "2", "--size", "320x180", "--seed", "2", "--ads", "nofill"};
     const std::vector<std::string> watches = Watches();
     game.insert(game.end(), watches.begin(), watches.end());
 
     std::vector<std::string> play = game;
-    play.insert(play.end(), {"--prefs", dir / "prefs-window", "--record", recording, "--trace", dir / "window.jsonl"});
-    const RunResult played =
-        RunGame(play, {"xvfb-run", "-a", "-s", "-screen 0 640x360x24", "/usr/bin/python3",
-                       NC_SOURCE_DIR "/tests/render/drive-game.py", NC_SOURCE_DIR "/content/scenes/backroom.json"});
-    ASSERT_NE(played.exitCode, 127) << "xvfb-run, python3 or xdotool is missing: tools/install-deps installs them";
+    play.insert(play.end(),
+                {"--prefs", dir / "prefs-window", "--record", recording, "--trace", dir / "window.jsonl"});
+    const RunResult played = RunGame(
+        play, {"xvfb-run", "-a", "-s", "-screen 0 640x360x24", "/usr/bin/python3",
+               NC_SOURCE_DIR "/tests/render/drive-game.py", NC_SOURCE_DIR "/content/scenes/backroom.json"});
+    ASSERT_NE(played.exitCode, 127)
+        << "xvfb-run, python3 or xdotool is missing: tools/install-deps installs them";
     ASSERT_EQ(played.exitCode, 0) << played.err;
 
     const std::string recorded = ReadFile(recording);
-    for (const char* line : {R"("key":"e")", R"("key":"space")", R"("key":"w")", R"("key":"escape")", R"("key":"f3")",
-                             R"("mouse":"left")", R"("pointer":)"})
+    for (const char* line : {R"("key":"e")", R"("key":"space")", R"("key":"w")", R"("key":"escape")",
+                             R"("key":"f3")", R"("mouse":"left")", R"("pointer":)"})
         EXPECT_NE(recorded.find(line), std::string::npos) << "the X input reached the game: " << line;
 
     std::vector<std::string> replay = game;
-    replay.insert(replay.end(), {"--headless", "--prefs", dir / "prefs-replay", "--input", recording, "--trace", "-"});
+    replay.insert(replay.end(),
+                  {"--headless", "--prefs", dir / "prefs-replay", "--input", recording, "--trace", "-"});
     const RunResult replayed = RunGame(replay);
     ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
 
@@ -94,9 +97,11 @@ TEST(RecordReplayWindowTest, AWholeGameInAWindowReplaysHeadlessToTheSameTrace) {
             });
         });
     };
-    EXPECT_TRUE(has({{"ev", "active"}, {"obj", "PauseMenu/Menu"}, {"on", true}})) << "Escape opened the pause menu";
+    EXPECT_TRUE(has({{"ev", "active"}, {"obj", "PauseMenu/Menu"}, {"on", true}}))
+        << "Escape opened the pause menu";
     EXPECT_TRUE(has({{"ev", "log"}, {"msg", "developer overlay on"}})) << "F3 showed the overlay";
-    EXPECT_TRUE(has({{"ev", "watch"}, {"key", "keypadManager.isOpen"}, {"value", true}})) << "the code was typed";
+    EXPECT_TRUE(has({{"ev", "watch"}, {"key", "keypadManager.isOpen"}, {"value", true}}))
+        << "the code was typed";
     const std::size_t n = std::min(window.size(), headless.size());
     for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(headless[i], window[i]) << "trace line " << i + 1;
     EXPECT_EQ(headless.size(), window.size());

@@ -5,15 +5,16 @@ Usage: drive-game.py MAZE_SCENE GAME [ARGS...]
 
 Starts GAME ARGS, which must write a trace file (--trace FILE) with the watches below, and steers
 closed-loop from what the trace says: a real clock makes every frame's length differ, so nothing
-is timed open-loop. The bedroom: the hint closed with the mouse, the phone answered, the door
-opened; the loading screens pressed through; the maze's tutorial paged through, a way walked to
-the keypad and the exit door, away from the creature; the end scene; the title's press in the
-main menu; on the way, the developer overlay and the pause menu. Then a TERM ends the game, as Ctrl-C would. Exits with the game's own code, or 1 with
-a message naming the step that did not happen.
+is timed open-loop. The bedroom: the hint closed with the mouse, the phone answered, the developer
+overlay and the pause menu opened and closed, the door opened; the loading screens pressed
+through; the maze's tutorial paged through, a way walked to the keypad and the exit door, away
+from the creature; the end scene; the title's press in the main menu. Then a TERM ends the game,
+as Ctrl-C would. Exits with the game's own code, or 1 with a message naming the step that did not
+happen.
 
-The trace gives the harness's view: watched fields (--watch), where the player and the creature
-stand (@PATH.position), how the player is turned (@Player.rotation), the door code (as a player
-reads it off the walls). The maze's grid comes from its scene file.
+The trace gives the harness's view: watched flags (--watch), where the player, the view and the
+creature are (@PATH.position, @PATH.rotation), the door code (which a player reads off the
+walls). The maze's grid comes from its scene file.
 """
 
 import collections
@@ -30,7 +31,7 @@ YAW = "@Player.rotation"
 EYE = "@Player/CameraRootParent/CameraRoot/CameraTarget.position"  # where the view ray starts
 VIEW = "@Player/CameraRootParent/CameraRoot/CameraTarget.rotation"  # and where it points
 CREATURE = "@Creature.position"
-KEYS = "@Level/Keypad/Keys/Key"  # + the key's name: 0..9, OK
+KEYS = "@Level/Keypad/Keys/Key"  # + the key's name (0..9, C, OK) + ".position"
 EXIT_DOOR = "@Level/ExitDoor/Hinge/Leaf.position"
 PHONE = "@Nightstand/Phone.position"
 BEDROOM_DOOR = "@DoorWay/Hinge/Door.position"
@@ -39,7 +40,7 @@ STEP_TIMEOUT = 120  # seconds of the real clock for one step: a loaded machine i
 
 
 class Failed(Exception):
-    pass
+    """A step that did not happen: the message names it."""
 
 
 class Danger(Exception):
@@ -58,7 +59,6 @@ class Trace:
         self.scenes = []  # build indices in activation order
         self.active = {}  # object path -> latest own active flag
         self.logs = set()
-        self.frame = 0
 
     def poll(self):
         if self.file is None:
@@ -73,7 +73,6 @@ class Trace:
                 self.take(json.loads(line))
 
     def take(self, e):
-        self.frame = e.get("f", self.frame)
         ev = e.get("ev")
         if ev == "scene":
             self.scenes.append(e["index"])
@@ -96,14 +95,16 @@ class Trace:
 
 
 class Driver:
-    def __init__(self, game, trace, maze):
+    def __init__(self, game, trace, maze, size):
         self.game = game
         self.trace = trace
         self.maze = maze
+        self.size = size  # the window's, in pixels
         self.window = None
         self.held = set()
         self.watchful = False  # whether the creature's coming ends what the player is doing
-        self.gain = {"x": 0.085, "y": 0.085}  # degrees per pixel: 0.1 x 1.7 x sensitivity 0.5, refined as it goes
+        # Degrees per pixel of mouse motion (0.1 x 1.7 x the default sensitivity 0.5), refined as it goes.
+        self.gain = {"x": 0.085, "y": 0.085}
 
     # --- the X side -------------------------------------------------------------------------
     def xdo(self, *args):
@@ -282,7 +283,7 @@ class Driver:
                 return
             if time.monotonic() > deadline:
                 raise Failed("could not walk to (%.2f, %.2f)" % (x, z))
-            if stop_when() :
+            if stop_when():
                 return
             error = self.angle(self.heading_to(x, z) - self.yaw())
             if abs(error) > 25:
@@ -350,7 +351,7 @@ class Driver:
         while True:
             if time.monotonic() > deadline:
                 raise Failed("the creature kept the player from the cell %s" % (cell,))
-            self.maze.go(self, cell)
+            self.maze.go(cell)
             self.hold()
             self.watchful = True
             try:
@@ -396,7 +397,7 @@ class Maze:
         self.cell = builder["cellSize"]
         self.keypad = self.find("K")
         self.exit = self.find("X")
-        self.driver = None
+        self.driver = None  # the player who walks it
 
     def find(self, mark):
         return next((r, c) for r, row in enumerate(self.grid) for c, ch in enumerate(row) if ch == mark)
@@ -486,10 +487,10 @@ class Maze:
         return max(self.neighbours(here),
                    key=lambda n: (reach.get(n, 99) > reach.get(here, 99), room(n), metres(n)))
 
-    def go(self, driver, goal):
+    def go(self, goal):
         """Walks to a cell's centre along the corridors, a stretch at a time, replanning as the
         creature moves: away from it while it is near, a way round it, or a wait out of its reach."""
-        self.driver = driver
+        driver = self.driver
         deadline = time.monotonic() + 3 * STEP_TIMEOUT
         while True:
             if time.monotonic() > deadline:
@@ -519,12 +520,14 @@ class Maze:
         reach, at = self.reach()
         return self.way(self.cell_at(*self.driver.where()), goal, reach, at) is None
 
-    def straight(self, path):
-        """The farthest cell of the path reachable along one row or column from its start."""
+    @staticmethod
+    def straight(path):
+        """The farthest cell of the path along the row or column of its first step."""
+        axis = 0 if path[1][0] == path[0][0] else 1
         end = 1
-        while end + 1 < len(path) and (path[end + 1][0] == path[0][0] or path[end + 1][1] == path[0][1]):
+        while end + 1 < len(path) and path[end + 1][axis] == path[0][axis]:
             end += 1
-        return path[min(end, len(path) - 1)]
+        return path[end]
 
 
 def main():
@@ -536,8 +539,7 @@ def main():
     trace_path = args[args.index("--trace") + 1]
     size = args[args.index("--size") + 1] if "--size" in args else "1280x720"
     game = subprocess.Popen(args)
-    driver = Driver(game, Trace(trace_path), maze)
-    driver.size = tuple(int(v) for v in size.split("x"))
+    driver = Driver(game, Trace(trace_path), maze, tuple(int(v) for v in size.split("x")))
     maze.driver = driver
     try:
         driver.run()
