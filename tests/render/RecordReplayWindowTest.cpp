@@ -64,7 +64,8 @@ TEST(RecordReplayWindowTest, AWholeGameInAWindowReplaysHeadlessToTheSameTrace) {
         play, {"xvfb-run", "-a", "-s", "-screen 0 640x360x24", "/usr/bin/python3",
                NC_SOURCE_DIR "/tests/render/drive-game.py", NC_SOURCE_DIR "/content/scenes/backroom.json"});
     ASSERT_NE(played.exitCode, 127)
-        << "xvfb-run, python3 or xdotool is missing: tools/install-deps installs them";
+        << "xvfb-run, python3 or xdotool is missing: tools/install-deps installs them\n"
+        << played.err;
     ASSERT_EQ(played.exitCode, 0) << played.err;
 
     const std::string recorded = ReadFile(recording);

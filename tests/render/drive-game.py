@@ -21,6 +21,7 @@ import collections
 import json
 import math
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -534,6 +535,9 @@ def main():
     if len(sys.argv) < 3:
         print("usage: drive-game.py MAZE_SCENE GAME [ARGS...]", file=sys.stderr)
         return 2
+    if shutil.which("xdotool") is None:
+        print("drive-game: xdotool is missing (tools/install-deps installs it)", file=sys.stderr)
+        return 127
     maze = Maze(sys.argv[1])
     args = sys.argv[2:]
     trace_path = args[args.index("--trace") + 1]
