@@ -37,6 +37,24 @@ bool FindField(std::string_view key, const TypeInfo*& type, const FieldInfo*& fi
     return true;
 }
 
+// "@PATH.position" or "@PATH.rotation": where an object stands in the world (metres) or how it
+// is turned (Euler degrees); nothing while the scene has no such object.
+bool ReadPlace(const Scene* scene, std::string_view key, std::vector<std::pair<std::string, Json>>& out,
+               std::string& error) {
+    const std::size_t dot = key.rfind('.');
+    const std::string_view what = dot == std::string_view::npos ? std::string_view() : key.substr(dot + 1);
+    if (dot == std::string_view::npos || dot == 1 || (what != "position" && what != "rotation")) {
+        error = Quoted(key) + " is not of the form @PATH.position or @PATH.rotation";
+        return false;
+    }
+    const SceneObject* object = scene ? scene->Find(key.substr(1, dot - 1)) : nullptr;
+    if (object)
+        out.emplace_back(object->Path(), what == "position"
+                                             ? Codec<Vec3>::Write(object->GetTransform().Position())
+                                             : Codec<Quat>::Write(object->GetTransform().Rotation()));
+    return true;
+}
+
 }  // namespace
 
 bool Read(const Scene* scene, std::string_view key, std::vector<std::pair<std::string, Json>>& out,
@@ -46,6 +64,7 @@ bool Read(const Scene* scene, std::string_view key, std::vector<std::pair<std::s
         out.emplace_back("", s->get());
         return true;
     }
+    if (key.starts_with('@')) return ReadPlace(scene, key, out, error);
     const TypeInfo* type = nullptr;
     const FieldInfo* field = nullptr;
     if (!FindField(key, type, field, error)) return false;

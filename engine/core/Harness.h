@@ -1,4 +1,5 @@
-// What the QA harness reads and sets by name: "Type.field" on every instance, or a static.
+// What the QA harness reads and sets by name: "Type.field" on every instance, a static, or (to read) an
+// object's place.
 #pragma once
 
 #include "engine/core/Json.h"
@@ -12,8 +13,9 @@ namespace nc {
 class Scene;
 namespace Harness {
 
-// The value of a static, or of the field on each instance in the scene (by object path, scene order).
-// False with a message when the key names no static and no registered field.
+// The value of a static, of the field on each instance in the scene (by object path, scene order),
+// or of an object's world place ("@PATH.position", "@PATH.rotation"). False with a message when the
+// key names no static, no registered field and no place.
 bool Read(const Scene* scene, std::string_view key, std::vector<std::pair<std::string, Json>>& out,
           std::string& error);
 // Sets a static, or the field on every instance. Links in the value resolve in the scene.

@@ -49,6 +49,33 @@ TEST(HarnessTest, ReadAndSetFieldsOnEveryInstanceAndStatics) {
     }
 }
 
+TEST(HarnessTest, ReadWhereAnObjectStandsInTheWorld) {
+    Engine engine(NC_TEST_TMP);
+    Scene scene(engine.Context(), "h", 0);
+    SceneObject* parent = scene.CreateObject("Rig.1");
+    parent->GetTransform().SetPosition({1, 0, 2});
+    parent->GetTransform().SetEulerAngles({0, 90, 0});
+    scene.CreateObject("Eye", parent)->GetTransform().SetLocalPosition({0, 1, 3});
+    std::vector<std::pair<std::string, Json>> values;
+    std::string error;
+    ASSERT_TRUE(Harness::Read(&scene, "@Rig.1/Eye.position", values, error)) << error;
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_EQ(values[0].first, "Rig.1/Eye");
+    const std::vector<float> at = values[0].second.get<std::vector<float>>();
+    EXPECT_NEAR(at[0], 4, 1e-5) << "world, not local: the parent's turn carries the child";
+    EXPECT_NEAR(at[1], 1, 1e-5);
+    EXPECT_NEAR(at[2], 2, 1e-5);
+    ASSERT_TRUE(Harness::Read(&scene, "@Rig.1/Eye.rotation", values, error)) << error;
+    EXPECT_NEAR(values[0].second[1].get<float>(), 90, 1e-3);
+    ASSERT_TRUE(Harness::Read(&scene, "@Gone.position", values, error)) << error;
+    EXPECT_TRUE(values.empty()) << "an object the scene does not have gives no value";
+    ASSERT_TRUE(Harness::Read(nullptr, "@Eye.position", values, error)) << "checked before any scene";
+    for (const char* bad : {"@Eye", "@Eye.scale", "@.position"}) {
+        EXPECT_FALSE(Harness::Read(&scene, bad, values, error)) << bad;
+        EXPECT_NE(error.find("@PATH.position or @PATH.rotation"), std::string::npos) << error;
+    }
+}
+
 TEST(HarnessTest, WatchTracesAtStartAndOnChange) {
     std::ostringstream trace;
     {

@@ -162,12 +162,15 @@ TEST_F(BedroomTest, TheOpeningFreezesTheCutsceneHandsOverAndTheHintAndRingFollow
 }
 
 TEST_F(BedroomTest, ClosingTheFirstTimeHintGivesControlBackAndLaterHintPressesLeaveControlAlone) {
+    input.SetCursorLocked(true);  // as the player's input record locks it
     LoadRoom(2.0f);
     RunTo(4.0);
     ASSERT_TRUE(Shown("Hints/First"));
+    EXPECT_FALSE(input.CursorLocked()) << "the hint's close button needs the pointer";
     opening->HideUIObjectiveHint();
     EXPECT_FALSE(Shown("Hints/First"));
     EXPECT_TRUE(Control());
+    EXPECT_TRUE(input.CursorLocked()) << "the view has the mouse again";
     HintManager* hint = Get<HintManager>("Hints");
     EXPECT_FALSE(hint->isFirstTime);
     FirstPersonController::canMove = FirstPersonController::canLook = false;  // as the call would

@@ -1,5 +1,6 @@
-// A session played in a real window under Xvfb with real X input, recorded with --record, then
-// replayed headless with the same seed: the two traces are the same, line for line.
+// The whole game played in a real window under Xvfb with real X input on the real clock, recorded
+// with --record, then replayed headless with the same seed: the two traces are the same, line for
+// line, from the bedroom through the maze, the end scene and back to the main menu.
 #include "../e2e/GameRun.h"
 
 #include <gtest/gtest.h>
@@ -15,24 +16,61 @@ std::string ReadFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-TEST(RecordReplayWindowTest, AWindowSessionReplaysHeadlessToTheSameTrace) {
+// What the driver steers by: the flags of each step, where the player, the view and the creature
+// are, and the things the player uses. The replay watches the same, so its trace must match.
+std::vector<std::string> Watches() {
+    std::vector<std::string> keys = {"StartBedRoomSceneManager.isStartSceneEnd",
+                                     "SmartPhoneManager.canInteractWithPhone",
+                                     "SmartPhoneManager.callon",
+                                     "SmartPhoneManager.callEnd",
+                                     "BedRoomDoorManager.canInteractWithDoor",
+                                     "BedRoomDoorManager.isDoorOpen",
+                                     "TutoManager.canShowTuto",
+                                     "TutoManager.isTutoEnd",
+                                     "FirstPersonController.canMove",
+                                     "keypadManager.doorKeyCode",
+                                     "keypadManager.isOpen",
+                                     "PlayerRaycast.isOpenTheExitDoor",
+                                     "NpcAI.isKilling",
+                                     "@Player.position",
+                                     "@Player.rotation",
+                                     "@Player/CameraRootParent/CameraRoot/CameraTarget.position",
+                                     "@Player/CameraRootParent/CameraRoot/CameraTarget.rotation",
+                                     "@Creature.position",
+                                     "@Level/Keypad/Keys/KeyOK.position",
+                                     "@Level/Keypad/Keys/KeyC.position",
+                                     "WorldTextLabel.text",
+                                     "@Level/ExitDoor/Hinge/Leaf.position",
+                                     "@Nightstand/Phone.position",
+                                     "@DoorWay/Hinge/Door.position"};
+    for (char digit = '0'; digit <= '9'; ++digit)
+        keys.push_back(std::string("@Level/Keypad/Keys/Key") + digit + ".position");
+    std::vector<std::string> args;
+    for (const std::string& key : keys) args.insert(args.end(), {"--watch", key});
+    return args;
+}
+
+TEST(RecordReplayWindowTest, AWholeGameInAWindowReplaysHeadlessToTheSameTrace) {
     TempDir dir("record-window");
     const std::string recording = dir / "session.jsonl";
-    const std::vector<std::string> game = {"--scene", "2", "--size", "320x180",
-                                           "--seed",  "7", "--ads",  "nofill"};
-    // A fixed frame length: a window run on the clock with no audio device crashes in the OpenAL
-    // loopback mix, with or without recording. Uneven frame lengths are replayed in InputRecordTest.
+    std::vector<std::string> game = {"--scene", "2", "--size", "320x180", "--seed", "2", "--ads", "nofill"};
+    const std::vector<std::string> watches = Watches();
+    game.insert(game.end(), watches.begin(), watches.end());
+
     std::vector<std::string> play = game;
-    play.insert(play.end(), {"--dt", "0.02", "--seconds", "100000", "--prefs", dir / "prefs-window",
-                             "--record", recording, "--trace", dir / "window.jsonl"});
-    const RunResult played = RunGame(play, {"xvfb-run", "-a", "-s", "-screen 0 640x360x24",
-                                            NC_SOURCE_DIR "/tests/render/drive-window.sh"});
-    ASSERT_NE(played.exitCode, 127) << "xvfb-run or xdotool is missing: tools/install-deps installs them";
+    play.insert(play.end(),
+                {"--prefs", dir / "prefs-window", "--record", recording, "--trace", dir / "window.jsonl"});
+    const RunResult played = RunGame(
+        play, {"xvfb-run", "-a", "-s", "-screen 0 640x360x24", "/usr/bin/python3",
+               NC_SOURCE_DIR "/tests/render/drive-game.py", NC_SOURCE_DIR "/content/scenes/backroom.json"});
+    ASSERT_NE(played.exitCode, 127)
+        << "xvfb-run, python3 or xdotool is missing: tools/install-deps installs them\n"
+        << played.err;
     ASSERT_EQ(played.exitCode, 0) << played.err;
 
     const std::string recorded = ReadFile(recording);
-    for (const char* line : {R"("key":"w")", R"("key":"e")", R"("key":"escape")", R"("key":"f3")",
-                             R"("mouse":"left")", R"("pointer":)"})
+    for (const char* line : {R"("key":"e")", R"("key":"space")", R"("key":"w")", R"("key":"escape")",
+                             R"("key":"f3")", R"("mouse":"left")", R"("pointer":)"})
         EXPECT_NE(recorded.find(line), std::string::npos) << "the X input reached the game: " << line;
 
     std::vector<std::string> replay = game;
@@ -50,6 +88,9 @@ TEST(RecordReplayWindowTest, AWindowSessionReplaysHeadlessToTheSameTrace) {
     };
     const std::vector<nlohmann::json> window = framesOnward(ReadFile(dir / "window.jsonl"));
     const std::vector<nlohmann::json> headless = framesOnward(replayed.out);
+    std::vector<int> scenes;
+    for (const auto& e : Events(window, "scene")) scenes.push_back(e["index"].get<int>());
+    EXPECT_EQ(scenes, (std::vector<int>{2, 5, 3, 5, 4, 5, 1})) << "bedroom, maze, end, menu";
     const auto has = [&](const nlohmann::json& wanted) {
         return std::ranges::any_of(window, [&](const nlohmann::json& e) {
             return std::ranges::all_of(wanted.items(), [&](const auto& kv) {
@@ -60,6 +101,8 @@ TEST(RecordReplayWindowTest, AWindowSessionReplaysHeadlessToTheSameTrace) {
     EXPECT_TRUE(has({{"ev", "active"}, {"obj", "PauseMenu/Menu"}, {"on", true}}))
         << "Escape opened the pause menu";
     EXPECT_TRUE(has({{"ev", "log"}, {"msg", "developer overlay on"}})) << "F3 showed the overlay";
+    EXPECT_TRUE(has({{"ev", "watch"}, {"key", "keypadManager.isOpen"}, {"value", true}}))
+        << "the code was typed";
     const std::size_t n = std::min(window.size(), headless.size());
     for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(headless[i], window[i]) << "trace line " << i + 1;
     EXPECT_EQ(headless.size(), window.size());

@@ -3,6 +3,7 @@
 
 #include "engine/audio/AudioCodecs.h"
 #include "engine/core/Register.h"
+#include "engine/input/Input.h"
 #include "game/player/ControlGate.h"
 
 namespace nc {
@@ -46,6 +47,11 @@ Sequence StartBedRoomSceneManager::ShowObjectivesHint() {
     co_await WaitSeconds(kHintDelaySeconds);
     HintUI->SetActive(true);
     SetPlayerControl(false);
+    // Its close button needs the pointer, which the view holds locked and hidden on a desktop.
+    if (Input* input = Context().Find<Input>()) {
+        cursorWasLocked_ = input->CursorLocked();
+        input->SetCursorLocked(false);
+    }
     hintSrc->PlayOneShot(showTutoSound);
 }
 
@@ -53,6 +59,7 @@ void StartBedRoomSceneManager::HideUIObjectiveHint() {
     HintUI->SetActive(false);
     hint->isFirstTime = false;
     SetPlayerControl(true);
+    if (Input* input = Context().Find<Input>()) input->SetCursorLocked(cursorWasLocked_);
 }
 
 }  // namespace nc
