@@ -66,6 +66,13 @@ bool NavCrowd::SetDestination(int agent, Vec3 target, Vec3& placed) {
         !ref)
         return false;
     placed = ToVec(nearest);
+    // The same place again (a patrol asks every frame) keeps the search or path in hand: a new
+    // request would start over from the first frame's short search, which ends at the nearest wall
+    // when the way is long.
+    const dtCrowdAgent* a = backend_->crowd->getAgent(agent);
+    if (a->targetState != DT_CROWDAGENT_TARGET_NONE && a->targetState != DT_CROWDAGENT_TARGET_FAILED &&
+        a->targetRef == ref && dtVequal(a->targetPos, nearest))
+        return true;
     return backend_->crowd->requestMoveTarget(agent, ref, nearest);
 }
 

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -30,17 +31,26 @@ std::filesystem::path CacheFolder(const std::string& name) {
     return std::filesystem::path(NC_TEST_TMP) / ("navcache-" + name + "-" + std::to_string(::getpid()));
 }
 
-// A 15 m square room with a wall across it at z = 4.5 from x = 0 to 12: from the near side to the
-// far side an agent must go round its end.
+// Walls across the room at `z`, from x = `from` to `to`.
+struct Wall {
+    float z, from, to;
+};
+
+// By default a wall across at z = 4.5 from x = 0 to 12: from the near side to the far side an agent
+// must go round its end.
+const std::vector<Wall> kOneWall = {{4.5f, 0.0f, 12.0f}};
+
+// A 15 m square room with walls across it.
 class NavWorld {
 public:
-    explicit NavWorld(const std::filesystem::path& cache, float wallLength = 12.0f)
+    explicit NavWorld(const std::filesystem::path& cache, const std::vector<Wall>& walls = kOneWall)
         : nav(cache), engine(NC_SOURCE_DIR "/content") {
         engine.AddModule(physics);
         engine.AddModule(nav);
         auto scene = std::make_unique<Scene>(engine.Context(), "maze", 0);
         Box(*scene, {7.5f, -0.5f, 7.5f}, {15, 1, 15});
-        Box(*scene, {wallLength * 0.5f, 1.25f, 4.5f}, {wallLength, 2.5f, 0.2f});
+        for (const Wall& w : walls)
+            Box(*scene, {(w.from + w.to) * 0.5f, 1.25f, w.z}, {w.to - w.from, 2.5f, 0.2f});
         for (const auto& [p, s] : {std::pair{Vec3{7.5f, 1.25f, -0.1f}, Vec3{15, 2.5f, 0.2f}},
                                    {Vec3{7.5f, 1.25f, 15.1f}, Vec3{15, 2.5f, 0.2f}},
                                    {Vec3{-0.1f, 1.25f, 7.5f}, Vec3{0.2f, 2.5f, 15}},
@@ -100,6 +110,23 @@ TEST_F(Navigation, AgentGoesRoundTheWallAndStopsWithinTheStoppingDistance) {
     EXPECT_GT(farthestX, 12.0f) << "went round the end of the wall";
     EXPECT_LE(Distance(t.Position(), world.agent->Destination()), world.agent->stoppingDistance + 0.05f);
     EXPECT_LT(world.agent->Velocity().Length(), 0.05f);
+}
+
+// A patrol asks for its waypoint every frame. A long way round through a cluttered room (a wall
+// with a gap at its far end, and rows of pillars that cut the mesh into many pieces) takes more
+// than the first frame's search: asking again for the same place must not start it over.
+TEST_F(Navigation, AskingForTheSameDestinationEveryFrameStillGoesTheLongWayRound) {
+    std::vector<Wall> clutter = {{7.5f, 0.0f, 13.5f}};
+    for (float z = 1.0f; z < 15.0f; z += 1.6f)
+        for (float x = 0.8f; x < 14.5f; x += 1.6f)
+            if (std::abs(z - 7.5f) > 0.6f) clutter.push_back({z, x, x + 0.3f});
+    NavWorld world(folder, clutter);
+    const Vec3 goal{1.5f, 0, 13.5f};
+    for (int i = 0; i < 60 * 60 && Distance(world.agent->GetTransform().Position(), goal) > 1.0f; ++i) {
+        ASSERT_TRUE(world.agent->SetDestination(goal));
+        world.Run(1);
+    }
+    EXPECT_LE(Distance(world.agent->GetTransform().Position(), goal), 1.0f);
 }
 
 TEST_F(Navigation, SpeedZeroHoldsTheAgent) {
@@ -195,7 +222,7 @@ TEST_F(Navigation, MeshesAreCachedByTheirInputs) {
         EXPECT_FALSE(world.nav.MeshFromCache());
     }
     {  // other geometry: a new file, and the stale one is gone
-        NavWorld world(folder, 10.0f);
+        NavWorld world(folder, {{4.5f, 0.0f, 10.0f}});
         EXPECT_FALSE(world.nav.MeshFromCache());
     }
     ASSERT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
