@@ -46,8 +46,7 @@ struct BedroomTrace {
 // placements before them.
 TEST(BedroomRunTest, AScriptedPlayerLivesThroughTheBedroomAndReachesTheMaze) {
     TempDir dir("bedroom");
-    const std::string script = dir.Write(
-        "bedroom.jsonl",
+    const std::string script =
         R"({"when": "StartBedRoomSceneManager.isStartSceneEnd", "t": 2.0, "click": "Hints/FirstTimeHint/Panel/Close"}
 {"when": "SmartPhoneManager.canInteractWithPhone", "t": 0.5, "goto": "tag:phone"}
 {"when": "SmartPhoneManager.canInteractWithPhone", "t": 0.2, "key": "e"}
@@ -55,31 +54,13 @@ TEST(BedroomRunTest, AScriptedPlayerLivesThroughTheBedroomAndReachesTheMaze) {
 {"when": "SmartPhoneManager.callEnd", "t": 0.2, "key": "e"}
 {"scene": 5, "t": 0.5, "key": "space"}
 {"scene": 3, "t": 1.0, "quit": true}
-)");
-    const RunResult result = RunGame({"--headless",
-                                      "--scene",
-                                      "2",
-                                      "--seconds",
-                                      "90",
-                                      "--seed",
-                                      "3",
-                                      "--input",
-                                      script,
-                                      "--prefs",
-                                      dir / "prefs",
-                                      "--ads",
-                                      "nofill",
-                                      "--trace",
-                                      "-",
-                                      "--watch",
-                                      "StartBedRoomSceneManager.isStartSceneEnd",
-                                      "--watch",
-                                      "SmartPhoneManager.callEnd",
-                                      "--watch",
-                                      "BedRoomDoorManager.isDoorOpen"});
-    ASSERT_EQ(result.exitCode, 0) << result.err;
-    const BedroomTrace run{TraceLines(result.out)};
-    for (const auto& e : run.trace) EXPECT_NE(e["ev"], "input-error") << e.dump();
+)";
+    const BedroomTrace run{
+        PlayScript(dir,
+                   {"--scene", "2", "--seconds", "90", "--seed", "3", "--ads", "nofill", "--watch",
+                    "StartBedRoomSceneManager.isStartSceneEnd", "--watch", "SmartPhoneManager.callEnd",
+                    "--watch", "BedRoomDoorManager.isDoorOpen"},
+                   script)};
 
     const double thunder = run.First([](const nlohmann::json& l) {
         return l["ev"] == "sound" && l["src"] == "Thunder" && l["op"] == "play";

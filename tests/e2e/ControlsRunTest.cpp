@@ -29,12 +29,8 @@ constexpr const char* kPlay = R"({"t": 4.0, "key": "escape"}
 
 TEST(ControlsRunTest, AKeyRemappedOnTheMenuDrivesItsActionAfterARestart) {
     TempDir dir("controls-remap");
-    const RunResult first =
-        RunGame({"--headless", "--scene", "1", "--input", dir.Write("remap.jsonl", kRemap), "--seconds", "20",
-                 "--prefs", dir / "prefs", "--trace", "-", "--watch", "TextLabel.text"});
-    ASSERT_EQ(first.exitCode, 0) << first.err;
-    const auto firstTrace = TraceLines(first.out);
-    EXPECT_TRUE(Events(firstTrace, "input-error").empty()) << first.out;
+    const auto firstTrace =
+        PlayScript(dir, {"--scene", "1", "--seconds", "20", "--watch", "TextLabel.text"}, kRemap);
     bool pauseStored = false, jumpStored = false, refusedShown = false;
     for (const auto& e : Events(firstTrace, "prefs")) {
         pauseStored = pauseStored || e["key"] == "bind.key.pause";
@@ -48,11 +44,8 @@ TEST(ControlsRunTest, AKeyRemappedOnTheMenuDrivesItsActionAfterARestart) {
     EXPECT_FALSE(jumpStored) << "W is forward's";
     EXPECT_TRUE(refusedShown) << "the refusal names the action holding the key";
 
-    const RunResult second =
-        RunGame({"--headless", "--scene", "3", "--input", dir.Write("play.jsonl", kPlay), "--seconds", "20",
-                 "--prefs", dir / "prefs", "--trace", "-", "--watch", "Camera.fieldOfView"});
-    ASSERT_EQ(second.exitCode, 0) << second.err;
-    const auto trace = TraceLines(second.out);
+    const auto trace =
+        PlayScript(dir, {"--scene", "3", "--seconds", "20", "--watch", "Camera.fieldOfView"}, kPlay);
     std::vector<double> pausedAt;
     double fov = 0.0;
     for (const auto& e : trace) {

@@ -37,13 +37,10 @@ int StoredLanguage(const std::vector<nlohmann::json>& trace) {
 
 TEST(LanguageRunTest, FrenchChosenInTheMainMenuStartsTheLevelsPauseMenuInFrench) {
     TempDir dir("language-french");
-    const RunResult run =
-        RunGame({"--headless", "--scene", "1", "--lang", "en", "--input",
-                 dir.Write("french.jsonl", kChooseFrench), "--seconds", "30", "--prefs", dir / "prefs",
-                 "--trace", "-", "--watch", "TextLabel.fontSize", "--watch", "TextLabel.text"});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    const auto trace = TraceLines(run.out);
-    EXPECT_TRUE(Events(trace, "input-error").empty()) << run.out;
+    const auto trace = PlayScript(dir,
+                                  {"--scene", "1", "--lang", "en", "--seconds", "30", "--watch",
+                                   "TextLabel.fontSize", "--watch", "TextLabel.text"},
+                                  kChooseFrench);
     const auto scenes = Events(trace, "scene");
     ASSERT_FALSE(scenes.empty());
     EXPECT_EQ(scenes.back()["name"], "bedroom");

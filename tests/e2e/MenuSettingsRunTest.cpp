@@ -43,12 +43,7 @@ nlohmann::json WatchedAt(const std::vector<nlohmann::json>& trace, const std::st
 
 TEST(MenuSettingsRunTest, VolumesQualityEffectsAndSensitivitySetInTheMenuAreThereAfterARestart) {
     TempDir dir("menu-settings");
-    const RunResult first =
-        RunGame({"--headless", "--scene", "1", "--input", dir.Write("set.jsonl", kChangeEverything),
-                 "--seconds", "20", "--prefs", dir / "prefs", "--trace", "-"});
-    ASSERT_EQ(first.exitCode, 0) << first.err;
-    const auto firstTrace = TraceLines(first.out);
-    EXPECT_TRUE(Events(firstTrace, "input-error").empty()) << first.out;
+    const auto firstTrace = PlayScript(dir, {"--scene", "1", "--seconds", "20"}, kChangeEverything);
     const auto quit = Events(firstTrace, "quit");
     ASSERT_EQ(quit.size(), 1u);
     EXPECT_NEAR(quit[0]["t"].get<double>(), 5.3 + 1.5, 0.05)
