@@ -27,15 +27,29 @@ SceneObject* Widget(Scene& scene, SceneObject* parent, int i, Vec2 size) {
     return o;
 }
 
+// An engine with the interface module, and a scene holding one canvas; the scene ends before the
+// module goes.
+struct CanvasScene {
+    explicit CanvasScene(const char* name) {
+        engine.AddModule(ui);
+        engine.SetScene(std::make_unique<Scene>(engine.Context(), name, 0));
+        canvas = scene().CreateObject("Canvas");
+        canvas->AddComponent<ui::Canvas>();
+    }
+    ~CanvasScene() { engine.Shutdown(); }
+
+    Engine engine{NC_CONTENT_DIR};
+    ui::UiModule ui;
+    SceneObject* canvas = nullptr;
+    Scene& scene() { return *engine.ActiveScene(); }
+};
+
 // 300 widgets: 100 buttons with sliced art and a label each, 100 sliders with a fill, 100 gauges.
 void BM_Ui_MenuLayoutAndDraw(benchmark::State& state) {
-    Engine engine(NC_CONTENT_DIR);
-    ui::UiModule ui;
-    engine.AddModule(ui);
-    engine.SetScene(std::make_unique<Scene>(engine.Context(), "menu", 0));
-    Scene& scene = *engine.ActiveScene();
-    SceneObject* canvas = scene.CreateObject("Canvas");
-    canvas->AddComponent<ui::Canvas>();
+    CanvasScene menu("menu");
+    Scene& scene = menu.scene();
+    SceneObject* canvas = menu.canvas;
+    ui::UiModule& ui = menu.ui;
     std::string error;
     const auto art = AssetCache::Load<Texture2D>(NC_CONTENT_DIR, "textures/ui/button.png", error);
     for (int i = 0; i < 300; ++i) {
@@ -93,27 +107,22 @@ BENCHMARK(BM_Ui_TextLayoutParagraph)->Unit(benchmark::kMicrosecond);
 // The seven touch controls, every one moved and resized, each with its edit frame shown: one layout
 // as the editor runs it (the level's own controls do the same work without the frames).
 void BM_Ui_TouchLayoutFrame(benchmark::State& state) {
-    Engine engine(NC_CONTENT_DIR);
-    ui::UiModule ui;
-    engine.AddModule(ui);
-    engine.SetScene(std::make_unique<Scene>(engine.Context(), "touch", 0));
-    Scene& scene = *engine.ActiveScene();
-    SceneObject* root = scene.CreateObject("TouchControls");
-    root->AddComponent<ui::Canvas>();
+    CanvasScene touch("touch");
+    Scene& scene = touch.scene();
     for (int i = 0; i < 7; ++i) {
-        SceneObject* o = Widget(scene, root, i, {150, 150});
+        SceneObject* o = Widget(scene, touch.canvas, i, {150, 150});
         o->AddComponent<ui::Image>();
         auto* control = o->AddComponent<ui::MovableControl>();
         control->id = "control" + std::to_string(i);
         SceneObject* frame = Widget(scene, o, 0, {0, 0});
         frame->AddComponent<ui::Image>();
-        engine.Context().Get<ui::TouchLayout>().Set(control->id, {{0.1f + 0.1f * i, 0.5f}, {1.5f, 1.5f}});
+        touch.engine.Context().Get<ui::TouchLayout>().Set(control->id,
+                                                          {{0.1f + 0.1f * i, 0.5f}, {1.5f, 1.5f}});
     }
     for (auto _ : state) {
-        ui.Layout(scene, {1280.0f, 720.0f});
-        benchmark::DoNotOptimize(ui.Nodes().size());
+        touch.ui.Layout(scene, {1280.0f, 720.0f});
+        benchmark::DoNotOptimize(touch.ui.Nodes().size());
     }
-    engine.Shutdown();
 }
 BENCHMARK(BM_Ui_TouchLayoutFrame)->Unit(benchmark::kMicrosecond);
 
