@@ -14,6 +14,18 @@ bool Contains(const std::vector<T>& items, T item) {
     return std::find(items.begin(), items.end(), item) != items.end();
 }
 
+// A stored key or button number, when there is one and it names a `T`; a number that names none is
+// logged and gives none.
+template <class T>
+std::optional<T> StoredNumber(const Prefs& prefs, const std::string& key, const char* what) {
+    if (!prefs.HasKey(key)) return std::nullopt;
+    const int v = prefs.GetInt(key, -1);
+    if (v >= 0 && v < static_cast<int>(T::Count)) return static_cast<T>(v);
+    Log::Warning("preferences: " + key + ": no " + what + " numbered " + std::to_string(v) +
+                 "; default kept");
+    return std::nullopt;
+}
+
 }  // namespace
 
 InputBindings::InputBindings() {
@@ -118,24 +130,8 @@ void InputBindings::Restore(const Prefs& prefs) {
     };
     std::vector<Stored> stored;
     for (Entry& e : entries_) {
-        Stored s{&e, std::nullopt, std::nullopt};
-        const std::string keyKey = KeyPrefsKey(e.action), padKey = ButtonPrefsKey(e.action);
-        if (prefs.HasKey(keyKey)) {
-            const int v = prefs.GetInt(keyKey, -1);
-            if (v >= 0 && v < static_cast<int>(Key::Count))
-                s.key = static_cast<Key>(v);
-            else
-                Log::Warning("preferences: " + keyKey + ": no key numbered " + std::to_string(v) +
-                             "; default kept");
-        }
-        if (prefs.HasKey(padKey)) {
-            const int v = prefs.GetInt(padKey, -1);
-            if (v >= 0 && v < static_cast<int>(GamepadButton::Count))
-                s.button = static_cast<GamepadButton>(v);
-            else
-                Log::Warning("preferences: " + padKey + ": no gamepad button numbered " + std::to_string(v) +
-                             "; default kept");
-        }
+        const Stored s{&e, StoredNumber<Key>(prefs, KeyPrefsKey(e.action), "key"),
+                       StoredNumber<GamepadButton>(prefs, ButtonPrefsKey(e.action), "gamepad button")};
         if (s.key || s.button) stored.push_back(s);
     }
     for (const Stored& s : stored) {
