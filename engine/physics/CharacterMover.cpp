@@ -98,6 +98,7 @@ void CharacterMover::Move(Vec3 motion) {
     if (!world) {
         t.SetPosition(startPivot + motion);
         velocity_ = dt > 0.0f ? motion / dt : Vec3{};
+        travelled_ += motion.Length();
         grounded_ = false;
         return;
     }
@@ -134,6 +135,7 @@ void CharacterMover::Move(Vec3 motion) {
     t.SetPosition(startPivot + moved);
     world->Sync(*this);
     velocity_ = dt > 0.0f ? moved / dt : Vec3{};
+    travelled_ += moved.Length();
 }
 
 void CharacterMover::Warp(Vec3 position) {

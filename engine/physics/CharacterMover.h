@@ -26,6 +26,9 @@ public:
 
     // The displacement the latest move made, over the frame time (the physics step in PhysicsTick).
     Vec3 Velocity() const { return velocity_; }
+    // Metres the mover's moves have carried it since it was made, counting every move of a frame
+    // (a warp is not travel). Its growth between two frames is the ground covered between them.
+    double Travelled() const { return travelled_; }
     // Whether the bottom of the capsule touched ground in the latest move.
     bool IsGrounded() const { return grounded_; }
 
@@ -41,6 +44,7 @@ private:
     Vec3 Slide(Vec3 center, Capsule capsule, Vec3 motion) const;
 
     Vec3 velocity_{};
+    double travelled_ = 0.0;
     bool grounded_ = false;
 };
 

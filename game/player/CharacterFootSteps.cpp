@@ -30,6 +30,7 @@ void CharacterFootSteps::OnStart() {
         Log::Warning(
             "Character Controller not attached: steps by travelled distance need the player's "
             "character mover, or no footstep can be played");
+    if (characterController) travelledBefore_ = characterController->Travelled();
 }
 
 void CharacterFootSteps::Tick() {
@@ -53,9 +54,14 @@ void CharacterFootSteps::CheckGround() {
     if (debugMode) DrawProbe(origin);
 }
 
+// The mover's velocity is only its latest move, and the controller moves it twice in a sprinting
+// frame, so the cycle follows the distance the mover actually covered since the previous tick.
 void CharacterFootSteps::TriggerStepSound() {
-    if (triggeredBy != TriggeredBy::TRAVELED_DISTANCE || !isGrounded || !characterController) return;
-    AdvanceStepCycle(characterController->Velocity().Length() * Context().time.deltaTime);
+    if (!characterController) return;
+    const double travelled = characterController->Travelled();
+    const auto covered = static_cast<float>(travelled - travelledBefore_);
+    travelledBefore_ = travelled;
+    if (triggeredBy == TriggeredBy::TRAVELED_DISTANCE && isGrounded) AdvanceStepCycle(covered);
 }
 
 void CharacterFootSteps::AdvanceStepCycle(float increment) {

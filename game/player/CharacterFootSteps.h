@@ -23,7 +23,7 @@ public:
     NC_FIELD(TriggeredBy, triggeredBy) = TriggeredBy::COLLISION_DETECTION;
     NC_FIELD(float, distanceBetweenSteps) = 1.8f;  // metres
     NC_FIELD(ControllerType, controllerType) = ControllerType::CHARACTER_CONTROLLER;
-    NC_FIELD(CharacterMover*, characterController) = nullptr;  // its speed drives the step cycle
+    NC_FIELD(CharacterMover*, characterController) = nullptr;  // the ground it covers drives the step cycle
     NC_FIELD(SoundSource*, audioSource) = nullptr;             // steps and landings, as one-shots
     NC_FIELD(float, minVolume) = 0.3f;
     NC_FIELD(float, maxVolume) = 0.5f;
@@ -51,6 +51,8 @@ private:
     void AdvanceStepCycle(float increment);
     void PlayLandSound();
     void DrawProbe(Vec3 origin);
+
+    double travelledBefore_ = 0.0;  // the mover's odometer at the previous tick
 };
 
 template <>

@@ -76,6 +76,23 @@ TEST_F(CharacterMoverTest, HeadOnIntoAWallMakesNoVelocity) {
     EXPECT_TRUE(driver->mover->IsGrounded());
 }
 
+TEST_F(CharacterMoverTest, TravelledIsTheGroundCoveredAndNotWarps) {
+    Floor();
+    Box("Wall", {.position = {0, 1.5f, 5.5f}, .size = {40, 3, 1}});
+    MoverDriver* driver = Walker({0, 0, 3}, {});
+    CharacterMover& mover = *driver->mover;
+    Run(0.2f);
+    const double before = mover.Travelled();
+    const Vec3 start = mover.GetTransform().Position();
+    driver->walk = {0, 0, 4};
+    Run(2.0f);
+    EXPECT_NEAR(mover.Travelled() - before, (mover.GetTransform().Position() - start).Length(), 1e-4)
+        << "up to the wall, and nothing while held against it";
+    const double walked = mover.Travelled();
+    mover.Warp({0, 0, -8});
+    EXPECT_EQ(mover.Travelled(), walked);
+}
+
 TEST_F(CharacterMoverTest, ClimbsStepsUpToTheStepOffset) {
     const struct {
         float height;

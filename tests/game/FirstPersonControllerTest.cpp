@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/prefs/Prefs.h"
+#include "game/player/CharacterFootSteps.h"
 #include "game/player/FirstPersonController.h"
 
 #include "tests/VecExpect.h"
@@ -10,6 +11,9 @@
 #include "GameFixtures.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sstream>
 
 #include <unistd.h>
 
@@ -19,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* kLevel = R"({"name": "floor", "objects": [
-  {"name": "Floor", "position": [0, -0.05, 0], "components": [{"type": "BoxCollider", "size": [60, 0.1, 60]}]},
+  {"name": "Floor", "tag": "carpet", "position": [0, -0.05, 0], "components": [{"type": "BoxCollider", "size": [60, 0.1, 60]}]},
   {"prefab": "prefabs/player.json", "name": "Player",
    "overrides": {":FirstPersonController": {"settingsManager": "#GameOptions:GameSettingsManager"}}},
   {"prefab": "prefabs/ui/game_options.json", "name": "GameOptions"}
@@ -34,6 +38,7 @@ protected:
         engine.Context().Provide<Prefs>(prefs.get());
         engine.AddModule(physics);
         engine.AddModule(animation);
+        engine.Context().trace.OpenStream(&trace);
         std::string error;
         ASSERT_TRUE(SetSceneFromText(engine, kLevel, error)) << error;
         player = engine.ActiveScene()->Find("Player");
@@ -46,6 +51,18 @@ protected:
         for (int i = 0; i < static_cast<int>(seconds / dt + 0.5); ++i) engine.Frame(dt);
     }
     Vec3 Position() const { return player->GetTransform().Position(); }
+    // The game times of the player's footsteps since the last call.
+    std::vector<double> Footsteps() {
+        std::vector<double> times;
+        std::istringstream lines(trace.str());
+        trace.str("");
+        for (std::string line; std::getline(lines, line);) {
+            const nlohmann::json e = nlohmann::json::parse(line);
+            if (e["ev"] == "sound" && e["src"] == "Player" && e["op"] == "oneshot")
+                times.push_back(e["t"].get<double>());
+        }
+        return times;
+    }
     bool Sprinting() const {
         return player->GetTransform().Find("Body")->Owner().GetComponent<Animator>()->GetBool("IsSprinting");
     }
@@ -56,6 +73,7 @@ protected:
     std::unique_ptr<Prefs> prefs;
     PhysicsModule physics;
     AnimationModule animation;
+    std::ostringstream trace;
     SceneObject* player = nullptr;
     FirstPersonController* fpc = nullptr;
     PlayerInputs* input = nullptr;
@@ -103,6 +121,34 @@ TEST_F(FirstPersonControllerTest, DiagonalKeyboardWalkIsAsFastAsStraight) {
     const float straight = walk({0.0f, 1.0f});
     EXPECT_NEAR(walk({1.0f, 1.0f}), straight, 1e-3f);
     EXPECT_GT(straight, 7.0f);
+}
+
+// A sprint moves the body twice a frame (straight ahead, then by the move input), so the steps
+// must follow the ground covered rather than the latest of those moves.
+TEST_F(FirstPersonControllerTest, FootstepsFollowTheGroundTheBodyCovers) {
+    const struct {
+        const char* gait;
+        Vec2 move;
+        bool sprint;
+    } gaits[] = {{"walk", {0.0f, 1.0f}, false}, {"sprint alone", {}, true}, {"sprint and walk", {0.0f, 1.0f}, true}};
+    for (const auto& g : gaits) {
+        SCOPED_TRACE(g.gait);
+        input->move = {};
+        input->sprint = false;
+        player->GetComponent<CharacterMover>()->Warp({0.0f, 0.0f, -25.0f});
+        input->move = g.move;
+        input->sprint = g.sprint;
+        Run(0.5);  // up to speed
+        Footsteps();
+        const Vec3 start = Position();
+        Run(1.5);
+        const float speed = (Position() - start).Length() / 1.5f;
+        const std::vector<double> times = Footsteps();
+        EXPECT_GE(times.size(), 3u) << "at " << speed << " m/s";
+        const double interval = player->GetComponent<CharacterFootSteps>()->distanceBetweenSteps / speed;
+        for (std::size_t i = 1; i < times.size(); ++i)
+            EXPECT_NEAR(times[i] - times[i - 1], interval, 1.0 / 60.0 + 1e-6) << "at " << speed << " m/s";
+    }
 }
 
 TEST_F(FirstPersonControllerTest, SpeedSnapsNearTheTargetAndStepsInThousandthsTiesToEven) {
