@@ -1,9 +1,12 @@
 // The bedroom's chain of events: the opening, the call, the lights scare, the door and the way out,
 // and the ambience with its thunder, on a small room wired as the level is.
+#include "engine/anim/AnimationModule.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioMixers.h"
 #include "engine/audio/SoundSource.h"
+#include "engine/physics/PhysicsModule.h"
 #include "engine/render/Light.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/timeline/CutscenePlayer.h"
 #include "game/audio/AmbiantSoundsManager.h"
 #include "game/flow/LoadingManager.h"
@@ -15,6 +18,9 @@
 #include "game/player/HintManager.h"
 #include "game/player/PlayerRaycast.h"
 #include "tests/game/BedroomFixture.h"
+
+#include <cmath>
+#include <fstream>
 
 namespace nc::test {
 namespace {
@@ -393,6 +399,48 @@ TEST_F(BedroomTest, NoAmbientSourcesLeaveTheCallMixerAlone) {
     float vol = 0.0f;
     mixers.GetFloat(ambience->OnCall.Mixer(), "vol", vol);
     EXPECT_FLOAT_EQ(vol, 3.0f);
+}
+
+// The level itself, with the physics and animation it plays with.
+class BedroomLevelTest : public BedroomFixture {
+protected:
+    void SetUp() override {
+        BedroomFixture::SetUp();
+        StartBedRoomSceneManager::isStartSceneEnd = false;
+        engine.Context().Provide<QualitySettings>(&quality);
+        engine.AddModule(physics);
+        engine.AddModule(animation);
+        std::ifstream file(NC_SOURCE_DIR "/content/scenes/bedroom.json");
+        const std::string level((std::istreambuf_iterator<char>(file)), {});
+        Load(level.c_str(), 2);
+    }
+    void TearDown() override {
+        StartBedRoomSceneManager::isStartSceneEnd = false;
+        BedroomFixture::TearDown();
+    }
+    QualitySettings quality;
+    PhysicsModule physics;
+    AnimationModule animation;
+};
+
+// The player takes over where the opening leaves the view, clear of the bed, so the mover has
+// nothing to push the body out of and the view stays put.
+TEST_F(BedroomLevelTest, TheHandOverLeavesTheViewWhereTheOpeningEnded) {
+    const Transform& view = engine.ActiveScene()->Find("Player/CameraRootParent/CameraRoot")->GetTransform();
+    while (!StartBedRoomSceneManager::isStartSceneEnd && Now() < 30.0) {
+        const Vec3 cutscene = view.Position();
+        Frame();
+        if (StartBedRoomSceneManager::isStartSceneEnd) {
+            EXPECT_NEAR((view.Position() - cutscene).Length(), 0.0f, 0.01f) << "the hand-over itself";
+        }
+    }
+    ASSERT_TRUE(StartBedRoomSceneManager::isStartSceneEnd);
+    for (int frame = 1; frame <= 30; ++frame) {
+        const Vec3 before = view.Position();
+        Frame();
+        const Vec3 step = view.Position() - before;
+        EXPECT_NEAR(std::hypot(step.x, step.z), 0.0f, 1e-4f) << "frame " << frame << " after the hand-over";
+    }
 }
 
 }  // namespace
