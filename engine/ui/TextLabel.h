@@ -25,7 +25,7 @@ public:
     NC_FIELD(VerticalAlign, verticalAlignment) = VerticalAlign::Top;
     NC_FIELD(bool, wrap) = true;
     NC_FIELD(bool, shrinkToFit) = false;
-    NC_FIELD(float, minFontSize) = 10.0f;
+    NC_FIELD(float, minFontSize) = 18.0f;  // 12 px on a 1280x720 screen, for the 1920x1080 reference
     NC_FIELD(bool, raycastTarget) = false;
 
     void OnCreate() override;

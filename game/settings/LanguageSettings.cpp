@@ -31,7 +31,7 @@ constexpr float kRec = -1.0f;
 using Column = float[LanguageSettings::kLanguageCount];
 
 void SetSize(ui::TextLabel* label, float size, float recorded) {
-    label->fontSize = size == kRec ? recorded : size;
+    label->fontSize = size == kRec ? recorded : size * LanguageSettings::kTableSizeScale;
 }
 
 // The key and the text of a label of either kind; nulls for any other component.
@@ -187,7 +187,7 @@ void LanguageSettings::SetPauseFontSize(int language) {
     SetSize(effectDecText, kEffectDec[language], effectDecfontDef);
     SetSize(resumeText, kResume[language], resumefontDef);
     SetSize(sensitivityText, kSensitivity[language], sensitivityfontDef);
-    menuText->fontSize = kMenu[language];
+    menuText->fontSize = kMenu[language] * kTableSizeScale;
 }
 
 void LanguageSettings::SetDeadScreenFontSize(int language) {

@@ -69,6 +69,10 @@ public:
     NC_FIELD(int, langIndex) = 0;
 
     static constexpr const char* kLangKey = "lang";
+    // The per-language size tables are written for a canvas whose button labels are 20; ours are 46
+    // on the 1920x1080 reference. Every entry is scaled by this one factor, which keeps the tables'
+    // ratios and puts their smallest size (11) at 17 px on a 1280x720 screen.
+    static constexpr float kTableSizeScale = 2.3f;
     enum Language { kEnglish, kFrench, kSpanish, kPortuguese, kRussian, kGerman, kLanguageCount };
     // The translations' file name of each language ("fr" for translations/fr.json).
     static constexpr const char* kCodes[kLanguageCount] = {"en", "fr", "es", "pt", "ru", "de"};

@@ -26,7 +26,7 @@ namespace {
 
 // Every sized label with a size of its own, so that a size taken from the wrong label shows.
 const std::map<std::string, float> kRecorded = {
-    {"Options", 24},         {"MainMenu", 20}, {"Resume", 23},  {"Sensitivity", 44}, {"Off", 22},
+    {"Options", 24},         {"MainMenu", 46}, {"Resume", 23},  {"Sensitivity", 44}, {"Off", 22},
     {"Medium", 21},          {"On", 19},       {"Restart", 26}, {"DeadMenu", 25},    {"MenuOptions", 27},
     {"MenuSensitivity", 45}, {"MenuOff", 16},  {"Quality", 28}, {"MenuOn", 29},      {"Play", 30}};
 const std::map<std::string, std::string> kKeys = {{"Options", "pause.options"},
@@ -44,6 +44,11 @@ const std::map<std::string, std::string> kKeys = {{"Options", "pause.options"},
                                                   {"Quality", "graphics.title"},
                                                   {"MenuOn", "graphics.on"},
                                                   {"Play", "menu.play"}};
+
+// A size from the tables, on our canvas.
+float Table(float size) {
+    return size * LanguageSettings::kTableSizeScale;
+}
 
 // A scene with every sized label, a hidden page, a number, a world sign, the language page and the
 // Language object with the given flags.
@@ -166,13 +171,15 @@ TEST_F(LanguageSettingsTest, AFirstRunTakesTheDevicesLanguageAndStoresIt) {
 TEST_F(LanguageSettingsTest, GermanOnAFirstRunAppliesEveryGermanSize) {
     ASSERT_TRUE(app.OverrideSystemLanguage("de"));
     Start();
-    const std::map<std::string, float> german = {
-        {"Options", 18}, {"Resume", 20},      {"Sensitivity", 47},     {"Off", 17},    {"MainMenu", 20},
-        {"Restart", 17}, {"MenuOptions", 18}, {"MenuSensitivity", 47}, {"MenuOff", 17}};
-    std::map<std::string, float> expected = german;
-    expected.erase("MainMenu");  // 20 is also its size in the scene
-    EXPECT_EQ(Changed(), expected);
-    EXPECT_EQ(Size("MainMenu"), 20.0f);
+    EXPECT_EQ(Changed(), (std::map<std::string, float>{{"Options", Table(18)},
+                                                       {"Resume", Table(20)},
+                                                       {"Sensitivity", Table(47)},
+                                                       {"Off", Table(17)},
+                                                       {"Restart", Table(17)},
+                                                       {"MenuOptions", Table(18)},
+                                                       {"MenuSensitivity", Table(47)},
+                                                       {"MenuOff", Table(17)}}));
+    EXPECT_EQ(Size("MainMenu"), Table(20)) << "also its size in the scene";
     EXPECT_EQ(language->sensitivityfontDef, 44.0f) << "sizes are recorded before any language";
 }
 
@@ -198,36 +205,38 @@ TEST_F(LanguageSettingsTest, EachLanguageSetsItsSizesAndEnglishRestoresTheScenes
     EXPECT_EQ(Changed(), (std::map<std::string, float>{}));
 
     language->TranslateToRussia();
-    EXPECT_EQ(Changed(), (std::map<std::string, float>{{"Medium", 18},
-                                                       {"On", 14},
-                                                       {"Off", 14},
-                                                       {"MainMenu", 12},
-                                                       {"Restart", 11},
-                                                       {"DeadMenu", 11},
-                                                       {"MenuSensitivity", 35},
-                                                       {"MenuOff", 17},
-                                                       {"Quality", 12},
-                                                       {"MenuOn", 17}}));
+    EXPECT_EQ(Changed(), (std::map<std::string, float>{{"Medium", Table(18)},
+                                                       {"On", Table(14)},
+                                                       {"Off", Table(14)},
+                                                       {"MainMenu", Table(12)},
+                                                       {"Restart", Table(11)},
+                                                       {"DeadMenu", Table(11)},
+                                                       {"MenuSensitivity", Table(35)},
+                                                       {"MenuOff", Table(17)},
+                                                       {"Quality", Table(12)},
+                                                       {"MenuOn", Table(17)}}));
     EXPECT_EQ(Text("Options"), In("ru", "pause.options"));
     EXPECT_EQ(prefs.GetInt("lang", -1), LanguageSettings::kRussian);
 
     language->TranslateToEnglish();
     EXPECT_EQ(Changed(), (std::map<std::string, float>{}));
-    EXPECT_EQ(Size("MainMenu"), 20.0f);
+    EXPECT_EQ(Size("MainMenu"), Table(20));
     EXPECT_EQ(Text("Options"), In("en", "pause.options"));
 
     // Portuguese gives the main menu's effects-off label the effects-on label's starting size.
     language->TranslateToPortugales();
-    EXPECT_EQ(Changed(), (std::map<std::string, float>{{"MainMenu", 14}, {"MenuOff", 29}, {"Play", 20}}));
+    EXPECT_EQ(Changed(), (std::map<std::string, float>{
+                             {"MainMenu", Table(14)}, {"MenuOff", 29}, {"Play", Table(20)}}));
     language->TranslateToSpanish();
-    EXPECT_EQ(Changed(), (std::map<std::string, float>{{"Off", 19}, {"MainMenu", 14}, {"MenuOff", 18}}));
+    EXPECT_EQ(Changed(), (std::map<std::string, float>{
+                             {"Off", Table(19)}, {"MainMenu", Table(14)}, {"MenuOff", Table(18)}}));
 }
 
 TEST_F(LanguageSettingsTest, OnlyTheFlaggedSetsAreSized) {
     prefs.SetInt("lang", LanguageSettings::kRussian);
     Start(R"("isPauseMenu": true)");
-    EXPECT_EQ(Changed(),
-              (std::map<std::string, float>{{"Medium", 18}, {"On", 14}, {"Off", 14}, {"MainMenu", 12}}));
+    EXPECT_EQ(Changed(), (std::map<std::string, float>{
+                             {"Medium", Table(18)}, {"On", Table(14)}, {"Off", Table(14)}, {"MainMenu", Table(12)}}));
     EXPECT_EQ(Text("Play"), In("ru", "menu.play")) << "every keyed label still speaks the language";
 }
 
@@ -257,12 +266,12 @@ TEST_F(LanguageSettingsTest, AChoiceOnTheLanguagePageCarriesIntoTheNextScene) {
     EXPECT_FALSE(LanguageButton("English").isActive);
     EXPECT_TRUE(LanguageButton("French").isActive);
     EXPECT_EQ(Text("Play"), In("fr", "menu.play"));
-    EXPECT_EQ(Size("MenuOff"), 18.0f);
+    EXPECT_EQ(Size("MenuOff"), Table(18));
 
     Start(R"("isPauseMenu": true)");
     EXPECT_EQ(Text("Resume"), In("fr", "pause.resume"));
-    EXPECT_EQ(Size("Off"), 18.0f);
-    EXPECT_EQ(Size("MainMenu"), 14.0f);
+    EXPECT_EQ(Size("Off"), Table(18));
+    EXPECT_EQ(Size("MainMenu"), Table(14));
     EXPECT_TRUE(LanguageButton("French").isActive);
     EXPECT_FALSE(LanguageButton("English").isActive);
 }

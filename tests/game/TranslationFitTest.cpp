@@ -1,6 +1,6 @@
 // Every label of every scene in every language, laid out as the game lays it out at the two
-// screen sizes we ship for (1280x720 and a small 800x480 phone): nothing may be cut off at its box
-// and no character may be missing from the font.
+// screen sizes we ship for (1280x720 and a small 800x480 phone): nothing may be cut off at its box,
+// no character may be missing from the font, and nothing is shown under 12 px at 1280x720.
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -27,6 +27,9 @@ struct Screen {
     float width, height;
 };
 constexpr Screen kScreens[] = {{1280.0f, 720.0f}, {800.0f, 480.0f}};
+// On the larger screen every label, shrunk or not, is at least this tall.
+constexpr Screen kReadable = kScreens[0];
+constexpr int kReadablePixels = 12;
 
 using Visit = std::function<void(ui::TextLabel&, const ui::UiRect&, float scale)>;
 
@@ -72,6 +75,8 @@ protected:
                           const char* fault = !layout.fits ? "cut off at its box"
                                               : MissesGlyphs(layout.glyphs)
                                                   ? "a character missing from the font"
+                                              : screen.width == kReadable.width && layout.pixelSize < kReadablePixels
+                                                  ? "shown under 12 px"
                                                   : nullptr;
                           if (fault)
                               faults.push_back(scene.Name() + ": " + label.Owner().Path() + ": " + code +
