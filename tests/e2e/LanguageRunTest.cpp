@@ -47,8 +47,9 @@ TEST(LanguageRunTest, FrenchChosenInTheMainMenuStartsTheLevelsPauseMenuInFrench)
     EXPECT_EQ(StoredLanguage(trace), 1);
     // French sizes of the tables, 18 and 14, on our canvas (LanguageSettings::kTableSizeScale).
     constexpr double kTableSizeScale = 2.3;
-    EXPECT_NEAR(Last(trace, "TextLabel.fontSize", "PauseMenu/GraphicsOptions/Page/Effects/Off/Label").get<double>(),
-                18.0 * kTableSizeScale, 1e-4);
+    EXPECT_NEAR(
+        Last(trace, "TextLabel.fontSize", "PauseMenu/GraphicsOptions/Page/Effects/Off/Label").get<double>(),
+        18.0 * kTableSizeScale, 1e-4);
     EXPECT_NEAR(Last(trace, "TextLabel.fontSize", "PauseMenu/Menu/Buttons/MainMenu/Label").get<double>(),
                 14.0 * kTableSizeScale, 1e-4);
     EXPECT_EQ(Last(trace, "TextLabel.text", "PauseMenu/Menu/Buttons/Resume/Label"), "REPRENDRE");

@@ -130,7 +130,8 @@ TEST_F(FirstPersonControllerTest, FootstepsFollowTheGroundTheBodyCovers) {
         const char* gait;
         Vec2 move;
         bool sprint;
-    } gaits[] = {{"walk", {0.0f, 1.0f}, false}, {"sprint alone", {}, true}, {"sprint and walk", {0.0f, 1.0f}, true}};
+    } gaits[] = {
+        {"walk", {0.0f, 1.0f}, false}, {"sprint alone", {}, true}, {"sprint and walk", {0.0f, 1.0f}, true}};
     for (const auto& g : gaits) {
         SCOPED_TRACE(g.gait);
         input->move = {};

@@ -225,8 +225,8 @@ TEST_F(LanguageSettingsTest, EachLanguageSetsItsSizesAndEnglishRestoresTheScenes
 
     // Portuguese gives the main menu's effects-off label the effects-on label's starting size.
     language->TranslateToPortugales();
-    EXPECT_EQ(Changed(), (std::map<std::string, float>{
-                             {"MainMenu", Table(14)}, {"MenuOff", 29}, {"Play", Table(20)}}));
+    EXPECT_EQ(Changed(),
+              (std::map<std::string, float>{{"MainMenu", Table(14)}, {"MenuOff", 29}, {"Play", Table(20)}}));
     language->TranslateToSpanish();
     EXPECT_EQ(Changed(), (std::map<std::string, float>{
                              {"Off", Table(19)}, {"MainMenu", Table(14)}, {"MenuOff", Table(18)}}));
@@ -235,8 +235,9 @@ TEST_F(LanguageSettingsTest, EachLanguageSetsItsSizesAndEnglishRestoresTheScenes
 TEST_F(LanguageSettingsTest, OnlyTheFlaggedSetsAreSized) {
     prefs.SetInt("lang", LanguageSettings::kRussian);
     Start(R"("isPauseMenu": true)");
-    EXPECT_EQ(Changed(), (std::map<std::string, float>{
-                             {"Medium", Table(18)}, {"On", Table(14)}, {"Off", Table(14)}, {"MainMenu", Table(12)}}));
+    EXPECT_EQ(Changed(),
+              (std::map<std::string, float>{
+                  {"Medium", Table(18)}, {"On", Table(14)}, {"Off", Table(14)}, {"MainMenu", Table(12)}}));
     EXPECT_EQ(Text("Play"), In("ru", "menu.play")) << "every keyed label still speaks the language";
 }
 

@@ -47,6 +47,15 @@ bool MissesGlyphs(const std::vector<ui::PlacedGlyph>& glyphs) {
     return std::any_of(glyphs.begin(), glyphs.end(), [](const ui::PlacedGlyph& g) { return g.glyph == 0; });
 }
 
+// What is wrong with a label as laid out on that screen, or null.
+const char* FaultOf(const ui::TextLayout& layout, const Screen& screen) {
+    if (!layout.fits) return "cut off at its box";
+    if (MissesGlyphs(layout.glyphs)) return "a character missing from the font";
+    const bool readableScreen = screen.width == kReadable.width && screen.height == kReadable.height;
+    if (readableScreen && layout.pixelSize < kReadablePixels) return "shown under 12 px";
+    return nullptr;
+}
+
 class TranslationFitTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -72,12 +81,7 @@ protected:
                       [&](ui::TextLabel& label, const ui::UiRect& box, float scale) {
                           if (label.text.empty()) return;
                           const ui::TextLayout& layout = label.Layout({box.width, box.height}, scale);
-                          const char* fault = !layout.fits ? "cut off at its box"
-                                              : MissesGlyphs(layout.glyphs)
-                                                  ? "a character missing from the font"
-                                              : screen.width == kReadable.width && layout.pixelSize < kReadablePixels
-                                                  ? "shown under 12 px"
-                                                  : nullptr;
+                          const char* fault = FaultOf(layout, screen);
                           if (fault)
                               faults.push_back(scene.Name() + ": " + label.Owner().Path() + ": " + code +
                                                " at " + std::to_string(static_cast<int>(screen.width)) + "x" +
