@@ -18,9 +18,8 @@ struct LinkTargets {
     static constexpr bool kIsLink = false;
 };
 template <class T>
-    requires std::is_base_of_v<Object, T>
 struct LinkTargets<T*> {
-    static constexpr bool kIsLink = true;
+    static constexpr bool kIsLink = std::is_base_of_v<Object, T>;
     static void Add(const T* value, std::vector<const Object*>& out) {
         if (value) out.push_back(value);
     }
@@ -33,9 +32,8 @@ struct LinkTargets<WeakRef<T>> {
     }
 };
 template <class T>
-    requires LinkTargets<T>::kIsLink
 struct LinkTargets<std::vector<T>> {
-    static constexpr bool kIsLink = true;
+    static constexpr bool kIsLink = LinkTargets<T>::kIsLink;
     static void Add(const std::vector<T>& values, std::vector<const Object*>& out) {
         for (const T& value : values) LinkTargets<T>::Add(value, out);
     }

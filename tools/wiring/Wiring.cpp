@@ -83,9 +83,9 @@ private:
     void AddCalls(const std::string& place, const Component& source, const std::string& event,
                   const std::string& when, const EventList& list) {
         for (const EventCall& call : list.Calls())
-            out_.calls.push_back({place, source.Owner().Path(), source.GetType().name, event,
-                                  when, "#" + call.target->Owner().Path() + ":" + call.typeName,
-                                  call.typeName, call.opName, call.arg});
+            out_.calls.push_back({place, source.Owner().Path(), source.GetType().name, event, when,
+                                  "#" + call.target->Owner().Path() + ":" + call.typeName, call.typeName,
+                                  call.opName, call.arg});
     }
 
     // A cutscene binds its tracks when it plays: bind them here as it would, so that a renamed
@@ -101,16 +101,18 @@ private:
         for (const CutsceneTrack& track : cutscene.tracks) {
             if (track.type != CutsceneTrack::Type::Calls) {
                 if (!scene_.Find(track.target))
-                    out_.problems.push_back(InContent(
-                        doc.Error(track.at / "target", where, "no object '" + track.target + "' in the scene"), doc,
-                        path));
+                    out_.problems.push_back(
+                        InContent(doc.Error(track.at / "target", where,
+                                            "no object '" + track.target + "' in the scene"),
+                                  doc, path));
                 continue;
             }
             for (const CutsceneTrack::Calls& c : track.calls) {
                 Apply<EventList> apply;
                 EventList list;
                 std::string error;
-                if (!Codec<EventList>::Parse(doc.Root()[c.at], apply, ctx, error) || !apply(list, links, error)) {
+                if (!Codec<EventList>::Parse(doc.Root()[c.at], apply, ctx, error) ||
+                    !apply(list, links, error)) {
                     out_.problems.push_back(InContent(doc.Error(c.at, where, error), doc, path));
                     continue;
                 }
@@ -127,7 +129,8 @@ private:
         const SceneObject& owner = animator.Owner();
         const std::string where = "scene " + data_.file + ": object " + owner.Path();
         // Clips are named relative to their controller's folder.
-        const std::filesystem::path clipFolder = std::filesystem::path(animator.controller->Path()).parent_path();
+        const std::filesystem::path clipFolder =
+            std::filesystem::path(animator.controller->Path()).parent_path();
         const SceneLinks links(scene_);
         const ParseContext ctx{scene_.Context().contentRoot};
         std::vector<const AnimationClip*> seen;
@@ -149,16 +152,18 @@ private:
                     std::string error;
                     if (!op->bind(e.arg, apply, ctx, error) || !apply(invoke, links, error)) {
                         out_.problems.push_back(
-                            InContent(doc.Error(e.at, where, c->GetType().name + "." + e.op + ": " + error), doc, path));
+                            InContent(doc.Error(e.at, where, c->GetType().name + "." + e.op + ": " + error),
+                                      doc, path));
                         continue;
                     }
-                    out_.calls.push_back({InContent(doc.Place(e.at), doc, path), owner.Path(), "Animator", "clip", when,
-                                          "#" + owner.Path() + ":" + c->GetType().name, c->GetType().name, e.op,
-                                          e.arg.dump()});
+                    out_.calls.push_back({InContent(doc.Place(e.at), doc, path), owner.Path(), "Animator",
+                                          "clip", when, "#" + owner.Path() + ":" + c->GetType().name,
+                                          c->GetType().name, e.op, e.arg.dump()});
                 }
                 if (!heard)
                     out_.problems.push_back(InContent(
-                        doc.Error(e.at, where, "event '" + e.op + "': no component of the object has this operation"),
+                        doc.Error(e.at, where,
+                                  "event '" + e.op + "': no component of the object has this operation"),
                         doc, path));
             }
         }
@@ -217,7 +222,8 @@ bool ResolveSceneArgument(const std::filesystem::path& contentRoot, const std::s
 
 std::string FormatCall(const Call& call) {
     return call.place + "  " + call.object + "  " + call.component + "." + call.event +
-           (call.when.empty() ? "" : " " + call.when) + " -> " + call.target + "." + call.op + "(" + call.arg + ")";
+           (call.when.empty() ? "" : " " + call.when) + " -> " + call.target + "." + call.op + "(" +
+           call.arg + ")";
 }
 
 std::string FormatLink(const Link& link) {

@@ -54,9 +54,10 @@ bool ResolveSceneArgument(const std::filesystem::path& contentRoot, const std::s
                           std::string& file, std::string& error);
 
 // One line each, for people and for grep:
-//   scenes/mainmenu.json:88:13  Canvas/Main/PlayButton  Button.onClick -> #Menu:MainMenuManager.PlayGame(null)
-//   cutscenes/end.json:60:5  Timeline  CutscenePlayer.cutscene at 9.25 s -> #Door/Slam:SoundSource.Play(null)
-//   scenes/bedroom.json:40:9  Player  FirstPersonController.npcai -> #Creature:NpcAI
+//   scenes/mainmenu.json:88:13  Canvas/Main/PlayButton  Button.onClick ->
+//   #Menu:MainMenuManager.PlayGame(null) cutscenes/end.json:60:5  Timeline  CutscenePlayer.cutscene at 9.25 s
+//   -> #Door/Slam:SoundSource.Play(null) scenes/bedroom.json:40:9  Player  FirstPersonController.npcai ->
+//   #Creature:NpcAI
 std::string FormatCall(const Call& call);
 std::string FormatLink(const Link& link);
 

@@ -60,7 +60,8 @@ bool EachScene(const std::filesystem::path& root, Visit&& visit) {
 
 int WhoCalls(const std::filesystem::path& root, const std::string& key) {
     const std::size_t dot = key.find('.');
-    const nc::TypeInfo* type = dot == std::string::npos ? nullptr : nc::Registry::FindType(key.substr(0, dot));
+    const nc::TypeInfo* type =
+        dot == std::string::npos ? nullptr : nc::Registry::FindType(key.substr(0, dot));
     if (!type || !type->FindOp(key.substr(dot + 1))) {
         std::fprintf(stderr, "nightcall-wiring: '%s' is no registered Type.Operation\n", key.c_str());
         return 2;
