@@ -67,18 +67,19 @@ int WhoCalls(const std::filesystem::path& root, const std::string& key) {
         return 2;
     }
     const std::string op = key.substr(dot + 1);
-    bool clean = true;
+    bool clean = true, found = false;
     const bool listed = EachScene(root, [&](const SceneWiring& wiring) {
         bool named = false;
         for (const auto& call : wiring.calls) {
             if (call.type != type->name || call.op != op) continue;
             if (!named) std::printf("%s\n", wiring.file.c_str());
-            named = true;
+            named = found = true;
             std::printf("  %s\n", nc::wiring::FormatCall(call).c_str());
         }
         PrintProblems(wiring);
         clean = clean && wiring.problems.empty();
     });
+    if (listed && !found) std::printf("no scene calls %s (code may still call it)\n", key.c_str());
     return listed && clean ? 0 : 1;
 }
 
@@ -90,7 +91,7 @@ int Check(const std::filesystem::path& root) {
         PrintProblems(wiring);
     });
     if (!listed) return 1;
-    std::printf("%zu scenes, %zu problems\n", scenes, problems);
+    std::printf("%zu scenes checked, %zu problem%s\n", scenes, problems, problems == 1 ? "" : "s");
     return problems == 0 ? 0 : 1;
 }
 
