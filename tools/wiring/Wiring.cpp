@@ -138,9 +138,9 @@ private:
             const AnimationClip* clip = state.clip.get();
             if (!clip || std::find(seen.begin(), seen.end(), clip) != seen.end()) continue;
             seen.push_back(clip);
+            const std::string path = (clipFolder / clip->Path()).generic_string();
+            const JsonDocument& doc = *clip->source;
             for (const ClipEvent& e : clip->events) {
-                const std::string path = (clipFolder / clip->Path()).generic_string();
-                const JsonDocument& doc = *clip->source;
                 const std::string when = "at " + Seconds(e.time);
                 bool heard = false;
                 for (const auto& c : owner.Components()) {
