@@ -50,21 +50,31 @@ TEST(Wiring, ListsEveryLinkAndCallWithWhereItIsWritten) {
     Content content("lists");
     content.Write("prefabs/stop_button.json", R"({"name": "Stop", "components": [
         {"type": "Button", "onClick": [{"target": "#Speaker:SoundSource", "op": "Stop"}]}]})");
+    // A list of links gives a line each; an empty link gives none.
     content.Write("scenes/room.json", Scene(R"([{"target": "#Speaker:SoundSource", "op": "Play"}])",
-                                            R"(, {"prefab": "prefabs/stop_button.json"})"));
+                                            R"(, {"prefab": "prefabs/stop_button.json"},
+    {"name": "Menu", "components": [{"type": "MainMenuManager", "menus": ["#Panel/Play", "#Path"]},
+                                    {"type": "FollowCamera"}]})"));
 
     const SceneWiring wiring = ReadSceneWiring(content.Root(), "scenes/room.json");
     EXPECT_TRUE(wiring.problems.empty()) << wiring.problems.front();
 
-    ASSERT_EQ(wiring.links.size(), 1u);
-    EXPECT_EQ(FormatLink(wiring.links[0]), "scenes/room.json:4:37  Camera  FollowCamera.follow -> #Path");
+    std::vector<std::string> links;
+    for (const Link& link : wiring.links) links.push_back(FormatLink(link));
+    EXPECT_EQ(links, (std::vector<std::string>{
+                         "scenes/room.json:4:37  Camera  FollowCamera.follow -> #Path",
+                         "scenes/room.json:7:37  Panel/Menu  MainMenuManager.menus -> #Panel/Play",
+                         "scenes/room.json:7:37  Panel/Menu  MainMenuManager.menus -> #Path",
+                     }));
 
-    ASSERT_EQ(wiring.calls.size(), 2u);
-    EXPECT_EQ(FormatCall(wiring.calls[0]),
-              "scenes/room.json:6:37  Panel/Play  Button.onClick -> #Speaker:SoundSource.Play(null)");
-    EXPECT_EQ(FormatCall(wiring.calls[1]),
-              "scenes/room.json:6:122 (prefab prefabs/stop_button.json)  Panel/Stop  Button.onClick -> "
-              "#Speaker:SoundSource.Stop(null)");
+    std::vector<std::string> calls;
+    for (const Call& call : wiring.calls) calls.push_back(FormatCall(call));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{
+                  "scenes/room.json:6:37  Panel/Play  Button.onClick -> #Speaker:SoundSource.Play(null)",
+                  "scenes/room.json:6:122 (prefab prefabs/stop_button.json)  Panel/Stop  Button.onClick "
+                  "-> #Speaker:SoundSource.Stop(null)",
+              }));
 }
 
 TEST(Wiring, FollowsCutsceneCallsAndClipEvents) {
