@@ -58,6 +58,9 @@ Without options the game opens a window on the boot scene.
   --overlay             show the developer overlay from the start (F3 toggles it)
   --content DIR         read game content from DIR instead of the built-in folder
   --help                this text
+
+Where a behaviour is wired in the scene data (links, event calls, who calls an operation), and
+the check of every binding: build/tools/wiring/nightcall-wiring --help.
 )";
 }
 

@@ -11,6 +11,34 @@
 
 namespace nc::detail {
 
+// The objects a link field's value points at: pointers to objects or components, weak references
+// to them, and lists of either.
+template <class F>
+struct LinkTargets {
+    static constexpr bool kIsLink = false;
+};
+template <class T>
+struct LinkTargets<T*> {
+    static constexpr bool kIsLink = std::is_base_of_v<Object, T>;
+    static void Add(const T* value, std::vector<const Object*>& out) {
+        if (value) out.push_back(value);
+    }
+};
+template <class T>
+struct LinkTargets<WeakRef<T>> {
+    static constexpr bool kIsLink = true;
+    static void Add(const WeakRef<T>& value, std::vector<const Object*>& out) {
+        LinkTargets<T*>::Add(value.Get(), out);
+    }
+};
+template <class T>
+struct LinkTargets<std::vector<T>> {
+    static constexpr bool kIsLink = LinkTargets<T>::kIsLink;
+    static void Add(const std::vector<T>& values, std::vector<const Object*>& out) {
+        for (const T& value : values) LinkTargets<T>::Add(value, out);
+    }
+};
+
 template <class C, class F>
 FieldInfo MakeField(const char* name, F C::*member) {
     FieldInfo info;
@@ -26,6 +54,14 @@ FieldInfo MakeField(const char* name, F C::*member) {
     info.get = [member](const Component& c) { return Codec<F>::Write(static_cast<const C&>(c).*member); };
     info.address = [member](Component& c) -> void* { return &(static_cast<C&>(c).*member); };
     info.valueType = &typeid(F);
+    if constexpr (LinkTargets<F>::kIsLink)
+        info.links = [member](const Component& c) {
+            std::vector<const Object*> out;
+            LinkTargets<F>::Add(static_cast<const C&>(c).*member, out);
+            return out;
+        };
+    if constexpr (std::is_same_v<F, EventList>)
+        info.calls = [member](const Component& c) { return &(static_cast<const C&>(c).*member); };
     return info;
 }
 

@@ -21,6 +21,10 @@ struct FieldInfo {
     // address in a component of the type, and its C++ type to check against before writing.
     std::function<void*(Component&)> address;
     const std::type_info* valueType = nullptr;
+    // For tools that show a scene's wiring: what a link field points at (objects or components),
+    // and the calls an event field makes. Null for fields of other kinds.
+    std::function<std::vector<const Object*>(const Component&)> links;
+    std::function<const EventList*(const Component&)> calls;
 };
 
 struct OpInfo {
