@@ -1,0 +1,109 @@
+// Whoever freezes the player keeps them frozen until they let go, through the built game, headless:
+// a pause and resume, or an ad, over the openings, the first-time hint, the tutorial, the death
+// screen or the walk out through the bedroom door leaves the player exactly as held as before.
+#include "GameRun.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nc::e2e {
+namespace {
+
+// The last value a watch reported in the whole run.
+nlohmann::json LastWatched(const std::vector<nlohmann::json>& trace, const std::string& key) {
+    nlohmann::json value;
+    for (const auto& e : trace)
+        if (e["ev"] == "watch" && e["key"] == key) value = e["value"];
+    return value;
+}
+
+// Whether the object was shown at the end of the run, by its last activation; unset if never traced.
+std::optional<bool> LastShown(const std::vector<nlohmann::json>& trace, const std::string& obj) {
+    std::optional<bool> shown;
+    for (const auto& e : trace)
+        if (e["ev"] == "active" && e["obj"] == obj) shown = e["on"].get<bool>();
+    return shown;
+}
+
+int TimesShown(const std::vector<nlohmann::json>& trace, const std::string& obj) {
+    int n = 0;
+    for (const auto& e : Events(trace, "active")) n += Has(e, "obj", obj) && Has(e, "on", true) ? 1 : 0;
+    return n;
+}
+
+// Past the bedroom's opening: the first-time hint closed, the call taken, the door opened once
+// the lights have gone.
+const std::string kThroughTheBedroomDoor =
+    R"({"when": "StartBedRoomSceneManager.isStartSceneEnd", "t": 2.0, "click": "Hints/FirstTimeHint/Panel/Close"}
+{"when": "SmartPhoneManager.canInteractWithPhone", "t": 0.5, "goto": "tag:phone"}
+{"when": "SmartPhoneManager.canInteractWithPhone", "t": 0.2, "key": "e"}
+{"when": "SmartPhoneManager.callEnd", "t": 12.5, "goto": "tag:door"}
+{"when": "SmartPhoneManager.callEnd", "t": 0.2, "key": "e"}
+)";
+
+TEST(ControlHoldRunTest, APauseOrAnAdGivesBackOnlyTheControlItTook) {
+    struct Case {
+        const char* name;
+        const char* scene;
+        std::string script;
+        bool controlAtEnd;
+        int pauses;                        // the times the pause menu opened
+        std::vector<std::string> hidden;  // objects not shown at the end
+    };
+    const std::string touch = "Player/TouchControls", notebook = "Notebook/NotebookButton",
+                      tutorial = "Opening/Tutorial/Panel";
+    const std::vector<Case> cases{
+        {"bedroom opening", "2",
+         R"({"t": 1.0, "key": "escape"}
+{"t": 1.5, "key": "escape"}
+{"t": 2.0, "quit": true}
+)",
+         false, 1, {touch}},
+        {"first-time hint closed by the hint key under its ad", "2",
+         R"({"when": "StartBedRoomSceneManager.isStartSceneEnd", "t": 2.0, "key": "h"}
+{"when": "StartBedRoomSceneManager.isStartSceneEnd", "t": 10.5, "key": "escape"}
+{"when": "StartBedRoomSceneManager.isStartSceneEnd", "t": 11.5, "quit": true}
+)",
+         true, 0, {"Hints/FirstTimeHint"}},
+        {"bedroom door opened", "2",
+         kThroughTheBedroomDoor + R"({"when": "BedRoomDoorManager.isDoorOpen", "t": 0.5, "key": "escape"}
+{"when": "BedRoomDoorManager.isDoorOpen", "t": 1.0, "key": "escape"}
+{"when": "BedRoomDoorManager.isDoorOpen", "t": 1.0, "key": "w", "hold": 2.0}
+{"when": "BedRoomDoorManager.isDoorOpen", "t": 3.0, "quit": true}
+)",
+         false, 1, {touch}},
+        {"maze tutorial", "3",
+         R"({"when": "TutoManager.canShowTuto", "t": 0.5, "key": "escape"}
+{"when": "TutoManager.canShowTuto", "t": 1.0, "key": "escape"}
+{"when": "TutoManager.canShowTuto", "t": 1.5, "quit": true}
+)",
+         false, 1, {tutorial + "/Card/Page2"}},
+        {"death screen", "3",
+         R"({"t": 1.2, "teleport": [46.25, 0, 38.75], "yaw": 270}
+{"when": "NpcAI.isKilling", "t": 1.5, "key": "escape"}
+{"when": "NpcAI.isKilling", "t": 2.0, "key": "escape"}
+{"when": "NpcAI.isKilling", "t": 12.0, "quit": true}
+)",
+         false, 1, {touch, notebook, tutorial}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir("hold-" + std::string(c.scene) + "-" + std::to_string(&c - cases.data()));
+        const auto trace = PlayScript(dir,
+                                      {"--scene", c.scene, "--seconds", "120", "--watch",
+                                       "FirstPersonController.canMove", "--watch", "NpcAI.isKilling",
+                                       "--watch", "TutoManager.canShowTuto"},
+                                      c.script);
+        ASSERT_FALSE(Events(trace, "quit").empty()) << "the script ran to its end";
+        EXPECT_EQ(TimesShown(trace, "PauseMenu/Menu"), c.pauses);
+        EXPECT_EQ(LastShown(trace, "PauseMenu/Menu").value_or(false), false);
+        EXPECT_EQ(LastWatched(trace, "FirstPersonController.canMove"), c.controlAtEnd);
+        for (const std::string& obj : c.hidden) EXPECT_NE(LastShown(trace, obj), std::optional<bool>(true)) << obj;
+    }
+}
+
+}  // namespace
+}  // namespace nc::e2e
