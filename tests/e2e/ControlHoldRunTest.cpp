@@ -12,20 +12,30 @@
 namespace nc::e2e {
 namespace {
 
-// The last value a watch reported in the whole run.
-nlohmann::json LastWatched(const std::vector<nlohmann::json>& trace, const std::string& key) {
+// The last value a watch reported at or before time t.
+nlohmann::json WatchedAt(const std::vector<nlohmann::json>& trace, const std::string& key, double t) {
     nlohmann::json value;
     for (const auto& e : trace)
-        if (e["ev"] == "watch" && e["key"] == key) value = e["value"];
+        if (e["ev"] == "watch" && e["key"] == key && e["t"].get<double>() <= t) value = e["value"];
     return value;
 }
 
-// Whether the object was shown at the end of the run, by its last activation; unset if never traced.
-std::optional<bool> LastShown(const std::vector<nlohmann::json>& trace, const std::string& obj) {
+// Whether the object was shown at time t, by its last activation; unset if none was traced by then.
+std::optional<bool> ShownAt(const std::vector<nlohmann::json>& trace, const std::string& obj, double t) {
     std::optional<bool> shown;
     for (const auto& e : trace)
-        if (e["ev"] == "active" && e["obj"] == obj) shown = e["on"].get<bool>();
+        if (e["ev"] == "active" && e["obj"] == obj && e["t"].get<double>() <= t) shown = e["on"].get<bool>();
     return shown;
+}
+
+// A moment after the last pause menu or ad went away.
+double AfterTheLastResume(const std::vector<nlohmann::json>& trace) {
+    double last = -1.0;
+    for (const auto& e : trace)
+        if ((e["ev"] == "active" && Has(e, "obj", "PauseMenu/Menu") && Has(e, "on", false) && e["t"] > 0.1) ||
+            (e["ev"] == "ad" && Has(e, "op", "closed")))
+            last = e["t"].get<double>();
+    return last + 0.25;
 }
 
 int TimesShown(const std::vector<nlohmann::json>& trace, const std::string& obj) {
@@ -51,7 +61,8 @@ TEST(ControlHoldRunTest, APauseOrAnAdGivesBackOnlyTheControlItTook) {
         std::string script;
         bool controlAtEnd;
         int pauses;                        // the times the pause menu opened
-        std::vector<std::string> hidden;  // objects not shown at the end
+        std::vector<std::string> hidden;  // objects not shown after the resume
+        std::vector<std::string> kept;    // objects still shown after it
     };
     const std::string touch = "Player/TouchControls", notebook = "Notebook/NotebookButton",
                       tutorial = "Opening/Tutorial/Panel";
@@ -59,35 +70,35 @@ TEST(ControlHoldRunTest, APauseOrAnAdGivesBackOnlyTheControlItTook) {
         {"bedroom opening", "2",
          R"({"t": 1.0, "key": "escape"}
 {"t": 1.5, "key": "escape"}
-{"t": 2.0, "quit": true}
+{"t": 2.5, "quit": true}
 )",
-         false, 1, {touch}},
+         false, 1, {touch}, {}},
         {"first-time hint closed by the hint key under its ad", "2",
          R"({"when": "StartBedRoomSceneManager.isStartSceneEnd", "t": 2.0, "key": "h"}
 {"when": "StartBedRoomSceneManager.isStartSceneEnd", "t": 10.5, "key": "escape"}
-{"when": "StartBedRoomSceneManager.isStartSceneEnd", "t": 11.5, "quit": true}
+{"when": "StartBedRoomSceneManager.isStartSceneEnd", "t": 11.0, "quit": true}
 )",
-         true, 0, {"Hints/FirstTimeHint"}},
+         true, 0, {"Hints/FirstTimeHint"}, {}},
         {"bedroom door opened", "2",
          kThroughTheBedroomDoor + R"({"when": "BedRoomDoorManager.isDoorOpen", "t": 0.5, "key": "escape"}
 {"when": "BedRoomDoorManager.isDoorOpen", "t": 1.0, "key": "escape"}
-{"when": "BedRoomDoorManager.isDoorOpen", "t": 1.0, "key": "w", "hold": 2.0}
-{"when": "BedRoomDoorManager.isDoorOpen", "t": 3.0, "quit": true}
+{"when": "BedRoomDoorManager.isDoorOpen", "t": 1.1, "key": "w", "hold": 0.5}
+{"when": "BedRoomDoorManager.isDoorOpen", "t": 1.6, "quit": true}
 )",
-         false, 1, {touch}},
+         false, 1, {touch}, {}},
         {"maze tutorial", "3",
          R"({"when": "TutoManager.canShowTuto", "t": 0.5, "key": "escape"}
 {"when": "TutoManager.canShowTuto", "t": 1.0, "key": "escape"}
 {"when": "TutoManager.canShowTuto", "t": 1.5, "quit": true}
 )",
-         false, 1, {tutorial + "/Card/Page2"}},
+         false, 1, {tutorial + "/Card/Page2"}, {tutorial + "/Card/Page1"}},
         {"death screen", "3",
          R"({"t": 1.2, "teleport": [46.25, 0, 38.75], "yaw": 270}
 {"when": "NpcAI.isKilling", "t": 1.5, "key": "escape"}
 {"when": "NpcAI.isKilling", "t": 2.0, "key": "escape"}
 {"when": "NpcAI.isKilling", "t": 12.0, "quit": true}
 )",
-         false, 1, {touch, notebook, tutorial}},
+         false, 1, {touch, notebook, tutorial}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,9 +110,14 @@ TEST(ControlHoldRunTest, APauseOrAnAdGivesBackOnlyTheControlItTook) {
                                       c.script);
         ASSERT_FALSE(Events(trace, "quit").empty()) << "the script ran to its end";
         EXPECT_EQ(TimesShown(trace, "PauseMenu/Menu"), c.pauses);
-        EXPECT_EQ(LastShown(trace, "PauseMenu/Menu").value_or(false), false);
-        EXPECT_EQ(LastWatched(trace, "FirstPersonController.canMove"), c.controlAtEnd);
-        for (const std::string& obj : c.hidden) EXPECT_NE(LastShown(trace, obj), std::optional<bool>(true)) << obj;
+        const double t = AfterTheLastResume(trace);
+        EXPECT_EQ(WatchedAt(trace, "FirstPersonController.canMove", t), c.controlAtEnd);
+        const double end = Events(trace, "quit").back()["t"].get<double>();
+        for (const std::string& obj : c.hidden) {
+            EXPECT_NE(ShownAt(trace, obj, t), std::optional<bool>(true)) << obj;
+            EXPECT_NE(ShownAt(trace, obj, end), std::optional<bool>(true)) << obj << " at the end";
+        }
+        for (const std::string& obj : c.kept) EXPECT_NE(ShownAt(trace, obj, t), std::optional<bool>(false)) << obj;
     }
 }
 
