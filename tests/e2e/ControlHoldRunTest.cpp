@@ -28,9 +28,9 @@ std::optional<bool> ShownAt(const std::vector<nlohmann::json>& trace, const std:
     return shown;
 }
 
-// A moment after the last pause menu or ad went away.
+// A moment after the last pause menu or ad went away; the end of the run if none did.
 double AfterTheLastResume(const std::vector<nlohmann::json>& trace) {
-    double last = -1.0;
+    double last = Events(trace, "quit").back()["t"].get<double>() - 0.25;
     for (const auto& e : trace)
         if ((e["ev"] == "active" && Has(e, "obj", "PauseMenu/Menu") && Has(e, "on", false) && e["t"] > 0.1) ||
             (e["ev"] == "ad" && Has(e, "op", "closed")))
@@ -63,6 +63,7 @@ TEST(ControlHoldRunTest, APauseOrAnAdGivesBackOnlyTheControlItTook) {
         int pauses;                        // the times the pause menu opened
         std::vector<std::string> hidden;  // objects not shown after the resume
         std::vector<std::string> kept;    // objects still shown after it
+        std::vector<std::string> gone;    // objects shown in the scene's data, hidden by then
     };
     const std::string touch = "Player/TouchControls", notebook = "Notebook/NotebookButton",
                       tutorial = "Opening/Tutorial/Panel";
@@ -72,33 +73,38 @@ TEST(ControlHoldRunTest, APauseOrAnAdGivesBackOnlyTheControlItTook) {
 {"t": 1.5, "key": "escape"}
 {"t": 2.5, "quit": true}
 )",
-         false, 1, {touch}, {}},
+         false, 1, {touch}, {}, {}},
         {"first-time hint closed by the hint key under its ad", "2",
          R"({"when": "StartBedRoomSceneManager.isStartSceneEnd", "t": 2.0, "key": "h"}
 {"when": "StartBedRoomSceneManager.isStartSceneEnd", "t": 10.5, "key": "escape"}
 {"when": "StartBedRoomSceneManager.isStartSceneEnd", "t": 11.0, "quit": true}
 )",
-         true, 0, {"Hints/FirstTimeHint"}, {}},
+         true, 0, {"Hints/FirstTimeHint"}, {}, {}},
         {"bedroom door opened", "2",
          kThroughTheBedroomDoor + R"({"when": "BedRoomDoorManager.isDoorOpen", "t": 0.5, "key": "escape"}
 {"when": "BedRoomDoorManager.isDoorOpen", "t": 1.0, "key": "escape"}
 {"when": "BedRoomDoorManager.isDoorOpen", "t": 1.1, "key": "w", "hold": 0.5}
 {"when": "BedRoomDoorManager.isDoorOpen", "t": 1.6, "quit": true}
 )",
-         false, 1, {touch}, {}},
+         false, 1, {touch}, {}, {}},
+        {"notebook button during the maze opening", "3",
+         R"({"t": 3.0, "key": "tab"}
+{"t": 4.0, "quit": true}
+)",
+         false, 0, {"Notebook/BookNote"}, {}, {notebook}},
         {"maze tutorial", "3",
          R"({"when": "TutoManager.canShowTuto", "t": 0.5, "key": "escape"}
 {"when": "TutoManager.canShowTuto", "t": 1.0, "key": "escape"}
 {"when": "TutoManager.canShowTuto", "t": 1.5, "quit": true}
 )",
-         false, 1, {tutorial + "/Card/Page2"}, {tutorial + "/Card/Page1"}},
+         false, 1, {tutorial + "/Card/Page2"}, {tutorial + "/Card/Page1"}, {}},
         {"death screen", "3",
          R"({"t": 1.2, "teleport": [46.25, 0, 38.75], "yaw": 270}
 {"when": "NpcAI.isKilling", "t": 1.5, "key": "escape"}
 {"when": "NpcAI.isKilling", "t": 2.0, "key": "escape"}
 {"when": "NpcAI.isKilling", "t": 12.0, "quit": true}
 )",
-         false, 1, {touch, notebook, tutorial}, {}},
+         false, 1, {touch, notebook, tutorial}, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,6 +124,7 @@ TEST(ControlHoldRunTest, APauseOrAnAdGivesBackOnlyTheControlItTook) {
             EXPECT_NE(ShownAt(trace, obj, end), std::optional<bool>(true)) << obj << " at the end";
         }
         for (const std::string& obj : c.kept) EXPECT_NE(ShownAt(trace, obj, t), std::optional<bool>(false)) << obj;
+        for (const std::string& obj : c.gone) EXPECT_EQ(ShownAt(trace, obj, t), std::optional<bool>(false)) << obj;
     }
 }
 

@@ -166,8 +166,20 @@ TEST_F(AdsTest, RewardedGateOpensOnlyOnceAnAdHasClosedAndShutsWhileTheNextShows)
     Run(1.0);
     EXPECT_TRUE(rewarded->isRewardAdClose) << "stays open for further grants";
     rewarded->ShowAd();
+    EXPECT_FALSE(rewarded->isRewardAdClose) << "shut from the request, before the ad's first frame";
     Run(0.1);
     EXPECT_FALSE(rewarded->isRewardAdClose) << "shut again while the next one shows";
+    Run(AdService::kRewardedCountdown);
+    Press(Key::Enter);
+    ASSERT_TRUE(rewarded->isRewardAdClose);
+
+    // A request the service cannot show leaves the gate as it was.
+    Run(AdService::kLoadSeconds + 0.1);
+    interstitial->ShowAd();
+    rewarded->ShowAd();
+    Run(0.1);
+    EXPECT_TRUE(Logged("another ad is on screen"));
+    EXPECT_TRUE(rewarded->isRewardAdClose);
 }
 
 TEST_F(AdsTest, AnAdOutlivesTheSceneThatShowedItAndTheInstanceIsCleared) {
