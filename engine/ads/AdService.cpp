@@ -187,7 +187,8 @@ void AdService::StartShow(AdUnit& unit) {
     }
     Emit(unit.unitId_, "show");
     unit.state_ = AdUnit::State::Showing;
-    presenting_ = Presenting{unit.shared_from_this(), unit.unitId_, unit.houseAd_, unit.rewarded_, Now(), false};
+    presenting_ =
+        Presenting{unit.shared_from_this(), unit.unitId_, unit.houseAd_, unit.rewarded_, Now(), false};
     AnnounceScreen(true);
     After(0.0, [this, weak, data = ImpressionData(*presenting_), unitId = unit.unitId_] {
         Raise(weak, &AdEvents::shown);

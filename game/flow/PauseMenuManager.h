@@ -54,7 +54,9 @@ private:
     // The menu's and the ad's holds: the level stills with the first and goes on after the last.
     void Take(ControlHold hold);
     void Let(ControlHold hold);
-    static bool Stilled() { return PlayerControl::Held(ControlHold::Pause) || PlayerControl::Held(ControlHold::Ad); }
+    static bool Stilled() {
+        return PlayerControl::Held(ControlHold::Pause) || PlayerControl::Held(ControlHold::Ad);
+    }
     void Pause();
     void Resume();
     void SetMusic(float db);

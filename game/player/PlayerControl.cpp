@@ -18,10 +18,9 @@ constexpr std::uint32_t Bit(ControlHold hold) {
 
 // The tutorial and the first-time hint leave the interface up; the first-time hint, the death
 // screen, the pause menu and an ad have buttons the pointer must reach.
-constexpr std::uint32_t kHidesInterface = Bit(ControlHold::Cutscene) | Bit(ControlHold::Call) |
-                                          Bit(ControlHold::Door) | Bit(ControlHold::Death) |
-                                          Bit(ControlHold::DeathScreen) | Bit(ControlHold::Pause) |
-                                          Bit(ControlHold::Ad);
+constexpr std::uint32_t kHidesInterface =
+    Bit(ControlHold::Cutscene) | Bit(ControlHold::Call) | Bit(ControlHold::Door) | Bit(ControlHold::Death) |
+    Bit(ControlHold::DeathScreen) | Bit(ControlHold::Pause) | Bit(ControlHold::Ad);
 constexpr std::uint32_t kNeedsPointer = Bit(ControlHold::FirstHint) | Bit(ControlHold::DeathScreen) |
                                         Bit(ControlHold::Pause) | Bit(ControlHold::Ad);
 

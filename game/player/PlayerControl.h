@@ -29,7 +29,7 @@ public:
     static void Hold(EngineContext& context, ControlHold hold);
     static void Release(EngineContext& context, ControlHold hold);
     static bool Held(ControlHold hold);
-    static bool Free();                       // nothing holds control
+    static bool Free();                        // nothing holds control
     static bool HeldOnlyBy(ControlHold hold);  // that hold and no other
     // Whether a hold that hides the player's on-screen interface is taken: whoever lets go of such
     // a hold shows the interface only when this is false.

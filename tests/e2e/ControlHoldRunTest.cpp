@@ -59,8 +59,8 @@ TEST(ControlHoldRunTest, APauseOrAnAdGivesBackOnlyTheControlItTook) {
         const char* name;
         const char* scene;
         std::string script;
-        bool controlAtEnd;
-        int pauses;                        // the times the pause menu opened
+        bool controlAfter;
+        int pauses;                       // the times the pause menu opened
         std::vector<std::string> hidden;  // objects not shown after the resume
         std::vector<std::string> kept;    // objects still shown after it
         std::vector<std::string> gone;    // objects shown in the scene's data, hidden by then
@@ -68,63 +68,95 @@ TEST(ControlHoldRunTest, APauseOrAnAdGivesBackOnlyTheControlItTook) {
     const std::string touch = "Player/TouchControls", notebook = "Notebook/NotebookButton",
                       tutorial = "Opening/Tutorial/Panel";
     const std::vector<Case> cases{
-        {"bedroom opening", "2",
+        {"bedroom opening",
+         "2",
          R"({"t": 1.0, "key": "escape"}
 {"t": 1.5, "key": "escape"}
 {"t": 2.5, "quit": true}
 )",
-         false, 1, {touch}, {}, {}},
-        {"first-time hint closed by the hint key under its ad", "2",
+         false,
+         1,
+         {touch},
+         {},
+         {}},
+        {"first-time hint closed by the hint key under its ad",
+         "2",
          R"({"when": "StartBedRoomSceneManager.isStartSceneEnd", "t": 2.0, "key": "h"}
 {"when": "StartBedRoomSceneManager.isStartSceneEnd", "t": 10.5, "key": "escape"}
 {"when": "StartBedRoomSceneManager.isStartSceneEnd", "t": 11.0, "quit": true}
 )",
-         true, 0, {"Hints/FirstTimeHint"}, {}, {}},
-        {"bedroom door opened", "2",
+         true,
+         0,
+         {"Hints/FirstTimeHint"},
+         {},
+         {}},
+        {"bedroom door opened",
+         "2",
          kThroughTheBedroomDoor + R"({"when": "BedRoomDoorManager.isDoorOpen", "t": 0.5, "key": "escape"}
 {"when": "BedRoomDoorManager.isDoorOpen", "t": 1.0, "key": "escape"}
 {"when": "BedRoomDoorManager.isDoorOpen", "t": 1.1, "key": "w", "hold": 0.5}
 {"when": "BedRoomDoorManager.isDoorOpen", "t": 1.6, "quit": true}
 )",
-         false, 1, {touch}, {}, {}},
-        {"notebook button during the maze opening", "3",
+         false,
+         1,
+         {touch},
+         {},
+         {}},
+        {"notebook button during the maze opening",
+         "3",
          R"({"t": 3.0, "key": "tab"}
 {"t": 4.0, "quit": true}
 )",
-         false, 0, {"Notebook/BookNote"}, {}, {notebook}},
-        {"maze tutorial", "3",
+         false,
+         0,
+         {"Notebook/BookNote"},
+         {},
+         {notebook}},
+        {"maze tutorial",
+         "3",
          R"({"when": "TutoManager.canShowTuto", "t": 0.5, "key": "escape"}
 {"when": "TutoManager.canShowTuto", "t": 1.0, "key": "escape"}
 {"when": "TutoManager.canShowTuto", "t": 1.5, "quit": true}
 )",
-         false, 1, {tutorial + "/Card/Page2"}, {tutorial + "/Card/Page1"}, {}},
-        {"death screen", "3",
+         false,
+         1,
+         {tutorial + "/Card/Page2"},
+         {tutorial + "/Card/Page1"},
+         {}},
+        {"death screen",
+         "3",
          R"({"t": 1.2, "teleport": [46.25, 0, 38.75], "yaw": 270}
 {"when": "NpcAI.isKilling", "t": 1.5, "key": "escape"}
 {"when": "NpcAI.isKilling", "t": 2.0, "key": "escape"}
 {"when": "NpcAI.isKilling", "t": 12.0, "quit": true}
 )",
-         false, 1, {touch, notebook, tutorial}, {}, {}},
+         false,
+         1,
+         {touch, notebook, tutorial},
+         {},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir("hold-" + std::string(c.scene) + "-" + std::to_string(&c - cases.data()));
-        const auto trace = PlayScript(dir,
-                                      {"--scene", c.scene, "--seconds", "120", "--watch",
-                                       "FirstPersonController.canMove", "--watch", "NpcAI.isKilling",
-                                       "--watch", "TutoManager.canShowTuto"},
-                                      c.script);
+        const auto trace =
+            PlayScript(dir,
+                       {"--scene", c.scene, "--seconds", "120", "--watch", "FirstPersonController.canMove",
+                        "--watch", "NpcAI.isKilling", "--watch", "TutoManager.canShowTuto"},
+                       c.script);
         ASSERT_FALSE(Events(trace, "quit").empty()) << "the script ran to its end";
         EXPECT_EQ(TimesShown(trace, "PauseMenu/Menu"), c.pauses);
         const double t = AfterTheLastResume(trace);
-        EXPECT_EQ(WatchedAt(trace, "FirstPersonController.canMove", t), c.controlAtEnd);
+        EXPECT_EQ(WatchedAt(trace, "FirstPersonController.canMove", t), c.controlAfter);
         const double end = Events(trace, "quit").back()["t"].get<double>();
         for (const std::string& obj : c.hidden) {
             EXPECT_NE(ShownAt(trace, obj, t), std::optional<bool>(true)) << obj;
             EXPECT_NE(ShownAt(trace, obj, end), std::optional<bool>(true)) << obj << " at the end";
         }
-        for (const std::string& obj : c.kept) EXPECT_NE(ShownAt(trace, obj, t), std::optional<bool>(false)) << obj;
-        for (const std::string& obj : c.gone) EXPECT_EQ(ShownAt(trace, obj, t), std::optional<bool>(false)) << obj;
+        for (const std::string& obj : c.kept)
+            EXPECT_NE(ShownAt(trace, obj, t), std::optional<bool>(false)) << obj;
+        for (const std::string& obj : c.gone)
+            EXPECT_EQ(ShownAt(trace, obj, t), std::optional<bool>(false)) << obj;
     }
 }
 

@@ -92,7 +92,8 @@ TEST(InvisibilityRunTest, TheHideButtonShowsARewardedAdAndGrantsInvisibilityOnce
     const double closedAgain = FirstTime(trace, end + 0.1, adOp("closed"));
     EXPECT_NEAR(closedAgain, 37.0, 0.02);
     EXPECT_NEAR(FirstTime(trace, end + 0.1, invisible(true)), closedAgain, 0.02);
-    EXPECT_LT(FirstTime(trace, closedAgain + 0.1, adOp("show")), 0.0) << "a press while invisible starts no ad";
+    EXPECT_LT(FirstTime(trace, closedAgain + 0.1, adOp("show")), 0.0)
+        << "a press while invisible starts no ad";
 }
 
 }  // namespace
