@@ -152,10 +152,10 @@ void AdService::StartLoad(AdUnit& unit) {
     if (unit.state_ == AdUnit::State::Loading || unit.state_ == AdUnit::State::Showing) return;
     Emit(unit.unitId_, "load");
     unit.state_ = AdUnit::State::Loading;
-    std::weak_ptr<AdUnit> weak = unit.weak_from_this();
-    After(Delay(kLoadSeconds), [this, weak] {
-        std::shared_ptr<AdUnit> u = weak.lock();
-        if (!u || u->state_ != AdUnit::State::Loading) return;
+    std::shared_ptr<AdUnit> u = unit.shared_from_this();
+    After(Delay(kLoadSeconds), [this, u] {
+        if (u->state_ != AdUnit::State::Loading) return;
+        const std::weak_ptr<AdUnit> weak = u;
         std::string failure;
         if (!initialised_)
             failure = "the ad service is not initialised";
@@ -187,7 +187,8 @@ void AdService::StartShow(AdUnit& unit) {
     }
     Emit(unit.unitId_, "show");
     unit.state_ = AdUnit::State::Showing;
-    presenting_ = Presenting{weak, unit.unitId_, unit.houseAd_, unit.rewarded_, Now(), false};
+    presenting_ =
+        Presenting{unit.shared_from_this(), unit.unitId_, unit.houseAd_, unit.rewarded_, Now(), false};
     AnnounceScreen(true);
     After(0.0, [this, weak, data = ImpressionData(*presenting_), unitId = unit.unitId_] {
         Raise(weak, &AdEvents::shown);
@@ -218,7 +219,7 @@ void AdService::CloseShowing() {
     presenting_.reset();
     Emit(p.unitId, "closed");
     AnnounceScreen(false);
-    if (std::shared_ptr<AdUnit> unit = p.unit.lock()) unit->state_ = AdUnit::State::Idle;
+    p.unit->state_ = AdUnit::State::Idle;
     Raise(p.unit, &AdEvents::closed);
 }
 

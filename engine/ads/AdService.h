@@ -64,8 +64,9 @@ public:
     virtual void OnAdScreen(bool showing) = 0;
 };
 
-// An ad unit handle. Its owner keeps it alive; once the handle is gone its events go nowhere, while
-// an ad it is showing stays on screen until the player closes it.
+// An ad unit handle. Its owner keeps it alive, and the service too while it shows an ad or loads
+// one: a unit asked to show just before its owner goes still raises shown and closed, and the load
+// its closed handler starts still answers. Once nothing holds the handle its events go nowhere.
 class AdUnit : public std::enable_shared_from_this<AdUnit> {
 public:
     const std::string& UnitId() const { return unitId_; }
@@ -145,7 +146,7 @@ private:
         std::function<void()> fire;
     };
     struct Presenting {
-        std::weak_ptr<AdUnit> unit;
+        std::shared_ptr<AdUnit> unit;
         std::string unitId;
         std::size_t houseAd = 0;
         bool rewarded = false;

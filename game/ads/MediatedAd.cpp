@@ -34,20 +34,32 @@ void MediatedAd::SetupAd() {
     AdService& service = Context().Get<AdService>();
     ad = CreateAd(service);
     AdEvents& on = ad->events;
-    // The handlers live in the ad, which this component owns: they never outlive it.
+    // The handlers live in the ad, which the service keeps while it shows, so they may outlive this
+    // component: they hold it weakly, and the ad weakly too, as it holds them.
+    const std::weak_ptr<MediatedAd*> self = self_;
+    const std::weak_ptr<AdUnit> unit = ad;
+    // The impression subscription lives with the ad's handlers, so an ad on screen after its
+    // scene has gone still logs its impression.
+    const AdSubscription impressions =
+        service.SubscribeImpressions([](const std::string& unitId, const Json* data) {
+            Log::Info("Impression event from ad unit id " + unitId + " " + (data ? data->dump(2) : "null"));
+        });
     on.loaded = [] { Log::Info("Ad loaded"); };
     on.failedToLoad = [](const std::string& message) {
         Log::Info("Failed to load ad");
         Log::Info(message);
     };
-    on.shown = [this] {
-        OnShown();
+    on.shown = [self, impressions] {
+        if (const auto owner = self.lock()) (*owner)->OnShown();
         Log::Info("Ad shown!");
     };
-    on.failedToShow = [](const std::string& message) { Log::Info(message); };
-    on.closed = [this] {
-        ad->Load();
-        OnClosed();
+    on.failedToShow = [self](const std::string& message) {
+        if (const auto owner = self.lock()) (*owner)->OnFailedToShow();
+        Log::Info(message);
+    };
+    on.closed = [self, unit] {
+        if (const auto shown = unit.lock()) shown->Load();
+        if (const auto owner = self.lock()) (*owner)->OnClosed();
         Log::Info("Ad has closed");
     };
     on.clicked = [] { Log::Info("Ad has been clicked"); };
@@ -55,13 +67,12 @@ void MediatedAd::SetupAd() {
         on.userRewarded = [](const std::string& type, const std::string& amount) {
             Log::Info("Received reward: type:" + type + "; amount:" + amount);
         };
-    impressions_ = service.SubscribeImpressions([](const std::string& unitId, const Json* data) {
-        Log::Info("Impression event from ad unit id " + unitId + " " + (data ? data->dump(2) : "null"));
-    });
 }
 
 void MediatedAd::ShowAd() {
-    if (ad && ad->IsLoaded() && !HeldBack()) ad->Show();
+    if (!ad || !ad->IsLoaded() || HeldBack()) return;
+    ad->Show();
+    OnShowAsked();
 }
 
 }  // namespace nc

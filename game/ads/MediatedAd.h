@@ -24,10 +24,13 @@ public:
     void ShowAd();        // shows the ad if, and only if, it is loaded and not held back
 
 protected:
-    explicit MediatedAd(std::string unitId) : adUnitId(std::move(unitId)) {}
+    explicit MediatedAd(std::string unitId)
+        : adUnitId(std::move(unitId)), self_(std::make_shared<MediatedAd*>(this)) {}
     // The rewarded ad's own reactions, besides the shared logging.
     virtual std::shared_ptr<AdUnit> CreateAd(AdService& service) = 0;
+    virtual void OnShowAsked() {}  // the service has taken the request; shown or failed follows
     virtual void OnShown() {}
+    virtual void OnFailedToShow() {}
     virtual void OnClosed() {}
     // True when a loaded ad must not show now; the reason is the subclass's to trace.
     virtual bool HeldBack() { return false; }
@@ -35,7 +38,9 @@ protected:
 private:
     Sequence Initialise();
 
-    AdSubscription impressions_;
+    // The ad's handlers reach this component through it only while the component lives: an ad
+    // asked for just before a scene change shows, closes and loads again over the next scene.
+    std::shared_ptr<MediatedAd*> self_;
 };
 
 }  // namespace nc

@@ -14,8 +14,9 @@ private:
     std::shared_ptr<AdUnit> CreateAd(AdService& service) override {
         return service.CreateInterstitial(adUnitId);
     }
-    // Too soon after a scare the request is dropped: the caller switches scenes at once, and an ad
-    // later on, over the next level, would cut into play rather than wait at a scene change.
+    // With softer scares on, a request too soon after a scare is dropped: the caller switches
+    // scenes at once, and an ad later on, over the next level, would cut into play rather than
+    // wait at a scene change. Otherwise a loaded interstitial always shows.
     bool HeldBack() override;
 };
 

@@ -20,8 +20,17 @@ public:
 
 private:
     std::shared_ptr<AdUnit> CreateAd(AdService& service) override { return service.CreateRewarded(adUnitId); }
+    // The gate shuts as soon as an ad is asked for, not a frame later when it shows, so that a
+    // grant asked for with it waits for it; an ad that fails to show opens it again as it was.
+    void OnShowAsked() override {
+        closedBeforeAsk_ = isRewardAdClose;
+        isRewardAdClose = false;
+    }
     void OnShown() override { isRewardAdClose = false; }
+    void OnFailedToShow() override { isRewardAdClose = closedBeforeAsk_; }
     void OnClosed() override { isRewardAdClose = true; }
+
+    bool closedBeforeAsk_ = false;
 };
 
 }  // namespace nc

@@ -14,7 +14,7 @@
 #include "game/flow/DeadScreenManager.h"
 #include "game/levels/backroom/PlayerInvisibleManager.h"
 #include "game/player/AnimationManager.h"
-#include "game/player/FirstPersonController.h"
+#include "game/player/PlayerControl.h"
 #include "game/player/PlayerRaycast.h"
 
 #include <algorithm>
@@ -170,7 +170,7 @@ void NpcAI::KillPlayer() {
     if (!isChasing || !killZone->kill) return;
     agent->speed = 0.0f;
     npcAnimations->Idle();
-    FirstPersonController::canMove = FirstPersonController::canLook = false;
+    PlayerControl::Hold(Context(), ControlHold::Death);
     playerUI->SetActive(false);
     if (!shotKillSoundOnce) {
         voiceSrc->PlayOneShot(killVoice);

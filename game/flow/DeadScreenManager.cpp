@@ -4,10 +4,10 @@
 #include "engine/core/Context.h"
 #include "engine/core/Log.h"
 #include "engine/core/Register.h"
-#include "engine/input/Input.h"
 #include "engine/render/RenderCodecs.h"
 #include "game/ads/ScareHold.h"
 #include "game/flow/LoadingManager.h"
+#include "game/player/PlayerControl.h"
 
 namespace nc {
 
@@ -20,9 +20,10 @@ void DeadScreenManager::OnStart() {
 }
 
 void DeadScreenManager::ShowDeadScreen() {
+    if (deadScreen->ActiveSelf()) return;  // the creature calls again and again while it holds the player
     deadScreen->SetActive(true);
     MarkScare(*this, "death");
-    if (Input* input = Context().Find<Input>()) input->SetCursorLocked(false);
+    PlayerControl::Hold(Context(), ControlHold::DeathScreen);  // its buttons get the pointer
 }
 
 void DeadScreenManager::ChangeSprite(std::shared_ptr<Texture2D> picture) {

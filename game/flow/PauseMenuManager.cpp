@@ -6,11 +6,9 @@
 #include "engine/audio/AudioModule.h"
 #include "engine/core/Context.h"
 #include "engine/core/Register.h"
-#include "engine/input/Input.h"
 #include "game/creature/NpcAI.h"
 #include "game/creature/RequiredLinks.h"
 #include "game/flow/LoadingManager.h"
-#include "game/player/ControlGate.h"
 #include "game/settings/AudioSettingsManager.h"
 
 namespace nc {
@@ -38,11 +36,22 @@ void PauseMenuManager::ShowPauseMenu() {
     // Once the level is being left, a resume would give control back behind the black panel.
     if (blackPanelLast->ActiveSelf()) return;
     pauseMenu->SetActive(!pauseMenu->ActiveSelf());
-    if (heldForAd_) return;  // already held still; the ad's end sees where the menu is
     if (pauseMenu->ActiveSelf())
-        Pause();
+        Take(ControlHold::Pause);
     else
-        Resume();
+        Let(ControlHold::Pause);
+}
+
+void PauseMenuManager::Take(ControlHold hold) {
+    const bool stilled = Stilled();
+    PlayerControl::Hold(Context(), hold);  // the menu's and the ad's buttons get the pointer
+    if (!stilled) Pause();
+}
+
+void PauseMenuManager::Let(ControlHold hold) {
+    if (!PlayerControl::Held(hold)) return;
+    PlayerControl::Release(Context(), hold);
+    if (!Stilled()) Resume();
 }
 
 void PauseMenuManager::Pause() {
@@ -50,41 +59,22 @@ void PauseMenuManager::Pause() {
         ai->PauseAI();
         aiAnimator->speed = 0.0f;
     }
-    SetPlayerControl(false);
     cmv->noiseProfile = pauseSettings;
     playerUI->SetActive(false);
     SetMusic(AudioMixers::kSilenceDb);
     playerAnimator->speed = 0.0f;
-    // The menu's buttons need the pointer.
-    if (Input* input = Context().Find<Input>()) {
-        cursorWasLocked_ = input->CursorLocked();
-        input->SetCursorLocked(false);
-    }
 }
 
 void PauseMenuManager::Resume() {
-    Restore({.noise = idleSettings});
-}
-
-PauseMenuManager::LevelState PauseMenuManager::Current() const {
-    return {FirstPersonController::canMove, FirstPersonController::canLook,
-            playerUI->ActiveSelf(),         cmv->noiseProfile,
-            ai ? aiAnimator->speed : 1.0f,  playerAnimator->speed,
-            pauseMenu->ActiveSelf()};
-}
-
-void PauseMenuManager::Restore(const LevelState& state) {
     if (ai) {
         ai->RestAI();
-        aiAnimator->speed = state.aiSpeed;
+        aiAnimator->speed = 1.0f;
     }
-    FirstPersonController::canMove = state.canMove;
-    FirstPersonController::canLook = state.canLook;
-    cmv->noiseProfile = state.noise;
+    cmv->noiseProfile = idleSettings;
     SetMusic(audioManager->musicVolumeValue);
-    playerUI->SetActive(state.playerUIShown);
-    playerAnimator->speed = state.playerSpeed;
-    if (Input* input = Context().Find<Input>()) input->SetCursorLocked(cursorWasLocked_);
+    // Over the call, the opening or the death screen the interface stays hidden.
+    playerUI->SetActive(!PlayerControl::InterfaceHidden());
+    playerAnimator->speed = 1.0f;
 }
 
 void PauseMenuManager::OnFocus(bool focused) {
@@ -95,22 +85,10 @@ void PauseMenuManager::OnFocus(bool focused) {
 
 void PauseMenuManager::OnAdScreen(bool showing) {
     if (!Enabled()) return;
-    if (showing) {
-        // A level being left is not held: its scene is about to end, and a resume after the ad
-        // would hand control back behind the black panel.
-        if (heldForAd_ || blackPanelLast->ActiveSelf()) return;
-        heldForAd_ = Current();
-        if (!heldForAd_->underMenu) Pause();
-        return;
-    }
-    if (!heldForAd_) return;
-    const LevelState before = *heldForAd_;
-    heldForAd_.reset();
-    if (pauseMenu->ActiveSelf()) return;  // the menu keeps the level paused; its resume undoes it
-    if (before.underMenu)
-        Resume();  // the menu was closed under the ad, which holds only as long as it shows
-    else
-        Restore(before);
+    if (!showing) return Let(ControlHold::Ad);
+    // A level being left is not held: its scene is about to end, and a resume after the ad would
+    // start the level again behind the black panel.
+    if (!blackPanelLast->ActiveSelf()) Take(ControlHold::Ad);
 }
 
 void PauseMenuManager::SetMusic(float db) {

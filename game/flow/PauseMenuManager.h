@@ -1,7 +1,9 @@
 // The levels' pause menu: one operation toggles it, halting the creature, the player's control and
 // animations, the camera's noise, the on-screen controls and the music, and undoing each on resume;
 // another leaves for the main menu behind a black panel. Losing focus pauses through the menu and
-// mutes; an ad holds the level still without the menu.
+// mutes; an ad holds the level still without the menu. The menu and the ad are two holds on the
+// player's control: the level goes on once neither holds it, and control comes back only if no one
+// else (a cutscene, the call, the death screen) still holds it.
 #pragma once
 
 #include "engine/ads/AdService.h"
@@ -12,8 +14,9 @@
 #include "engine/audio/MixerLayout.h"
 #include "engine/core/Object.h"
 
+#include "game/player/PlayerControl.h"
+
 #include <memory>
-#include <optional>
 
 namespace nc {
 
@@ -41,33 +44,23 @@ public:
     // A loss of focus mutes the whole output and pauses through the menu unless already paused;
     // focus back leaves the menu open (the audio module unmutes).
     void OnFocus(bool focused) override;
-    // Under an ad the level holds still as if paused, without the menu, and goes on as it was.
+    // Under an ad the level holds still as if paused, without the menu.
     void OnAdScreen(bool showing) override;
     // Toggles the menu and pauses or resumes the level; nothing once the level is being left.
     void ShowPauseMenu();
     void MainMenu();
 
 private:
-    // What a pause changes and a resume gives back.
-    struct LevelState {
-        bool canMove = true;
-        bool canLook = true;
-        bool playerUIShown = true;
-        std::shared_ptr<NoiseProfile> noise;
-        float aiSpeed = 1.0f;
-        float playerSpeed = 1.0f;
-        bool underMenu = false;  // taken while the menu was open
-    };
-
+    // The menu's and the ad's holds: the level stills with the first and goes on after the last.
+    void Take(ControlHold hold);
+    void Let(ControlHold hold);
+    static bool Stilled() {
+        return PlayerControl::Held(ControlHold::Pause) || PlayerControl::Held(ControlHold::Ad);
+    }
     void Pause();
     void Resume();
-    LevelState Current() const;
-    void Restore(const LevelState& state);
     void SetMusic(float db);
     Sequence LaodMainMenu();
-
-    bool cursorWasLocked_ = true;          // restored on resume, so a page that had freed it keeps it free
-    std::optional<LevelState> heldForAd_;  // the level as the ad on screen found it
 };
 
 }  // namespace nc

@@ -6,6 +6,7 @@
 #include "engine/physics/PhysicsCodecs.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/creature/NpcAI.h"
+#include "game/player/PlayerControl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +27,11 @@ float LengthSquared(Vec2 v) {
 }
 
 }  // namespace
+
+// Before any component of the level starts and takes its own holds.
+void FirstPersonController::OnCreate() {
+    PlayerControl::ReleaseAll();
+}
 
 void FirstPersonController::OnStart() {
     _controller = GetComponent<CharacterMover>();

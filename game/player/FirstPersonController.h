@@ -59,10 +59,11 @@ public:
     NC_FIELD(bool, shakeOnce) = false;
     NC_FIELD(GameSettingsManager*, settingsManager) = nullptr;
 
-    // The process-wide control gate: every writer sets both or clears both.
+    // The process-wide control gate, free exactly while nothing holds it (PlayerControl).
     static bool canMove;
     static bool canLook;
 
+    void OnCreate() override;
     void OnStart() override;
     void Tick() override;
     void LateTick() override;

@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Register.h"
 #include "game/ads/RewardAd.h"
-#include "game/player/ControlGate.h"
+#include "game/player/PlayerControl.h"
 #include "game/player/PlayerRaycast.h"
 
 namespace nc {
@@ -19,7 +19,7 @@ void HintManager::ShowObjective() {
         if (isFirstTime && uiShowHint) {
             uiShowHint->SetActive(false);
             isFirstTime = false;
-            SetPlayerControl(true);
+            PlayerControl::Release(Context(), ControlHold::FirstHint);
         }
         ShowBedRoomHint();
     } else if (scene == kBackroomScene) {

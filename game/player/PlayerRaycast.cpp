@@ -17,7 +17,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "game/levels/bedroom/BedRoomDoorManager.h"
 #include "game/levels/bedroom/SmartPhoneManager.h"
-#include "game/player/FirstPersonController.h"
+#include "game/player/PlayerControl.h"
 #include "game/player/InteractCursorManager.h"
 #include "game/player/PlayerInputs.h"
 
@@ -83,8 +83,7 @@ void PlayerRaycast::Act() {
 }
 
 void PlayerRaycast::FreezeControl() {
-    FirstPersonController::canMove = false;
-    FirstPersonController::canLook = false;
+    PlayerControl::Hold(Context(), ControlHold::Door);
 }
 
 void PlayerRaycast::FirstSight() {

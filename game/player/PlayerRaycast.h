@@ -84,7 +84,7 @@ private:
     void AimAtBedroomDoor();
     void AimAtKey(const std::string& tag);
     void AimAtExitDoor();
-    static void FreezeControl();
+    void FreezeControl();  // a door out of the level: for good
     void MarkMissionDone(ui::Image& line, SceneObject& locker, SceneObject& unlocked);
     Sequence HideObjectiveDone();
     Sequence LoadEndLevel();

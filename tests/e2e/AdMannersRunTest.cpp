@@ -1,5 +1,6 @@
-// Ads that respect the game, through the built game, headless: the bedroom's interstitial is
-// dropped when the door is opened right after the scare and shown when it is opened later; a
+// Ads that respect the game, through the built game, headless: with softer scares on, the bedroom's
+// interstitial is dropped when the door is opened right after the scare and shown when it is opened
+// later, and without them it is shown either way; a
 // rewarded ad taken in the middle of a chase holds the creature still and mutes the game, and the
 // invisibility it pays for follows its close; with no network every scene change still happens.
 #include "GameRun.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,16 +29,22 @@ std::vector<int> Scenes(const std::vector<nlohmann::json>& trace) {
     return scenes;
 }
 
-TEST(AdMannersRunTest, TheBedroomsInterstitialKeepsTenSecondsClearOfTheScare) {
+TEST(AdMannersRunTest, WithSofterScaresTheBedroomsInterstitialKeepsTenSecondsClearOfTheScare) {
     // The door is usable from the moment the lights go (7 s after the call); its interstitial is
     // asked for 5 s after it opens. The jump scare follows the lights by 0.5 s.
     struct Case {
         double doorAfterCall;
+        bool scareComfort;
         const char* op;
     };
-    for (const Case& c : {Case{7.3, "dropped"}, Case{12.7, "show"}}) {
-        SCOPED_TRACE(c.doorAfterCall);
-        TempDir dir("ad-scare-" + std::to_string(static_cast<int>(c.doorAfterCall * 10)));
+    for (const Case& c : {Case{7.3, true, "dropped"}, Case{12.7, true, "show"}, Case{7.3, false, "show"}}) {
+        SCOPED_TRACE(std::to_string(c.doorAfterCall) + (c.scareComfort ? " softer scares" : " plain"));
+        TempDir dir("ad-scare-" + std::to_string(static_cast<int>(c.doorAfterCall * 10)) +
+                    (c.scareComfort ? "-soft" : ""));
+        if (c.scareComfort) {
+            std::filesystem::create_directories(dir / "prefs");
+            dir.Write("prefs/prefs.json", R"({"ints": {"scarecomfort": 1}, "floats": {}})");
+        }
         const auto trace = PlayScript(
             dir, {"--scene", "2", "--seconds", "90", "--ads", "fill"},
             R"({"when": "StartBedRoomSceneManager.isStartSceneEnd", "t": 2.0, "click": "Hints/FirstTimeHint/Panel/Close"}

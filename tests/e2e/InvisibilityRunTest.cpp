@@ -39,7 +39,9 @@ TEST(InvisibilityRunTest, TheHideButtonShowsARewardedAdAndGrantsInvisibilityOnce
 {"t": 21.5, "key": "escape"}
 {"t": 22.0, "key": "w", "hold": 1.0}
 {"t": 28.5, "key": "q"}
-{"t": 32.0, "quit": true}
+{"t": 37.0, "key": "escape"}
+{"t": 38.0, "key": "q"}
+{"t": 39.0, "quit": true}
 )";
     const auto trace =
         PlayScript(dir, {"--scene", "3", "--watch", "PlayerInvisibleManager.isPlayerInvisible"}, script);
@@ -81,11 +83,17 @@ TEST(InvisibilityRunTest, TheHideButtonShowsARewardedAdAndGrantsInvisibilityOnce
     });
     EXPECT_GE(carpetSteps, 2) << "a second's walk on the carpet";
 
-    // Q does what the button does; an ad has closed in this level, so the grant passes at once.
-    EXPECT_NEAR(FirstTime(trace, end + 0.1, invisible(true)), 28.5, 0.02);
-    EXPECT_NEAR(FirstTime(trace, end + 0.1,
-                          [](const nlohmann::json& e) { return e["ev"] == "ad" && e["op"] == "show"; }),
-                28.5, 0.02);
+    // Q does what the button does: the second grant waits for the ad it asked for, though one has
+    // closed in this level already.
+    auto adOp = [](const char* op) {
+        return [=](const nlohmann::json& e) { return e["ev"] == "ad" && e["op"] == op; };
+    };
+    EXPECT_NEAR(FirstTime(trace, end + 0.1, adOp("show")), 28.5, 0.02);
+    const double closedAgain = FirstTime(trace, end + 0.1, adOp("closed"));
+    EXPECT_NEAR(closedAgain, 37.0, 0.02);
+    EXPECT_NEAR(FirstTime(trace, end + 0.1, invisible(true)), closedAgain, 0.02);
+    EXPECT_LT(FirstTime(trace, closedAgain + 0.1, adOp("show")), 0.0)
+        << "a press while invisible starts no ad";
 }
 
 }  // namespace

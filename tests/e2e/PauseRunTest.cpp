@@ -56,12 +56,13 @@ TEST(PauseRunTest, TheBedroomPausesByEscapeAndByTheOnScreenButtonAndResumesByEsc
     TempDir dir("pause-bedroom");
     const PlayedRun run =
         Play(dir, "2",
-             R"({"when": "StartBedRoomSceneManager.isStartSceneEnd", "t": 0.5, "key": "escape"}
-{"when": "StartBedRoomSceneManager.isStartSceneEnd", "t": 2.0, "key": "escape"}
-{"when": "StartBedRoomSceneManager.isStartSceneEnd", "t": 2.5, "touch": [0.5, 0.5]}
-{"when": "StartBedRoomSceneManager.isStartSceneEnd", "t": 3.0, "click": "Player/TouchControls/Pause"}
+             R"({"when": "StartBedRoomSceneManager.isStartSceneEnd", "t": 2.0, "click": "op:StartBedRoomSceneManager.HideUIObjectiveHint"}
+{"when": "StartBedRoomSceneManager.isStartSceneEnd", "t": 2.5, "key": "escape"}
 {"when": "StartBedRoomSceneManager.isStartSceneEnd", "t": 4.0, "key": "escape"}
-{"when": "StartBedRoomSceneManager.isStartSceneEnd", "t": 5.0, "quit": true}
+{"when": "StartBedRoomSceneManager.isStartSceneEnd", "t": 4.5, "touch": [0.5, 0.5]}
+{"when": "StartBedRoomSceneManager.isStartSceneEnd", "t": 5.0, "click": "Player/TouchControls/Pause"}
+{"when": "StartBedRoomSceneManager.isStartSceneEnd", "t": 6.0, "key": "escape"}
+{"when": "StartBedRoomSceneManager.isStartSceneEnd", "t": 7.0, "quit": true}
 )",
              {"FirstPersonController.canMove"});
     const std::vector<double> paused = run.Toggles(true), resumed = run.Toggles(false);

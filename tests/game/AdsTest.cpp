@@ -166,8 +166,20 @@ TEST_F(AdsTest, RewardedGateOpensOnlyOnceAnAdHasClosedAndShutsWhileTheNextShows)
     Run(1.0);
     EXPECT_TRUE(rewarded->isRewardAdClose) << "stays open for further grants";
     rewarded->ShowAd();
+    EXPECT_FALSE(rewarded->isRewardAdClose) << "shut from the request, before the ad's first frame";
     Run(0.1);
     EXPECT_FALSE(rewarded->isRewardAdClose) << "shut again while the next one shows";
+    Run(AdService::kRewardedCountdown);
+    Press(Key::Enter);
+    ASSERT_TRUE(rewarded->isRewardAdClose);
+
+    // A request the service cannot show leaves the gate as it was.
+    Run(AdService::kLoadSeconds + 0.1);
+    interstitial->ShowAd();
+    rewarded->ShowAd();
+    Run(0.1);
+    EXPECT_TRUE(Logged("another ad is on screen"));
+    EXPECT_TRUE(rewarded->isRewardAdClose);
 }
 
 TEST_F(AdsTest, AnAdOutlivesTheSceneThatShowedItAndTheInstanceIsCleared) {
@@ -179,9 +191,20 @@ TEST_F(AdsTest, AnAdOutlivesTheSceneThatShowedItAndTheInstanceIsCleared) {
     EXPECT_EQ(RewardAd::instance, rewarded) << "the new scene's own";
     Run(AdService::kInterstitialCountdown + 0.1);
     ASSERT_TRUE(ads->Showing());
+    // Its component has gone with its scene, and the ad still says what happens to it.
+    EXPECT_EQ(Count("Ad shown!"), 1);
+    EXPECT_TRUE(Logged("Impression event from ad unit id Interstitial_Android {"));
     Press(Key::Escape);
     EXPECT_FALSE(ads->Showing());
-    EXPECT_EQ(Count("Ad has closed"), 0) << "its component has gone: nobody hears the event";
+    EXPECT_EQ(Count("Ad has closed"), 1);
+    Run(AdService::kLoadSeconds + 0.1);
+    const std::vector<std::string> ops = AdOps();
+    EXPECT_EQ(std::vector<std::string>(ops.end() - 3, ops.end()),
+              (std::vector<std::string>{"Interstitial_Android closed", "Interstitial_Android load",
+                                        "Interstitial_Android loaded"}))
+        << "the next one is loaded at once";
+    EXPECT_EQ(Count("Ad loaded"), 5) << "two in each scene, and the reload";
+    EXPECT_FALSE(rewarded->isRewardAdClose) << "the new scene's rewarded ad heard nothing of it";
     engine->SetScene(std::make_unique<Scene>(engine->Context(), "empty", 1));
     EXPECT_EQ(RewardAd::instance, nullptr);
 }

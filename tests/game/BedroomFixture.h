@@ -10,6 +10,7 @@
 #include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
 #include "game/player/FirstPersonController.h"
+#include "game/player/PlayerControl.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -33,10 +34,10 @@ protected:
         engine.Context().Provide<Input>(&input);  // the loading scene waits on it
         engine.Context().Provide<Prefs>(&prefs);  // and applies the stored language
         engine.Context().trace.OpenStream(&trace);
-        FirstPersonController::canMove = FirstPersonController::canLook = true;
+        PlayerControl::ReleaseAll();
     }
     void TearDown() override {
-        FirstPersonController::canMove = FirstPersonController::canLook = true;
+        PlayerControl::ReleaseAll();
         Log::SetStderrEnabled(true);
     }
     void Load(const char* text, int buildIndex) {

@@ -17,6 +17,7 @@
 #include "game/settings/ComfortSettingsManager.h"
 #include "game/player/HintManager.h"
 #include "game/player/PlayerRaycast.h"
+#include "game/player/PlayerControl.h"
 #include "tests/game/BedroomFixture.h"
 
 #include <cmath>
@@ -98,6 +99,7 @@ protected:
     void LoadRoom(float cutsceneSeconds = 20.0f) {
         std::string error;
         ASSERT_TRUE(engine.LoadCatalogue(error)) << error;
+        PlayerControl::ReleaseAll();  // as the level's player does; this room has none
         Load(kRoom, 2);
         opening = Get<StartBedRoomSceneManager>("Bedroom");
         auto cutscene = std::make_shared<CutsceneAsset>(*opening->startBedCutscene);
@@ -109,8 +111,10 @@ protected:
         ambience = Get<AmbiantSoundsManager>("Ambience");
     }
     // Plays the opening and waits for the ring; returns the time of the answer.
+    // Closes the first-time hint, as a player must before walking to the phone.
     double Answer() {
         while (!phone->canInteractWithPhone) Frame();
+        if (Shown("Hints/First")) opening->HideUIObjectiveHint();
         phone->CallOn();
         return Now();
     }
@@ -179,7 +183,7 @@ TEST_F(BedroomTest, ClosingTheFirstTimeHintGivesControlBackAndLaterHintPressesLe
     EXPECT_TRUE(input.CursorLocked()) << "the view has the mouse again";
     HintManager* hint = Get<HintManager>("Hints");
     EXPECT_FALSE(hint->isFirstTime);
-    FirstPersonController::canMove = FirstPersonController::canLook = false;  // as the call would
+    PlayerControl::Hold(engine.Context(), ControlHold::Call);
     hint->ShowObjective();
     EXPECT_TRUE(Frozen()) << "the hint button does not touch control once the first-time hint is gone";
 }
@@ -238,7 +242,7 @@ TEST_F(BedroomTest, ThePhoneAnswersOnlyWhileItRings) {
     RunTo(7.5);
     phone->CallOn();
     EXPECT_FALSE(phone->callon) << "the opening ended at 1 s: the phone is still counting to 8 s";
-    FirstPersonController::canMove = FirstPersonController::canLook = true;
+    PlayerControl::ReleaseAll();
     StartBedRoomSceneManager::isStartSceneEnd = false;
     LoadRoom(50.0f);
     RunTo(40.0);

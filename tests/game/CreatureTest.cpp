@@ -17,6 +17,7 @@
 #include "game/player/FirstPersonController.h"
 #include "game/player/PlayerInputs.h"
 #include "game/player/PlayerRaycast.h"
+#include "game/player/PlayerControl.h"
 
 #include "tests/VecExpect.h"
 
@@ -100,12 +101,12 @@ protected:
     }
     void TearDown() override {
         engine.Shutdown();
-        FirstPersonController::canMove = FirstPersonController::canLook = true;
+        PlayerControl::ReleaseAll();
     }
 
     // A fresh level: the creature starts anew, as after the death screen's restart.
     void Load(const std::string& level) {
-        FirstPersonController::canMove = FirstPersonController::canLook = true;
+        PlayerControl::ReleaseAll();
         std::string error;
         ASSERT_TRUE(SetSceneFromText(engine, level, error)) << error;
         scene = engine.ActiveScene();
@@ -115,7 +116,7 @@ protected:
         fpc = player->GetComponent<FirstPersonController>();
         Frames(20);  // settle the player onto the floor, far from the creature
         // From here the player stands where the tests put it.
-        FirstPersonController::canMove = FirstPersonController::canLook = false;
+        PlayerControl::Hold(engine.Context(), ControlHold::Cutscene);
         trace.str("");
     }
 
@@ -466,7 +467,7 @@ TEST_F(CreatureTest, ShakesReachThePlayerOnlyWhileTheCreatureIsClose) {
 }
 
 TEST_F(CreatureTest, TheGaitPicksTheCameraNoiseOnlyWhileTheCreatureDoesNotShake) {
-    FirstPersonController::canMove = FirstPersonController::canLook = true;
+    PlayerControl::ReleaseAll();
     ai->seeDistance = 0.0f;  // closeness without a chase
     FollowCamera* camera = fpc->cmv;
     auto* input = player->GetComponent<PlayerInputs>();

@@ -5,7 +5,10 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/Image.h"
 #include "game/flow/DeadScreenManager.h"
+#include "engine/input/Input.h"
 #include "game/flow/LoadingManager.h"
+#include "game/player/FirstPersonController.h"
+#include "game/player/PlayerControl.h"
 
 #include "GameFixtures.h"
 
@@ -47,12 +50,17 @@ protected:
         ASSERT_TRUE(engine.LoadCatalogue(error)) << error;
         engine.SetDeterministicLoads(true);
         engine.Context().trace.OpenStream(&trace);
+        engine.Context().Provide<Input>(&input);
+        PlayerControl::ReleaseAll();
         Log::SetStderrEnabled(false);
         ASSERT_TRUE(engine.LoadSceneNow(3, error)) << error;
         Frame();
         death = engine.ActiveScene()->ComponentsOf<DeadScreenManager>().front();
     }
-    void TearDown() override { Log::SetStderrEnabled(true); }
+    void TearDown() override {
+        PlayerControl::ReleaseAll();
+        Log::SetStderrEnabled(true);
+    }
     void Frame() { engine.Frame(1.0 / 60.0); }
     void Seconds(double s) { RunSeconds(engine, s); }
     SceneObject* Find(const char* path) { return engine.ActiveScene()->Find(path); }
@@ -65,6 +73,8 @@ protected:
     }
 
     Engine engine{DeathGame()};
+    Time clock;
+    Input input{clock};
     std::ostringstream trace;
     DeadScreenManager* death = nullptr;
 };
@@ -72,6 +82,10 @@ protected:
 TEST_F(DeathScreenTest, HiddenAtTheStartAndShownForGoodByTheCatch) {
     EXPECT_FALSE(Find("Screen")->ActiveSelf());
     EXPECT_FALSE(Find("Black")->ActiveSelf());
+    death->ShowDeadScreen();
+    EXPECT_FALSE(input.CursorLocked()) << "its buttons get the pointer";
+    const std::string once = trace.str();
+    input.SetCursorLocked(true);  // whatever takes it meanwhile, a call again does not free it
     for (int tick = 0; tick < 30; ++tick) {
         death->ShowDeadScreen();
         Frame();
@@ -79,6 +93,9 @@ TEST_F(DeathScreenTest, HiddenAtTheStartAndShownForGoodByTheCatch) {
     EXPECT_TRUE(Find("Screen")->ActiveSelf());
     EXPECT_FALSE(Find("Black")->ActiveSelf()) << "showing it leaves the way out alone";
     EXPECT_EQ(engine.ActiveSceneIndex(), 3);
+    EXPECT_EQ(trace.str(), once) << "showing it again changes nothing: no second scare";
+    EXPECT_TRUE(input.CursorLocked());
+    EXPECT_FALSE(FirstPersonController::canMove);
 }
 
 TEST_F(DeathScreenTest, PictureSwapsChangeOnlyTheChosenButton) {

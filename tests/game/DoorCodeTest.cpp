@@ -13,7 +13,7 @@
 #include "game/ads/RewardAd.h"
 #include "game/flow/LoadingManager.h"
 #include "game/levels/backroom/BookNoteManager.h"
-#include "game/player/ControlGate.h"
+#include "game/player/PlayerControl.h"
 #include "game/levels/backroom/KeyCodeAreaManager.h"
 #include "game/levels/backroom/keypadManager.h"
 #include "game/player/PlayerRaycast.h"
@@ -113,7 +113,7 @@ protected:
     }
     void TearDown() override {
         Log::SetStderrEnabled(true);
-        SetPlayerControl(true);
+        PlayerControl::ReleaseAll();
     }
     void Load() {
         std::string error;
@@ -353,12 +353,12 @@ TEST_F(DoorCodeTest, TheNotebookFadesInAndOutAndWritesForItsTime) {
     EXPECT_FALSE(Shown("Book/Panel"));
 
     // Frozen (paused, the opening, caught): the key neither opens nor closes it.
-    SetPlayerControl(false);
+    PlayerControl::Hold(engine.Context(), ControlHold::Pause);
     book->ToggleBookNote(badge);
     EXPECT_FALSE(Shown("Book/Panel"));
-    SetPlayerControl(true);
+    PlayerControl::Release(engine.Context(), ControlHold::Pause);
     book->ToggleBookNote(badge);
-    SetPlayerControl(false);
+    PlayerControl::Hold(engine.Context(), ControlHold::Pause);
     book->ToggleBookNote(badge);
     Seconds(0.85);
     EXPECT_TRUE(Shown("Book/Panel"));

@@ -5,6 +5,7 @@
 #include "engine/prefs/Prefs.h"
 #include "game/player/CharacterFootSteps.h"
 #include "game/player/FirstPersonController.h"
+#include "game/player/PlayerControl.h"
 
 #include "tests/VecExpect.h"
 
@@ -32,7 +33,7 @@ const char* kLevel = R"({"name": "floor", "objects": [
 class FirstPersonControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FirstPersonController::canMove = FirstPersonController::canLook = true;
+        PlayerControl::ReleaseAll();
         fs::remove_all(folder);
         prefs = std::make_unique<Prefs>(folder);
         engine.Context().Provide<Prefs>(prefs.get());
@@ -46,7 +47,7 @@ protected:
         input = player->GetComponent<PlayerInputs>();
         Run(0.5);  // settle onto the floor
     }
-    void TearDown() override { FirstPersonController::canMove = FirstPersonController::canLook = true; }
+    void TearDown() override { PlayerControl::ReleaseAll(); }
     void Run(double seconds, double dt = 1.0 / 60.0) {
         for (int i = 0; i < static_cast<int>(seconds / dt + 0.5); ++i) engine.Frame(dt);
     }

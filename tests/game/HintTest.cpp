@@ -4,6 +4,7 @@
 #include "game/ads/RewardAd.h"
 #include "game/player/HintManager.h"
 #include "game/player/PlayerRaycast.h"
+#include "game/player/PlayerControl.h"
 #include "tests/game/BedroomFixture.h"
 
 namespace nc::test {
@@ -44,7 +45,7 @@ protected:
 
 TEST_F(HintTest, APressBeforeAnyRewardedAdClosedWaitsAndEveryWaitingPressSoundsAtTheClose) {
     LoadLevel(kBedroom);
-    FirstPersonController::canMove = FirstPersonController::canLook = false;  // the first-time hint's freeze
+    PlayerControl::Hold(engine.Context(), ControlHold::FirstHint);
     hint->ShowObjective();
     EXPECT_FALSE(Shown("Hints/First"));
     EXPECT_TRUE(Control()) << "the first press gives control back at once";

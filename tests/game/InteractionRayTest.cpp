@@ -13,6 +13,7 @@
 #include "game/player/FirstPersonController.h"
 #include "game/player/PlayerInputs.h"
 #include "game/player/PlayerRaycast.h"
+#include "game/player/PlayerControl.h"
 
 #include "GameFixtures.h"
 
@@ -86,7 +87,7 @@ protected:
         Log::SetStderrEnabled(false);
         std::string error;
         ASSERT_TRUE(SetSceneFromText(engine, kRoom, error)) << error;
-        FirstPersonController::canMove = FirstPersonController::canLook = true;
+        PlayerControl::ReleaseAll();
         ray = Find("Player/View")->GetComponent<PlayerRaycast>();
         keypad = Find("Keypad")->GetComponent<keypadManager>();
         Aim(nullptr);
@@ -94,7 +95,7 @@ protected:
     void TearDown() override {
         engine.Shutdown();
         Log::SetStderrEnabled(true);
-        FirstPersonController::canMove = FirstPersonController::canLook = true;
+        PlayerControl::ReleaseAll();
     }
     SceneObject* Find(const std::string& path) { return engine.ActiveScene()->Find(path); }
     // Shows one target (none: an empty view) and lets the physics see it.

@@ -8,6 +8,7 @@
 #include "game/levels/backroom/StartBackroomScene.h"
 #include "game/levels/backroom/TutoManager.h"
 #include "game/player/FirstPersonController.h"
+#include "game/player/PlayerControl.h"
 
 #include "GameFixtures.h"
 
@@ -49,13 +50,13 @@ protected:
         Log::SetStderrEnabled(false);
         std::string error;
         ASSERT_TRUE(SetSceneFromText(engine, kOpening, error)) << error;
-        FirstPersonController::canMove = FirstPersonController::canLook = true;
+        PlayerControl::ReleaseAll();
         tutorial = engine.ActiveScene()->ComponentsOf<TutoManager>().front();
     }
     void TearDown() override {
         engine.Shutdown();
         Log::SetStderrEnabled(true);
-        FirstPersonController::canMove = FirstPersonController::canLook = true;
+        PlayerControl::ReleaseAll();
     }
     void Frame(bool press = false) { FrameWithSpace(engine, input, press); }
     void Seconds(double s) {
@@ -117,15 +118,22 @@ TEST_F(MazeOpeningTest, ControlIsHeldThroughTheFallGivenBackAndHeldAgainByTheTut
 }
 
 TEST_F(MazeOpeningTest, ThreePressesTurnThePagesWithASoundEachAndCloseIt) {
+    Seconds(9.1);                  // the opening's end
     tutorial->canShowTuto = true;  // as the opening leaves it
     Frame(true);                   // a press in the tutorial's very first frame
     EXPECT_TRUE(Find("Tutorial/Page2")->ActiveSelf());
     EXPECT_FALSE(Find("Tutorial/Page1")->ActiveSelf());
     EXPECT_TRUE(Find("Tutorial/Icon")->ActiveSelf());
     Frame();
-    FirstPersonController::canMove = FirstPersonController::canLook = true;  // someone restores it...
+    // A menu over it: neither its presses nor its close turn a page, nor give control back.
+    PlayerControl::Hold(engine.Context(), ControlHold::Pause);
+    Frame(true);
     Frame();
-    EXPECT_FALSE(Control()) << "...and the open tutorial takes it again";
+    PlayerControl::Release(engine.Context(), ControlHold::Pause);
+    Frame(true);
+    EXPECT_TRUE(Find("Tutorial/Page2")->ActiveSelf());
+    EXPECT_FALSE(Control()) << "the open tutorial still holds it";
+    Frame();
     Frame(true);
     Frame();
     EXPECT_TRUE(Find("Tutorial/Page3")->ActiveSelf());

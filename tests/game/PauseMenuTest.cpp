@@ -19,7 +19,8 @@
 #include "engine/ui/Slider.h"
 #include "game/flow/LoadingManager.h"
 #include "game/flow/PauseMenuManager.h"
-#include "game/player/ControlGate.h"
+#include "game/player/FirstPersonController.h"
+#include "game/player/PlayerControl.h"
 #include "game/settings/AudioSettingsManager.h"
 
 #include "GameFixtures.h"
@@ -50,7 +51,7 @@ constexpr int kLevelScene = 2;
 class PauseMenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetPlayerControl(true);
+        PlayerControl::ReleaseAll();
         fs::remove_all(folder);
         prefs = std::make_unique<Prefs>(folder);
         engine.Context().Provide<Prefs>(prefs.get());
@@ -67,7 +68,7 @@ protected:
     }
     void TearDown() override {
         engine.Shutdown();
-        SetPlayerControl(true);
+        PlayerControl::ReleaseAll();
         prefs.reset();
         fs::remove_all(folder);
     }
@@ -166,7 +167,7 @@ TEST_F(PauseMenuTest, APauseStillsThePlayerSideAndAResumeGivesEachBack) {
 
 TEST_F(PauseMenuTest, AResumeRestoresControlAndTheIdleNoiseWhateverTheyWere) {
     pause->cmv->noiseProfile = nullptr;  // whatever the controller or a shake had left
-    SetPlayerControl(false);
+    FirstPersonController::canMove = FirstPersonController::canLook = false;  // a gate nobody holds
     input.SetCursorLocked(false);  // a page such as the notebook had freed it
     pause->ShowPauseMenu();
     pause->ShowPauseMenu();
@@ -296,7 +297,7 @@ protected:
 
 TEST_F(PauseUnderAdTest, TheLevelHoldsStillWithoutTheMenuAndGoesOnExactlyAsItWas) {
     // As during the phone call: control frozen and the on-screen controls away.
-    SetPlayerControl(false);
+    PlayerControl::Hold(engine.Context(), ControlHold::Call);
     Find("Player/TouchControls")->SetActive(false);
     const std::shared_ptr<NoiseProfile> noise = pause->cmv->noiseProfile;
     const float music = Music();

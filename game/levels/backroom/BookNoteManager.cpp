@@ -8,12 +8,19 @@
 #include "game/ads/RewardAd.h"
 #include "game/levels/backroom/keypadManager.h"
 #include "game/player/FirstPersonController.h"
+#include "game/player/PlayerControl.h"
 
 namespace nc {
 
 NC_COMPONENT(BookNoteManager, NC_OP(ShowBookNote), NC_OP(HideBookNote), NC_OP(ToggleBookNote),
              NC_OP(SetLocker), NC_OP(UnlockItem), NC_OP(ShowNotificationBook), NC_OP(HideNotification),
              NC_OP(SetCodeIndex), NC_OP(SetKeyCode))
+
+// The button goes with the rest of the player's interface: it has no place over the opening, the
+// pause menu, an ad or the death screen.
+void BookNoteManager::Tick() {
+    if (notebookButton) notebookButton->SetActive(!PlayerControl::InterfaceHidden());
+}
 
 void BookNoteManager::ShowBookNote() {
     bookNoteUI->SetActive(true);

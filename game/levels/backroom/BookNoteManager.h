@@ -27,15 +27,19 @@ public:
     NC_FIELD(keypadManager*, keypad) = nullptr;
     NC_FIELD(int, keycodeIndex) = 0;  // 0 first digit, 1 second, 2 third, anything else the fourth
     NC_FIELD(SceneObject*, locker) = nullptr;
+    NC_FIELD(SceneObject*, notebookButton) = nullptr;  // shown with the player's interface
 
     static constexpr float kFadeSeconds = 0.7f;
     static constexpr float kHideSeconds = 0.8f;
     static constexpr float kWritingSeconds = 2.1f;
 
+    void Tick() override;
+
     // The panel frees the cursor for its buttons while it is shown.
     void ShowBookNote();
     void HideBookNote();
-    // The notebook key: opens the panel (clearing the badge), or closes it.
+    // The notebook key and button: open the panel (clearing the badge), or close it, only while
+    // the player has control.
     void ToggleBookNote(SceneObject* notification);
     void SetLocker(SceneObject* cover) { locker = cover; }
     void UnlockItem(SceneObject* item) { StartSequence(Show(item)); }

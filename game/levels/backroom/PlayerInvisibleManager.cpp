@@ -48,7 +48,12 @@ void PlayerInvisibleManager::Tick() {
     if (!isPlayerInvisible && technicolor->Enabled()) FadeOut(dt);
 }
 
+// The ability asks for its own ad, so that a press while invisible, or while a grant waits, starts
+// none: the grant waits for the ad it asked for.
 void PlayerInvisibleManager::InvisiblePlayer() {
+    if (isPlayerInvisible || grantWaiting_) return;
+    grantWaiting_ = true;
+    if (RewardAd::instance) RewardAd::instance->ShowAd();
     StartSequence(MakePlayerInvisible());
 }
 
@@ -126,7 +131,8 @@ float PlayerInvisibleManager::AbilityTime() {
 
 Sequence PlayerInvisibleManager::MakePlayerInvisible() {
     co_await WaitUntil([] { return RewardAd::instance && RewardAd::instance->isRewardAdClose; });
-    if (!isPlayerInvisible) isPlayerInvisible = true;
+    grantWaiting_ = false;
+    isPlayerInvisible = true;
 }
 
 Sequence PlayerInvisibleManager::TurnUIOff(SceneObject* ui) {

@@ -38,7 +38,7 @@ public:
 
     void OnStart() override;
     void Tick() override;
-    void InvisiblePlayer();  // the ability button
+    void InvisiblePlayer();  // the ability button: shows a rewarded ad, then grants the ability
 
     // The least abilityTime the ability runs with: a length of 0 or less is a data error.
     static constexpr float kMinAbilityTime = 0.1f;
@@ -56,6 +56,7 @@ private:
 
     bool effectsOffPending_ = false;  // a TurnOffEffects is waiting
     bool abilityTimeReported_ = false;
+    bool grantWaiting_ = false;  // a MakePlayerInvisible is waiting for its ad
 };
 
 }  // namespace nc

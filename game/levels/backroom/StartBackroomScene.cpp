@@ -5,15 +5,14 @@
 #include "engine/core/Scene.h"
 #include "engine/timeline/RigTransform.h"
 #include "game/levels/backroom/TutoManager.h"
-#include "game/player/FirstPersonController.h"
+#include "game/player/PlayerControl.h"
 
 namespace nc {
 
 NC_COMPONENT(StartBackroomScene)
 
 void StartBackroomScene::OnStart() {
-    FirstPersonController::canMove = false;
-    FirstPersonController::canLook = false;
+    PlayerControl::Hold(Context(), ControlHold::Cutscene);
     playerUI->SetActive(false);
     sceneDirector->cutscene = cutscenePlayableAsset;
     sceneDirector->Play();
@@ -24,9 +23,8 @@ Sequence StartBackroomScene::EndStartScene() {
     co_await WaitSeconds(cutscenePlayableAsset->duration);
     sceneDirector->Stop();
     brethSrcObj->SetActive(true);
-    playerUI->SetActive(true);
-    FirstPersonController::canMove = true;
-    FirstPersonController::canLook = true;
+    PlayerControl::Release(Context(), ControlHold::Cutscene);
+    playerUI->SetActive(!PlayerControl::InterfaceHidden());
     Transform& cameraRoot = playerCamRootTrans->GetTransform();
     cameraRoot.SetParent(nullptr, true);
     // The cutscene's rig-bound track drove the camera root through this mark: without it, the

@@ -1,5 +1,5 @@
-// The maze's three-page tutorial: it opens once the opening allows it, holds the player still,
-// plays a sound for each page and turns the page at any key, button or touch.
+// The maze's three-page tutorial: it opens once the opening allows it and the player is free, holds
+// the player still, plays a sound for each page and turns the page at any key, button or touch.
 #pragma once
 
 #include "engine/audio/SoundClip.h"
@@ -30,6 +30,8 @@ public:
 private:
     void ShowTuto();
     void TurnPage();
+
+    bool aloneLastFrame_ = false;  // the tutorial was the only hold on the player in the last frame
 };
 
 }  // namespace nc

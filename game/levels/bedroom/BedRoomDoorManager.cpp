@@ -5,7 +5,7 @@
 #include "engine/core/Context.h"
 #include "engine/core/Register.h"
 #include "game/flow/LoadingManager.h"
-#include "game/player/ControlGate.h"
+#include "game/player/PlayerControl.h"
 
 namespace nc {
 
@@ -41,7 +41,7 @@ Sequence BedRoomDoorManager::AskDoor() {
 void BedRoomDoorManager::OpenDoor() {
     // The ray opens it once and only once it may; a call from anywhere else keeps to that.
     if (isDoorOpen || !canInteractWithDoor) return;
-    SetPlayerControl(false);
+    PlayerControl::Hold(Context(), ControlHold::Door);
     playerUI->SetActive(false);
     doorSrc->loop = false;
     doorSrc->PlayClip(openDoorSound);

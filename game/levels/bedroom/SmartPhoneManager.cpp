@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Register.h"
 #include "game/levels/bedroom/StartBedRoomSceneManager.h"
-#include "game/player/ControlGate.h"
+#include "game/player/PlayerControl.h"
 #include "game/player/PlayerRaycast.h"
 
 namespace nc {
@@ -40,7 +40,7 @@ void SmartPhoneManager::CallOn() {
     // The ray only answers a ringing phone once; a call from anywhere else is held to the same rule.
     if (!canInteractWithPhone || callon) return;
     ambiant->ComposeAmbient();
-    SetPlayerControl(false);
+    PlayerControl::Hold(Context(), ControlHold::Call);
     phoneSrc->loop = false;
     phoneSrc->PlayClip(clickPhoneSound);
     playerUI->SetActive(false);
@@ -76,10 +76,10 @@ Sequence SmartPhoneManager::EndCall() {
     ambiant->RestAmbient();
     phoneSrc->PlayClip(clickPhoneSound);
     playerVoiceSrc->PlayClip(reallyClip);
-    playerUI->SetActive(true);
+    PlayerControl::Release(Context(), ControlHold::Call);
+    playerUI->SetActive(!PlayerControl::InterfaceHidden());
     ShowSubtitle(1, false);
     callUI->SetActive(false);
-    SetPlayerControl(true);
     callEnd = true;
     PlayerRaycast::instance->ShowObjectiveDone();
 }

@@ -3,8 +3,7 @@
 
 #include "engine/audio/AudioCodecs.h"
 #include "engine/core/Register.h"
-#include "engine/input/Input.h"
-#include "game/player/ControlGate.h"
+#include "game/player/PlayerControl.h"
 
 namespace nc {
 
@@ -24,7 +23,7 @@ void TakePose(SceneObject& target, const SceneObject& pose) {
 }  // namespace
 
 void StartBedRoomSceneManager::OnStart() {
-    SetPlayerControl(false);
+    PlayerControl::Hold(Context(), ControlHold::Cutscene);
     playerPlayble->Play();
     mobileGamePlayUI->SetActive(false);
     StartSequence(StartGame());
@@ -35,31 +34,26 @@ Sequence StartBedRoomSceneManager::StartGame() {
     playerPlayble->Stop();
     TakePose(*playerTrans, *playerDefTrans);
     TakePose(*cameraRootTrans, *cameraDefRootTrans);
-    mobileGamePlayUI->SetActive(true);
+    PlayerControl::Release(Context(), ControlHold::Cutscene);
+    mobileGamePlayUI->SetActive(!PlayerControl::InterfaceHidden());
     blackCanvas->SetActive(false);
     breathSrc->SetActive(true);
     isStartSceneEnd = true;
-    SetPlayerControl(true);
     StartSequence(ShowObjectivesHint());
 }
 
 Sequence StartBedRoomSceneManager::ShowObjectivesHint() {
     co_await WaitSeconds(kHintDelaySeconds);
     HintUI->SetActive(true);
-    SetPlayerControl(false);
-    // Its close button needs the pointer, which the view holds locked and hidden on a desktop.
-    if (Input* input = Context().Find<Input>()) {
-        cursorWasLocked_ = input->CursorLocked();
-        input->SetCursorLocked(false);
-    }
+    // Its close button gets the pointer, which the view holds locked and hidden on a desktop.
+    PlayerControl::Hold(Context(), ControlHold::FirstHint);
     hintSrc->PlayOneShot(showTutoSound);
 }
 
 void StartBedRoomSceneManager::HideUIObjectiveHint() {
     HintUI->SetActive(false);
     hint->isFirstTime = false;
-    SetPlayerControl(true);
-    if (Input* input = Context().Find<Input>()) input->SetCursorLocked(cursorWasLocked_);
+    PlayerControl::Release(Context(), ControlHold::FirstHint);
 }
 
 }  // namespace nc

@@ -42,7 +42,6 @@ public:
 private:
     Sequence StartGame();
     Sequence ShowObjectivesHint();
-    bool cursorWasLocked_ = true;  // the view's lock, given back when the hint closes
 };
 
 }  // namespace nc
