@@ -3,7 +3,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/render/Material.h"
-#include "engine/render/Mesh.h"
+#include "engine/geometry/Mesh.h"
 
 #include <memory>
 #include <vector>

@@ -7,8 +7,8 @@
 #include "engine/input/Input.h"
 #include "engine/render/DebugLines.h"
 #include "engine/render/GpuDevice.h"
-#include "engine/render/Image.h"
-#include "engine/render/Window.h"
+#include "engine/image/Image.h"
+#include "engine/platform/Window.h"
 
 #include <chrono>
 #include <functional>

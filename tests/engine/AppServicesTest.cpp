@@ -1,7 +1,7 @@
 // Application services: the address allowlist, opening and tracing, quit, language, pref folder.
 #include "engine/app/AppServices.h"
 
-#include "engine/app/BuildSettings.h"
+#include "game/BuildSettings.h"
 #include "engine/core/Log.h"
 #include "engine/core/Context.h"
 

@@ -2,7 +2,7 @@
 #include "RenderFixture.h"
 #include "../VecExpect.h"
 
-#include "engine/render/GltfLoader.h"
+#include "engine/geometry/GltfLoader.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/Texture.h"
 

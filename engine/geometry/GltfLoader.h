@@ -2,8 +2,8 @@
 #pragma once
 
 #include "engine/render/GpuDevice.h"
-#include "engine/render/Image.h"
-#include "engine/render/Mesh.h"
+#include "engine/image/Image.h"
+#include "engine/geometry/Mesh.h"
 
 #include <filesystem>
 #include <optional>

@@ -1,7 +1,7 @@
 // Meshes: bounds, lazy upload, the primitive shapes and glTF files turned into meshes and materials.
-#include "engine/render/Mesh.h"
+#include "engine/geometry/Mesh.h"
 
-#include "engine/render/GltfLoader.h"
+#include "engine/geometry/GltfLoader.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderCodecs.h"
 #include "engine/render/Texture.h"
