@@ -2,7 +2,6 @@
 #include "engine/app/AppServices.h"
 
 #include "engine/platform/AppBackend.h"
-#include "game/BuildSettings.h"
 #include "engine/core/Context.h"
 #include "engine/core/Log.h"
 

@@ -1,6 +1,8 @@
-// What the application services need from the platform library; implemented in SdlApp.cpp.
+// What the application services need from the platform library, and the preference folder it
+// offers; implemented in SdlApp.cpp.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,3 +15,11 @@ bool OpenUrl(const std::string& url, std::string& error);
 std::vector<std::string> PreferredLanguages();
 
 }  // namespace nc::AppBackend
+
+namespace nc {
+
+// The platform's folder for this game's preferences, created if missing; empty (and logged)
+// when the platform has none, which gives a store that lives only in memory.
+std::filesystem::path DefaultPrefsFolder();
+
+}  // namespace nc

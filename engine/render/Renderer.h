@@ -4,7 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/FrameTimeHistogram.h"
-#include "engine/input/Input.h"
+#include "engine/core/WindowEvent.h"
 #include "engine/render/DebugLines.h"
 #include "engine/render/GpuDevice.h"
 #include "engine/image/Image.h"
