@@ -17,7 +17,6 @@
 
 namespace nc {
 
-
 struct MeshVertex {
     Vec3 position;
     Vec3 normal;
@@ -90,7 +89,9 @@ public:
 
     // What the module above keeps with the mesh (one module: the renderer); null until set.
     MeshAttachment* Attachment() const { return attachment_.get(); }
-    void SetAttachment(std::unique_ptr<MeshAttachment> attachment) const { attachment_ = std::move(attachment); }
+    void SetAttachment(std::unique_ptr<MeshAttachment> attachment) const {
+        attachment_ = std::move(attachment);
+    }
 
 private:
     std::vector<MeshVertex> vertices_;

@@ -22,7 +22,8 @@ struct RenderMesh final : MeshAttachment {
 
 RenderMesh& AttachmentOf(const Mesh& mesh) {
     if (!mesh.Attachment()) mesh.SetAttachment(std::make_unique<RenderMesh>());
-    assert(dynamic_cast<RenderMesh*>(mesh.Attachment()) && "the renderer is the one module that attaches to meshes");
+    assert(dynamic_cast<RenderMesh*>(mesh.Attachment()) &&
+           "the renderer is the one module that attaches to meshes");
     return static_cast<RenderMesh&>(*mesh.Attachment());
 }
 

@@ -207,6 +207,20 @@ TEST(RenderMaterialTest, RendererCopyLeavesTheSharedMaterialAlone) {
     EXPECT_EQ(&a->GetMaterial(), &a->GetMaterial());
 }
 
+// Code that changes the material of a renderer without materials (a flicker on a bare lamp) must not
+// reach every other bare renderer, in this engine or another.
+TEST(RenderMaterialTest, ARendererWithoutMaterialsDrawsWithADefaultOfItsOwn) {
+    Engine engine(NC_TEST_TMP);
+    Scene scene(engine.Context(), "materials", 0);
+    MeshRenderer* a = scene.CreateObject("A")->AddComponent<MeshRenderer>();
+    MeshRenderer* b = scene.CreateObject("B")->AddComponent<MeshRenderer>();
+    a->mesh = b->mesh = Mesh::Primitive("box");
+    ASSERT_EQ(a->SharedMaterials().size(), 1u);
+    EXPECT_EQ(a->SharedMaterials()[0], a->SharedMaterials()[0]);
+    a->SharedMaterials()[0]->SetColor("_Color", {1, 0, 0, 1});
+    EXPECT_NE(b->SharedMaterials()[0]->GetColor("_Color"), Color(1, 0, 0, 1));
+}
+
 TEST(RenderQualityTest, ContentPresetsComeInOrder) {
     QualitySettings quality;
     std::string error;
