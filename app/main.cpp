@@ -14,7 +14,7 @@
 #include "engine/input/InputActions.h"
 #include "engine/input/InputModule.h"
 #include "engine/input/ScriptedInput.h"
-#include "engine/input/SdlInput.h"
+#include "engine/platform/SdlInput.h"
 #include "engine/input/SessionRecorder.h"
 #include "engine/nav/NavModule.h"
 #include "engine/physics/PhysicsModule.h"

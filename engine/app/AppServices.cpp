@@ -1,8 +1,7 @@
 // Quit requests, the address allowlist and the language choice; the platform calls are in SdlApp.cpp.
 #include "engine/app/AppServices.h"
 
-#include "engine/app/AppBackend.h"
-#include "engine/app/BuildSettings.h"
+#include "engine/platform/AppBackend.h"
 #include "engine/core/Context.h"
 #include "engine/core/Log.h"
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/core/Engine.h"
+#include "engine/platform/AppBackend.h"
 
 #include <atomic>
 #include <filesystem>
@@ -18,7 +19,10 @@ public:
     virtual void OnFocus(bool focused) = 0;
 };
 
-// True for https:// addresses with a host, and addresses of the store scheme (BuildSettings.h).
+// Addresses of this scheme open the platform's app store; OpenUrl accepts them besides https.
+inline constexpr std::string_view kStoreScheme = "market://";
+
+// True for https:// addresses with a host, and addresses of the store scheme.
 // Refused: any other scheme, no host, user info before the host ("@"), whitespace, control
 // characters and anything outside printable ASCII (which is how look-alike addresses are made).
 bool IsAllowedUrl(std::string_view url);
@@ -56,9 +60,5 @@ private:
     bool urlOpeningEnabled_ = true;
     std::string languageOverride_;  // empty: none
 };
-
-// The platform's folder for this game's preferences, created if missing; empty (and logged)
-// when the platform has none, which gives a store that lives only in memory.
-std::filesystem::path DefaultPrefsFolder();
 
 }  // namespace nc

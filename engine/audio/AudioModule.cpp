@@ -5,7 +5,7 @@
 #include "engine/audio/ReverbZone.h"
 #include "engine/audio/SoundClip.h"
 #include "engine/core/Log.h"
-#include "engine/render/Camera.h"
+#include "engine/geometry/CameraView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -142,11 +142,11 @@ void AudioModule::Advance(double seconds) {
 // The listener is the camera the renderer shows last on the screen: among the active cameras that
 // draw to the screen, the one of greatest depth (the latest to become active among equals).
 void AudioModule::FollowCamera(Scene& scene) {
-    Camera* main = nullptr;
-    for (Camera* c : scene.Active<Camera>())
-        if (!c->targetTexture && (!main || c->depth >= main->depth)) main = c;
+    CameraView* main = nullptr;
+    for (CameraView* c : scene.Active<CameraView>())
+        if (c->DrawsToScreen() && (!main || c->ViewDepth() >= main->ViewDepth())) main = c;
     if (!main) return;
-    const Transform& t = main->GetTransform();
+    const Transform& t = main->ViewTransform();
     listener_ = t.Position();
     backend_->SetListener(listener_, t.Forward(), t.Up());
 }

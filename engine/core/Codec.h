@@ -10,9 +10,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeindex>
 #include <vector>
 
 namespace nc {
@@ -30,9 +32,30 @@ public:
 template <class T>
 using Apply = std::function<bool(T&, const LinkResolver&, std::string& error)>;
 
-// What a value parser may need: where the engine's assets live. Parsing may run on a loader thread.
+// Values that equal descriptions share while one file is read (every repeated piece of a scene and
+// its prefabs gets one material). Held by the reader and dropped with it, so nothing collects here
+// across reads or across engines.
+class SharedValues {
+public:
+    template <class T>
+    std::shared_ptr<T> Find(const std::string& key) const {
+        const auto it = values_.find({std::type_index(typeid(T)), key});
+        return it == values_.end() ? nullptr : std::static_pointer_cast<T>(it->second);
+    }
+    template <class T>
+    void Keep(const std::string& key, std::shared_ptr<T> value) {
+        values_[{std::type_index(typeid(T)), key}] = std::move(value);
+    }
+
+private:
+    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> values_;
+};
+
+// What a value parser may need: where the engine's assets live, and what the current read shares
+// (null: nothing). Parsing may run on a loader thread; one read stays on one thread.
 struct ParseContext {
     std::filesystem::path contentRoot;
+    SharedValues* shared = nullptr;
 };
 
 template <class T>

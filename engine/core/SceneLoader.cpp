@@ -43,6 +43,7 @@ public:
            std::atomic<float>* progress)
         : doc_(doc), limits_(limits), progress_(progress) {
         ctx_.contentRoot = root;
+        ctx_.shared = &shared_;
     }
 
     bool ParseScene(SceneData& out, std::string& error) {
@@ -301,6 +302,7 @@ private:
     }
 
     const JsonDocument& doc_;
+    SharedValues shared_;
     ParseContext ctx_;
     LoadLimits limits_;
     std::atomic<float>* progress_ = nullptr;

@@ -4,6 +4,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"
+#include "engine/core/WindowEvent.h"
 
 #include <cstdint>
 #include <memory>
@@ -55,17 +56,6 @@ struct Touch {
 };
 
 enum class InputDeviceKind { KeyboardMouse, Gamepad, Touch };
-
-struct WindowEvent {
-    enum class Kind {
-        Resized,
-        FocusGained,
-        FocusLost,
-        CloseRequested,
-        ToggleFullscreen
-    } kind = Kind::Resized;
-    int width = 0, height = 0;
-};
 
 std::optional<Key> KeyFromName(std::string_view name);  // "e", "space", "left shift", "f11"
 std::string_view KeyName(Key key);                      // the canonical name KeyFromName reads

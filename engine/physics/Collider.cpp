@@ -4,7 +4,7 @@
 #include "engine/core/Context.h"
 #include "engine/core/Register.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/render/RenderCodecs.h"
+#include "engine/geometry/MeshCodec.h"
 
 namespace nc {
 

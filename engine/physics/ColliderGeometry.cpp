@@ -2,7 +2,7 @@
 #include "engine/physics/ColliderGeometry.h"
 
 #include "engine/physics/Collider.h"
-#include "engine/render/Mesh.h"
+#include "engine/geometry/Mesh.h"
 
 #include <algorithm>
 #include <cmath>

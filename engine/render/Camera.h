@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/core/Object.h"
+#include "engine/geometry/CameraView.h"
 
 #include <memory>
 #include <optional>
@@ -17,7 +18,7 @@ struct Ray {
     Vec3 direction;
 };
 
-class Camera : public Component {
+class Camera : public Component, public CameraView {
     NC_COMPONENT_BODY(Camera)
 public:
     NC_FIELD(float, fieldOfView) = 60.0f;  // vertical, degrees
@@ -56,6 +57,10 @@ public:
 
     // Width and height of what the camera draws into.
     void TargetSize(int& width, int& height) const;
+
+    const Transform& ViewTransform() const override { return GetTransform(); }
+    float ViewDepth() const override { return depth; }
+    bool DrawsToScreen() const override { return targetTexture == nullptr; }
 
 private:
     std::optional<Mat4> view_;

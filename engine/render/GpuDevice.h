@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "engine/geometry/Mesh.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -48,13 +49,6 @@ struct TargetDesc {
     DepthFormat depth = DepthFormat::Depth24;
     int samples = 1;            // above 1: multisampled renderbuffers, read through Resolve
     bool depthTexture = false;  // depth as a comparison texture (shadow maps)
-};
-
-struct MeshVertex {
-    Vec3 position;
-    Vec3 normal;
-    Vec2 uv;
-    Vec2 uv2{};  // lightmap coordinates, 0..1 over the renderer's rectangle of its lightmap
 };
 
 // Per instance: the local-to-world matrix, the indices of the lights that reach it (-1 for none)

@@ -1,11 +1,10 @@
-// Materials: property storage, the JSON form and the cache that makes equal descriptions share one material.
+// Materials: property storage and the JSON form; equal descriptions in one read share one material.
 #include "engine/render/Material.h"
 
 #include "engine/render/RenderCodecs.h"
 #include "engine/render/Texture.h"
 
 #include <map>
-#include <mutex>
 
 namespace nc {
 
@@ -194,18 +193,11 @@ std::shared_ptr<Material> Build(const Json& j, const ParseContext& ctx, std::str
 }  // namespace
 
 std::shared_ptr<Material> Material::FromJson(const Json& j, const ParseContext& ctx, std::string& error) {
-    static std::mutex mutex;
-    static std::map<std::string, std::weak_ptr<Material>> shared;
-    const std::string key = ctx.contentRoot.string() + "\n" + j.dump();
-    {
-        std::lock_guard lock(mutex);
-        if (auto m = shared[key].lock()) return m;
-    }
+    const std::string key = ctx.shared ? j.dump() : std::string();
+    if (ctx.shared)
+        if (auto m = ctx.shared->Find<Material>(key)) return m;
     auto material = Build(j, ctx, error);
-    if (!material) return nullptr;
-    std::lock_guard lock(mutex);
-    if (auto m = shared[key].lock()) return m;  // another loader thread made it meanwhile
-    shared[key] = material;
+    if (material && ctx.shared) ctx.shared->Keep(key, material);
     return material;
 }
 

@@ -22,7 +22,8 @@ public:
     explicit Material(std::string_view shader = "lit");
     static std::shared_ptr<Material> Create(std::string_view shader, std::string& error);
     // {"shader": "lit", "blend": "opaque|alpha|additive", "cull": "back|front|off", "_Color": [1, 1, 1],
-    // ...}. Equal descriptions give the same shared material, so that their objects draw together.
+    // ...}. Equal descriptions in one read (a scene file with its prefabs, ctx.shared) give the same
+    // shared material, so that their objects draw together.
     static std::shared_ptr<Material> FromJson(const nlohmann::json& j, const ParseContext& ctx,
                                               std::string& error);
     std::shared_ptr<Material> Clone() const;

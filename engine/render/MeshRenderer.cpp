@@ -3,16 +3,18 @@
 
 #include "engine/core/Register.h"
 #include "engine/render/RenderCodecs.h"
+#include "engine/render/RenderMesh.h"
 
 namespace nc {
 
 NC_COMPONENT(MeshRenderer)
 
 const std::vector<std::shared_ptr<Material>>& MeshRenderer::SharedMaterials() const {
-    static const std::vector<std::shared_ptr<Material>> fallback = {std::make_shared<Material>("lit")};
     if (!materials.empty()) return materials;
-    if (mesh && !mesh->Materials().empty()) return mesh->Materials();
-    return fallback;
+    if (mesh && !FileMaterials(*mesh).empty()) return FileMaterials(*mesh);
+    // Its own, not one for the process: code that changes it (a flicker) changes this renderer only.
+    if (fallback_.empty()) fallback_ = {std::make_shared<Material>("lit")};
+    return fallback_;
 }
 
 Material& MeshRenderer::GetMaterial(std::size_t index) {

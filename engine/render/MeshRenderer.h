@@ -3,7 +3,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/render/Material.h"
-#include "engine/render/Mesh.h"
+#include "engine/geometry/Mesh.h"
 
 #include <memory>
 #include <vector>
@@ -25,7 +25,8 @@ public:
     NC_FIELD(int, lightmapIndex) = -1;
     NC_FIELD(Vec4, lightmapScaleOffset){1.0f, 1.0f, 0.0f, 0.0f};
 
-    // The materials drawn with, shared with every renderer that uses them.
+    // The materials drawn with: its own field, else the mesh file's (shared with every renderer of
+    // the mesh), else a plain lit material of its own.
     const std::vector<std::shared_ptr<Material>>& SharedMaterials() const;
     // This renderer's own copy of material i, made on first use, so that changing it leaves others alone.
     Material& GetMaterial(std::size_t index = 0);
@@ -38,6 +39,7 @@ private:
     mutable std::uint64_t boundsVersion_ = 0;
     mutable const Mesh* boundsMesh_ = nullptr;
     std::vector<bool> owned_;
+    mutable std::vector<std::shared_ptr<Material>> fallback_;
 };
 
 }  // namespace nc

@@ -3,10 +3,10 @@
 #pragma once
 
 #include "engine/core/Codec.h"
+#include "engine/geometry/MeshCodec.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
-#include "engine/render/Mesh.h"
 
 namespace nc {
 
@@ -21,14 +21,6 @@ struct Codec<LightType> : NamedEnumCodec<LightType, kLightTypeNames, 3> {};
 inline constexpr const char* kLightBakeNames[] = {"realtime", "baked", "mixed"};
 template <>
 struct Codec<LightBake> : NamedEnumCodec<LightBake, kLightBakeNames, 3> {};
-
-// A mesh: a primitive name ("box") or a glTF path relative to the content folder.
-template <>
-struct Codec<std::shared_ptr<Mesh>> {
-    static bool Parse(const Json& j, Apply<std::shared_ptr<Mesh>>& out, const ParseContext& ctx,
-                      std::string& error);
-    static Json Write(const std::shared_ptr<Mesh>& v);
-};
 
 // A material value in a scene; repeated pieces share theirs through a prefab.
 template <>

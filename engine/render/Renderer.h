@@ -4,11 +4,11 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/FrameTimeHistogram.h"
-#include "engine/input/Input.h"
+#include "engine/core/WindowEvent.h"
 #include "engine/render/DebugLines.h"
 #include "engine/render/GpuDevice.h"
-#include "engine/render/Image.h"
-#include "engine/render/Window.h"
+#include "engine/image/Image.h"
+#include "engine/platform/Window.h"
 
 #include <chrono>
 #include <functional>

@@ -7,6 +7,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/render/RenderMesh.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/BeforeRender.h"
 #include "engine/render/Texture.h"
@@ -274,7 +275,7 @@ void SceneRenderer::Prepare(Scene& scene) {
         for (const auto& lightmap : settings->lightmapTextures) lightmap->Gpu(device_);
     for (MeshRenderer* r : scene.Active<MeshRenderer>()) {
         if (!r->mesh) continue;
-        r->mesh->Gpu(device_);
+        UploadMesh(*r->mesh, device_);
         for (const auto& material : r->SharedMaterials()) {
             if (!material) continue;
             for (const Material::Value& value : material->Values())
@@ -407,7 +408,7 @@ SceneRenderer::ShadowSetup SceneRenderer::RenderShadows(Scene& scene, const View
             }
             Mesh* mesh = std::get<0>(casters[i]);
             const SubMesh& sub = mesh->SubMeshes()[std::get<1>(casters[i])];
-            device_.DrawMesh(mesh->Gpu(device_), sub.firstIndex, sub.indexCount, instances_.data(),
+            device_.DrawMesh(UploadMesh(*mesh, device_), sub.firstIndex, sub.indexCount, instances_.data(),
                              static_cast<int>(instances_.size()));
             i = j;
         }
@@ -540,7 +541,7 @@ void SceneRenderer::DrawItems(std::vector<Item>& items, const View& view,
             instances_.clear();
             for (auto k = i; k != j; ++k) instances_.push_back(k->instance);
             const SubMesh& sub = i->mesh->SubMeshes()[i->subMesh];
-            device_.DrawMesh(i->mesh->Gpu(device_), sub.firstIndex, sub.indexCount, instances_.data(),
+            device_.DrawMesh(UploadMesh(*i->mesh, device_), sub.firstIndex, sub.indexCount, instances_.data(),
                              static_cast<int>(instances_.size()));
         }
         i = j;

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/render/GpuDevice.h"
-#include "engine/render/Mesh.h"
+#include "engine/geometry/Mesh.h"
 #include "engine/render/Shader.h"
 
 #include <array>

@@ -3,7 +3,7 @@
 
 #include "engine/core/Asset.h"
 #include "engine/render/GpuDevice.h"
-#include "engine/render/Image.h"
+#include "engine/image/Image.h"
 
 #include <filesystem>
 #include <future>

@@ -4,7 +4,7 @@
 #include "engine/core/Context.h"
 #include "engine/core/Register.h"
 #include "engine/render/Material.h"
-#include "engine/render/Mesh.h"
+#include "engine/geometry/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/StringTable.h"
 #include "engine/ui/UiCodecs.h"

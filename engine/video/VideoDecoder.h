@@ -1,7 +1,7 @@
 // Decoding a video file into pictures and interleaved float sound, in order, without library types.
 #pragma once
 
-#include "engine/render/Image.h"
+#include "engine/image/Image.h"
 
 #include <filesystem>
 #include <memory>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/ads/AdService.h"
-#include "engine/app/BuildSettings.h"
+#include "game/BuildSettings.h"
 #include "engine/core/Object.h"
 
 #include <string>

@@ -2,7 +2,7 @@
 #include "game/flow/MainMenuManager.h"
 
 #include "engine/app/AppServices.h"
-#include "engine/app/BuildSettings.h"
+#include "game/BuildSettings.h"
 #include "engine/core/Context.h"
 #include "engine/core/Log.h"
 #include "engine/core/Register.h"

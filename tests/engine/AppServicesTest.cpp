@@ -1,7 +1,6 @@
 // Application services: the address allowlist, opening and tracing, quit, language, pref folder.
 #include "engine/app/AppServices.h"
 
-#include "engine/app/BuildSettings.h"
 #include "engine/core/Log.h"
 #include "engine/core/Context.h"
 
@@ -21,6 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr std::string_view kStudioPage = "https://studio.example/games";
+
 struct UrlCase {
     std::string url;
     bool allowed = false;
@@ -35,7 +36,7 @@ TEST_P(UrlAllowlistTest, Decides) {
 INSTANTIATE_TEST_SUITE_P(
     Table, UrlAllowlistTest,
     ::testing::Values(
-        UrlCase{std::string(kDeveloperPageUrl), true},
+        UrlCase{std::string(kStudioPage), true},
         UrlCase{std::string(kStoreScheme) + "details?id=com.nightcallstudio.nightcall", true},
         UrlCase{"https://a.b", true}, UrlCase{"HTTPS://Example.com/Path?q=1&r=%20#frag", true},
         UrlCase{"https://example.com:8443/", true}, UrlCase{"", false}, UrlCase{"http://example.com", false},
@@ -87,13 +88,13 @@ protected:
 };
 
 TEST_F(AppServicesTest, OpenUrlTracesAllowedAddressesAndRefusesOthers) {
-    EXPECT_TRUE(app.OpenUrl(kDeveloperPageUrl));
+    EXPECT_TRUE(app.OpenUrl(kStudioPage));
     EXPECT_FALSE(app.OpenUrl("javascript:alert(1)"));
     EXPECT_FALSE(app.OpenUrl("http://example.com/\n"));
 
     const std::vector<nlohmann::json> urls = Events("url");
     ASSERT_EQ(urls.size(), 1u);
-    EXPECT_EQ(urls[0]["url"], kDeveloperPageUrl);
+    EXPECT_EQ(urls[0]["url"], kStudioPage);
     ASSERT_EQ(warnings.size(), 2u);
     EXPECT_NE(warnings[0].find("javascript:alert(1)"), std::string::npos) << warnings[0];
     EXPECT_NE(warnings[1].find("\\n"), std::string::npos) << "control characters are escaped";

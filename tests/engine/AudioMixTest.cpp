@@ -4,7 +4,9 @@
 #include "CoreFixtures.h"
 
 #include "engine/audio/AudioCodecs.h"
+#include "engine/core/Register.h"
 #include "engine/core/SceneLoader.h"
+#include "engine/geometry/CameraView.h"
 #include "engine/render/Camera.h"
 
 #include <gmock/gmock.h>
@@ -14,6 +16,18 @@ namespace nc::test {
 namespace {
 
 using ::testing::HasSubstr;
+
+// A point of view as the audio module sees a camera, with no renderer behind it.
+class ViewProbe : public Component, public CameraView {
+    NC_COMPONENT_BODY(ViewProbe)
+public:
+    float depth = 0.0f;
+    bool toScreen = true;
+    const Transform& ViewTransform() const override { return GetTransform(); }
+    float ViewDepth() const override { return depth; }
+    bool DrawsToScreen() const override { return toScreen; }
+};
+NC_COMPONENT(ViewProbe)
 
 TEST_F(AudioFixture, GroupLevelsScaleWhatTheirSourcesPlay) {
     struct Case {
@@ -158,6 +172,36 @@ TEST_F(AudioFixture, TheListenerFollowsTheMainCamera) {
     const float near = RmsOf(0.2);
     EXPECT_GT(near, far * 10.0f);
     EXPECT_GT(far, 0.0f);
+}
+
+// Of the views on the screen the deepest is heard from; one drawing into a texture (a mirror's hidden
+// camera) never is, however deep.
+TEST_F(AudioFixture, TheListenerIsTheDeepestViewOnTheScreen) {
+    SoundSource* source = AddSource("Far", ToneClip("tone", 500.0f, 1.0f));
+    source->spatial = true;
+    source->loop = true;
+    source->GetTransform().SetPosition({0.0f, 0.0f, 40.0f});
+    auto view = [&](const char* name, float z, float depth, bool toScreen) {
+        SceneObject* o = scene->CreateObject(name);
+        o->GetTransform().SetPosition({0.0f, 0.0f, z});
+        auto* v = o->AddComponent<ViewProbe>();
+        v->depth = depth;
+        v->toScreen = toScreen;
+        return o;
+    };
+    view("Screen", 0.0f, 0.0f, true);
+    SceneObject* nearScreen = view("NearScreen", 39.0f, 1.0f, true);
+    SceneObject* nearTexture = view("NearTexture", 39.0f, 5.0f, false);
+    source->Play();
+    Run(0.1);
+    const float near = RmsOf(0.2);
+    nearScreen->SetActive(false);
+    Run(0.05);
+    const float far = RmsOf(0.2);
+    EXPECT_GT(near, far * 10.0f) << "the deeper screen view is heard from, not the texture's";
+    nearTexture->SetActive(false);
+    Run(0.05);
+    EXPECT_NEAR(RmsOf(0.2), far, far * 0.1f);
 }
 
 TEST_F(AudioFixture, SwappingTheClipOfAPlayingSourceStopsItButNotItsOneShots) {

@@ -1,7 +1,7 @@
 // The SDL input device, fed events pushed into SDL's own queue: key and button mapping, window
 // events, fullscreen shortcuts and focus loss.
 #include "engine/input/Input.h"
-#include "engine/input/SdlInput.h"
+#include "engine/platform/SdlInput.h"
 
 #include "CoreFixtures.h"
 

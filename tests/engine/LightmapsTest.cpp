@@ -3,7 +3,7 @@
 #include "CoreFixtures.h"
 
 #include "engine/core/SceneLoader.h"
-#include "engine/render/Image.h"
+#include "engine/image/Image.h"
 #include "engine/render/Lightmaps.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"

@@ -2,7 +2,7 @@
 #include "PhysicsFixture.h"
 #include "../VecExpect.h"
 
-#include "engine/render/Mesh.h"
+#include "engine/geometry/Mesh.h"
 
 #include <functional>
 #include <vector>

@@ -2,7 +2,7 @@
 // keep their size while the middle stretches.
 #include "engine/ui/Image.h"
 
-#include "engine/render/Image.h"
+#include "engine/image/Image.h"
 
 #include <gtest/gtest.h>
 

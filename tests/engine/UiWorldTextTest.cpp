@@ -1,7 +1,7 @@
 // World text: a lit mesh of glyph quads that follows its text, centred on its object by default.
 #include "UiFixture.h"
 
-#include "engine/render/Mesh.h"
+#include "engine/geometry/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/WorldTextLabel.h"
 

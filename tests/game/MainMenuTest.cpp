@@ -1,7 +1,7 @@
 // The main-menu scene's own behaviour: the title prompt and its hand-over to the menu, pages shown
 // and hidden by index, the ways out, and the promotion popup with its links.
 #include "engine/app/AppServices.h"
-#include "engine/app/BuildSettings.h"
+#include "game/BuildSettings.h"
 #include "engine/audio/SoundSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"

@@ -5,7 +5,7 @@
 #include "engine/anim/AnimationModule.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/FollowCamera.h"
-#include "engine/app/BuildSettings.h"
+#include "game/BuildSettings.h"
 #include "engine/audio/AudioMixers.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/core/Engine.h"

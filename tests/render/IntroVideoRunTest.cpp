@@ -3,7 +3,7 @@
 // warning panel standing still in its place.
 #include "../e2e/GameRun.h"
 
-#include "engine/render/Image.h"
+#include "engine/image/Image.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // and screenshots it cannot take.
 #include "../e2e/GameRun.h"
 
-#include "engine/render/Image.h"
+#include "engine/image/Image.h"
 
 #include <gtest/gtest.h>
 

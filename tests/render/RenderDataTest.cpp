@@ -2,7 +2,8 @@
 #include "RenderFixture.h"
 #include "../VecExpect.h"
 
-#include "engine/render/GltfLoader.h"
+#include "engine/geometry/GltfLoader.h"
+#include "engine/render/RenderMesh.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/Texture.h"
 
@@ -120,9 +121,11 @@ TEST_F(GltfTest, ImportsIntoTheLeftHandedWorldWithItsMaterial) {
     ExpectNear(mesh->Vertices()[0].normal, {0, 0, 1});     // its front still faces +Z
     EXPECT_NEAR(mesh->Vertices()[2].uv.y, 0.0f, 1e-6f);    // V flipped: glTF counts from the top
     EXPECT_EQ(BackwardTriangles(*mesh), 0);
-    ASSERT_EQ(mesh->Materials().size(), 1u);
-    EXPECT_EQ(mesh->Materials()[0]->GetColor("_Color"), Color(1, 0.5f, 0.25f, 1));
-    EXPECT_EQ(mesh->Materials()[0]->GetColor("_EmissionColor"), Color(0, 1, 0, 1));
+    const auto& materials = FileMaterials(*mesh);
+    ASSERT_EQ(materials.size(), 1u);
+    EXPECT_EQ(materials[0]->GetColor("_Color"), Color(1, 0.5f, 0.25f, 1));
+    EXPECT_EQ(materials[0]->GetColor("_EmissionColor"), Color(0, 1, 0, 1));
+    EXPECT_EQ(&FileMaterials(*mesh), &materials) << "every renderer of the mesh shares them";
 }
 
 TEST_F(GltfTest, FilesOutsideTheModelFolderAreRefused) {
@@ -155,8 +158,9 @@ TEST(RenderMaterialTest, PropertiesFollowTheShaderAndDefaults) {
     EXPECT_NE(error.find("lit"), std::string::npos) << error;
 }
 
-TEST(RenderMaterialTest, JsonDescriptionsAreCheckedAndShared) {
-    const ParseContext ctx{NC_CONTENT_DIR};
+TEST(RenderMaterialTest, JsonDescriptionsAreCheckedAndSharedWithinOneRead) {
+    SharedValues read;
+    const ParseContext ctx{NC_CONTENT_DIR, &read};
     std::string error;
     const Json wall = {{"shader", "lit"},
                        {"_Color", {0.8, 0.7, 0.3}},
@@ -165,6 +169,9 @@ TEST(RenderMaterialTest, JsonDescriptionsAreCheckedAndShared) {
     auto a = Material::FromJson(wall, ctx, error);
     ASSERT_TRUE(a) << error;
     EXPECT_EQ(a, Material::FromJson(wall, ctx, error));
+    SharedValues nextRead;
+    EXPECT_NE(a, Material::FromJson(wall, ParseContext{NC_CONTENT_DIR, &nextRead}, error))
+        << "another read (a later scene, another engine) makes its own";
     EXPECT_NE(a->GetTexture("_MainTex"), nullptr);
     EXPECT_FLOAT_EQ(a->GetFloat("_WorldUvScale"), 1.5f);
     struct Case {
@@ -198,6 +205,20 @@ TEST(RenderMaterialTest, RendererCopyLeavesTheSharedMaterialAlone) {
     EXPECT_EQ(b->SharedMaterials()[0]->GetColor("_Color"), Color::White());
     EXPECT_EQ(a->SharedMaterials()[0]->GetColor("_Color"), Color(1, 0, 0, 1));
     EXPECT_EQ(&a->GetMaterial(), &a->GetMaterial());
+}
+
+// Code that changes the material of a renderer without materials (a flicker on a bare lamp) must not
+// reach every other bare renderer, in this engine or another.
+TEST(RenderMaterialTest, ARendererWithoutMaterialsDrawsWithADefaultOfItsOwn) {
+    Engine engine(NC_TEST_TMP);
+    Scene scene(engine.Context(), "materials", 0);
+    MeshRenderer* a = scene.CreateObject("A")->AddComponent<MeshRenderer>();
+    MeshRenderer* b = scene.CreateObject("B")->AddComponent<MeshRenderer>();
+    a->mesh = b->mesh = Mesh::Primitive("box");
+    ASSERT_EQ(a->SharedMaterials().size(), 1u);
+    EXPECT_EQ(a->SharedMaterials()[0], a->SharedMaterials()[0]);
+    a->SharedMaterials()[0]->SetColor("_Color", {1, 0, 0, 1});
+    EXPECT_NE(b->SharedMaterials()[0]->GetColor("_Color"), Color(1, 0, 0, 1));
 }
 
 TEST(RenderQualityTest, ContentPresetsComeInOrder) {

@@ -2,7 +2,7 @@
 // show in the screenshot.
 #include "../e2e/GameRun.h"
 
-#include "engine/render/Image.h"
+#include "engine/image/Image.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,7 +1,7 @@
 // The game as players run it: in a real window on an X server (Xvfb), drawing the maze.
 #include "../e2e/GameRun.h"
 
-#include "engine/render/Image.h"
+#include "engine/image/Image.h"
 
 #include <gtest/gtest.h>
 

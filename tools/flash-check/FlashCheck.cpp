@@ -8,7 +8,7 @@
 // game as designed, for the figures.
 #include "FlashCount.h"
 
-#include "engine/render/Image.h"
+#include "engine/image/Image.h"
 
 #include <fcntl.h>
 #include <spawn.h>

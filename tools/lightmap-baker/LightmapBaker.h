@@ -2,7 +2,7 @@
 // bounce and ambient occlusion, traced with Embree on several threads, the same bytes every time.
 #pragma once
 
-#include "engine/render/Image.h"
+#include "engine/image/Image.h"
 #include "engine/render/Lightmaps.h"
 
 #include <filesystem>

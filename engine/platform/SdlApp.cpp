@@ -1,6 +1,5 @@
 // SDL side of the application services: opening addresses, preferred locales, the pref path.
-#include "engine/app/AppBackend.h"
-#include "engine/app/AppServices.h"
+#include "engine/platform/AppBackend.h"
 
 #include "engine/core/Log.h"
 

@@ -1,5 +1,6 @@
-// Per-build identity of the game: store address scheme, studio page and ad game id. The studio
-// page and the game id are build settings (NC_DEVELOPER_PAGE_URL, NC_AD_GAME_ID in CMake).
+// Per-build identity of the game: the studio page and the ad game id, build settings of the game
+// (NC_DEVELOPER_PAGE_URL, NC_AD_GAME_ID in CMake). The engine knows neither: the main menu opens the
+// page and the mediated ads initialise the ad service with the id.
 #pragma once
 
 #include <string_view>
@@ -13,8 +14,6 @@
 
 namespace nc {
 
-// Addresses of this scheme open the platform's app store; OpenUrl accepts them besides https.
-inline constexpr std::string_view kStoreScheme = "market://";
 // The studio's page of games; a release build sets the address of the live page.
 inline constexpr std::string_view kDeveloperPageUrl = NC_DEVELOPER_PAGE_URL;
 // The game id the ad service is initialised with; a release build sets the studio's own.

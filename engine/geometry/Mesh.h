@@ -1,19 +1,38 @@
-// Meshes: triangles with positions, normals and texture coordinates, from primitives, glTF files or code.
+// Meshes: triangles with positions, normals and texture coordinates, from primitives, glTF files or
+// code. The triangles stay on the CPU (collision and navigation read them); whatever a module above
+// keeps with a mesh (the renderer's device copy) hangs on it as an attachment.
 #pragma once
 
 #include "engine/core/Asset.h"
 #include "engine/core/CodecFwd.h"
-#include "engine/render/GpuDevice.h"
+#include "engine/core/Math.h"
+#include "engine/image/Image.h"
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace nc {
 
-class Material;
+struct MeshVertex {
+    Vec3 position;
+    Vec3 normal;
+    Vec2 uv;
+    Vec2 uv2{};  // lightmap coordinates, 0..1 over the renderer's rectangle of its lightmap
+};
+
+// A material as a model file describes it; the renderer makes its own materials from these.
+struct GltfMaterial {
+    Color baseColor = Color::White();
+    std::optional<Image> baseColorImage;
+    Color emissive = Color::Black();
+    std::optional<Image> emissiveImage;
+    bool alphaBlend = false;
+    bool doubleSided = false;
+};
 
 struct SubMesh {
     std::uint32_t firstIndex = 0;
@@ -31,6 +50,12 @@ struct Bounds {
     float SquaredDistance(Vec3 p) const;
 };
 
+// What a module above keeps with a mesh; freed with the mesh.
+class MeshAttachment {
+public:
+    virtual ~MeshAttachment() = default;
+};
+
 class Mesh : public Asset {
 public:
     Mesh() = default;
@@ -44,36 +69,42 @@ public:
     static std::shared_ptr<Mesh> Decode(const std::filesystem::path& file, std::string& error);
     // "box" (1 m cube), "plane" (10 m, facing up), "quad" (1 m, facing -Z), "sphere" (1 m across),
     // "capsule" (2 m tall, 1 m across), "cylinder" (2 m tall, 1 m across); null for another name.
+    // The primitives are made once and shared by every engine in the process: six fixed shapes whose
+    // geometry is never replaced.
     static std::shared_ptr<Mesh> Primitive(std::string_view name);
     static const std::vector<std::string>& PrimitiveNames();
     const std::string& PrimitiveName() const { return primitive_; }
 
-    // Replaces the geometry (code-made meshes such as world text); uploaded at the next draw.
+    // Replaces the geometry (code-made meshes such as world text, never a primitive); the version
+    // tells those who copied it (the renderer uploads it again at the next draw).
     void SetGeometry(std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indices,
                      std::vector<SubMesh> subMeshes = {});
     const std::vector<MeshVertex>& Vertices() const { return vertices_; }
     const std::vector<std::uint32_t>& Indices() const { return indices_; }
     const std::vector<SubMesh>& SubMeshes() const { return subMeshes_; }
     const Bounds& LocalBounds() const { return bounds_; }
-    // Materials that came with the file, one per sub-mesh (empty for primitives).
-    const std::vector<std::shared_ptr<Material>>& Materials() const { return materials_; }
+    std::uint64_t Version() const { return version_; }
+    // The materials described in the file, one per sub-mesh (empty for primitives).
+    const std::vector<GltfMaterial>& FileMaterials() const { return fileMaterials_; }
 
-    GpuMesh Gpu(GpuDevice& device);
+    // What the module above keeps with the mesh (one module: the renderer); null until set.
+    MeshAttachment* Attachment() const { return attachment_.get(); }
+    void SetAttachment(std::unique_ptr<MeshAttachment> attachment) const {
+        attachment_ = std::move(attachment);
+    }
 
 private:
     std::vector<MeshVertex> vertices_;
     std::vector<std::uint32_t> indices_;
     std::vector<SubMesh> subMeshes_;
-    std::vector<std::shared_ptr<Material>> materials_;
+    std::vector<GltfMaterial> fileMaterials_;
     Bounds bounds_;
     std::string primitive_;
     std::uint64_t version_ = 1;
-    std::uint64_t uploaded_ = 0;
-    GpuMesh gpu_;
-    GpuReleaser releaser_;  // of the device gpu_ was made on
+    mutable std::unique_ptr<MeshAttachment> attachment_;
 };
 
-// A mesh field reads a primitive name ("box") or a glTF path: its codec is in RenderCodecs.h.
+// A mesh field reads a primitive name ("box") or a glTF path: its codec is in MeshCodec.h.
 template <>
 struct Codec<std::shared_ptr<Mesh>>;
 

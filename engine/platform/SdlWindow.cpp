@@ -1,5 +1,5 @@
 // The window and GL context through SDL2: desktop window, or the offscreen driver (EGL) without a display.
-#include "engine/render/Window.h"
+#include "engine/platform/Window.h"
 
 #include "engine/core/Log.h"
 

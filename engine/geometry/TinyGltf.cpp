@@ -1,5 +1,5 @@
 // glTF 2.0 models through tinygltf: mesh nodes flattened into one mesh in the engine's left-handed world.
-#include "engine/render/GltfLoader.h"
+#include "engine/geometry/GltfLoader.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wall"

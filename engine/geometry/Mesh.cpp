@@ -1,12 +1,12 @@
-// Meshes: bounds, lazy upload, the primitive shapes and glTF files turned into meshes and materials.
-#include "engine/render/Mesh.h"
+// Meshes: bounds, the primitive shapes and glTF files turned into meshes.
+#include "engine/geometry/Mesh.h"
 
-#include "engine/render/GltfLoader.h"
-#include "engine/render/Material.h"
-#include "engine/render/RenderCodecs.h"
-#include "engine/render/Texture.h"
+#include "engine/core/AssetCache.h"
+#include "engine/geometry/GltfLoader.h"
+#include "engine/geometry/MeshCodec.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -35,12 +35,11 @@ Mesh::Mesh(std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indices,
     SetGeometry(std::move(vertices), std::move(indices), std::move(subMeshes));
 }
 
-Mesh::~Mesh() {
-    releaser_.Release(gpu_);
-}
+Mesh::~Mesh() = default;
 
 void Mesh::SetGeometry(std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indices,
                        std::vector<SubMesh> subMeshes) {
+    assert(primitive_.empty() && "primitives are shared by every engine: copy one to change it");
     vertices_ = std::move(vertices);
     indices_ = std::move(indices);
     // Indices past the vertices would read outside the buffer on the GPU.
@@ -65,17 +64,6 @@ void Mesh::SetGeometry(std::vector<MeshVertex> vertices, std::vector<std::uint32
         }
     }
     ++version_;
-}
-
-GpuMesh Mesh::Gpu(GpuDevice& device) {
-    if (indices_.empty()) return {};
-    if (!device.Owns(gpu_) || uploaded_ != version_) {
-        releaser_.Release(gpu_);
-        releaser_ = device.Releaser();
-        gpu_ = device.CreateMesh(vertices_, indices_);
-        uploaded_ = version_;
-    }
-    return gpu_;
 }
 
 namespace {
@@ -226,10 +214,6 @@ const std::vector<std::pair<std::string, std::function<std::shared_ptr<Mesh>()>>
     return makers;
 }
 
-std::shared_ptr<Texture2D> TextureFrom(const std::optional<Image>& image) {
-    return image ? std::make_shared<Texture2D>(*image) : nullptr;
-}
-
 }  // namespace
 
 const std::vector<std::string>& Mesh::PrimitiveNames() {
@@ -261,16 +245,7 @@ std::shared_ptr<Mesh> Mesh::Decode(const std::filesystem::path& file, std::strin
     if (!LoadGltf(file, data, error)) return nullptr;
     auto mesh =
         std::make_shared<Mesh>(std::move(data.vertices), std::move(data.indices), std::move(data.subMeshes));
-    for (const GltfMaterial& m : data.materials) {
-        auto material = std::make_shared<Material>("lit");
-        material->SetColor("_Color", m.baseColor);
-        if (auto t = TextureFrom(m.baseColorImage)) material->SetTexture("_MainTex", t);
-        material->SetColor("_EmissionColor", m.emissive);
-        if (auto t = TextureFrom(m.emissiveImage)) material->SetTexture("_EmissionMap", t);
-        if (m.alphaBlend) material->SetBlend(BlendMode::Alpha);
-        if (m.doubleSided) material->SetCull(CullMode::None);
-        mesh->materials_.push_back(material);
-    }
+    mesh->fileMaterials_ = std::move(data.materials);
     return mesh;
 }
 

@@ -1,25 +1,13 @@
 // What the glTF backend reads from a file, in the engine's own types and coordinates.
 #pragma once
 
-#include "engine/render/GpuDevice.h"
-#include "engine/render/Image.h"
-#include "engine/render/Mesh.h"
+#include "engine/geometry/Mesh.h"
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace nc {
-
-struct GltfMaterial {
-    Color baseColor = Color::White();
-    std::optional<Image> baseColorImage;
-    Color emissive = Color::Black();
-    std::optional<Image> emissiveImage;
-    bool alphaBlend = false;
-    bool doubleSided = false;
-};
 
 struct GltfMesh {
     std::vector<MeshVertex> vertices;

@@ -1,5 +1,5 @@
 // Image decoding and PNG writing through stb_image and stb_image_write.
-#include "engine/render/Image.h"
+#include "engine/image/Image.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_FAILURE_USERMSG

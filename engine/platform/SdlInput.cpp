@@ -1,5 +1,5 @@
 // SDL input backend: pumps the SDL event queue into the input state and the window event queue.
-#include "engine/input/SdlInput.h"
+#include "engine/platform/SdlInput.h"
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"

@@ -1,8 +1,6 @@
 // The game window and its GL context.
 #pragma once
 
-#include "engine/render/GpuDevice.h"
-
 #include <memory>
 #include <string>
 
