@@ -6,6 +6,7 @@
 #include "engine/audio/AudioCodecs.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/render/Camera.h"
+#include "engine/setup/EngineBuilder.h"
 
 #include <gmock/gmock.h>
 #include <sstream>
@@ -299,8 +300,7 @@ TEST(AudioOutputTest, ADeviceRunWithoutADeviceFallsBackWithOneWarning) {
 
 TEST(AudioOutputTest, TheSilentBackendKeepsPlayingStatesWithGameTime) {
     Engine engine(NC_SOURCE_DIR "/content");
-    AudioModule audio(AudioOutput::Silent);
-    engine.AddModule(audio);
+    const auto modules = EngineBuilder().Audio(AudioOutput::Silent).Build(engine);
     auto made = std::make_unique<Scene>(engine.Context(), "quiet", 0);
     Scene* scene = made.get();
     engine.SetScene(std::move(made));

@@ -9,6 +9,7 @@
 #include "engine/core/SceneLoader.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/setup/EngineBuilder.h"
 #include "game/player/FirstPersonController.h"
 
 #include <gtest/gtest.h>
@@ -29,16 +30,11 @@ class BedroomFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         Log::SetStderrEnabled(false);
-        engine.AddModule(audio);
         engine.Context().Provide<Input>(&input);  // the loading scene waits on it
         engine.Context().Provide<Prefs>(&prefs);  // and applies the stored language
         engine.Context().trace.OpenStream(&trace);
-        FirstPersonController::canMove = FirstPersonController::canLook = true;
     }
-    void TearDown() override {
-        FirstPersonController::canMove = FirstPersonController::canLook = true;
-        Log::SetStderrEnabled(true);
-    }
+    void TearDown() override { Log::SetStderrEnabled(true); }
     void Load(const char* text, int buildIndex) {
         SceneData data;
         std::string error;
@@ -109,10 +105,11 @@ protected:
     }
 
     static constexpr double kFrame = 1.0 / 60.0;
-    AudioModule audio{AudioOutput::Silent};
+    Engine engine{NC_SOURCE_DIR "/content"};
+    std::unique_ptr<EngineModules> modules = EngineBuilder().Audio(AudioOutput::Silent).Build(engine);
+    AudioModule& audio = modules->Audio();
     Input input{engine.Context().time};
     Prefs prefs{std::filesystem::path()};  // in memory
-    Engine engine{NC_SOURCE_DIR "/content"};
     std::ostringstream trace;
 };
 

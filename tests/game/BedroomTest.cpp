@@ -79,15 +79,6 @@ const char* kRoom = R"({"name": "bedroom", "objects": [
 
 class BedroomTest : public BedroomFixture {
 protected:
-    void SetUp() override {
-        BedroomFixture::SetUp();
-        StartBedRoomSceneManager::isStartSceneEnd = false;
-        LoadingManager::loadSceneIndex = 0;
-    }
-    void TearDown() override {
-        StartBedRoomSceneManager::isStartSceneEnd = false;
-        BedroomFixture::TearDown();
-    }
     // The room with an opening of `cutsceneSeconds`, whatever the cutscene player holds.
     void LoadRoom(float cutsceneSeconds = 20.0f) {
         std::string error;

@@ -3,6 +3,8 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/setup/EngineBuilder.h"
+#include "engine/ui/Slider.h"
 #include "game/player/FirstPersonController.h"
 
 #include "tests/VecExpect.h"
@@ -28,12 +30,9 @@ const char* kLevel = R"({"name": "floor", "objects": [
 class FirstPersonControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FirstPersonController::canMove = FirstPersonController::canLook = true;
         fs::remove_all(folder);
         prefs = std::make_unique<Prefs>(folder);
         engine.Context().Provide<Prefs>(prefs.get());
-        engine.AddModule(physics);
-        engine.AddModule(animation);
         std::string error;
         ASSERT_TRUE(SetSceneFromText(engine, kLevel, error)) << error;
         player = engine.ActiveScene()->Find("Player");
@@ -41,7 +40,6 @@ protected:
         input = player->GetComponent<PlayerInputs>();
         Run(0.5);  // settle onto the floor
     }
-    void TearDown() override { FirstPersonController::canMove = FirstPersonController::canLook = true; }
     void Run(double seconds, double dt = 1.0 / 60.0) {
         for (int i = 0; i < static_cast<int>(seconds / dt + 0.5); ++i) engine.Frame(dt);
     }
@@ -54,8 +52,7 @@ protected:
     const fs::path folder = fs::path(NC_TEST_TMP) / ("fpc-prefs-" + std::to_string(::getpid()));
     Engine engine{NC_SOURCE_DIR "/content"};
     std::unique_ptr<Prefs> prefs;
-    PhysicsModule physics;
-    AnimationModule animation;
+    std::unique_ptr<EngineModules> modules = EngineBuilder().Physics().Animation().Build(engine);
     SceneObject* player = nullptr;
     FirstPersonController* fpc = nullptr;
     PlayerInputs* input = nullptr;
@@ -119,6 +116,13 @@ TEST_F(FirstPersonControllerTest, SpeedSnapsNearTheTargetAndStepsInThousandthsTi
     fpc->MoveSpeed = 4.0f;
     Run(2.0);
     EXPECT_FLOAT_EQ(fpc->_speed, 4.0f) << "within 0.1 of the target it is the target";
+}
+
+TEST_F(FirstPersonControllerTest, TheLookSpeedFollowsTheSensitivityOnTheOptionsPage) {
+    EXPECT_FLOAT_EQ(fpc->RotationSpeed, 0.85f) << "a first run's sensitivity of 0.5";
+    engine.ActiveScene()->Find("GameOptions/Page/Sensitivity")->GetComponent<ui::Slider>()->SetValue(1.0f);
+    Run(0.1);
+    EXPECT_FLOAT_EQ(fpc->RotationSpeed, 1.7f);
 }
 
 TEST_F(FirstPersonControllerTest, LookHasAThresholdAClampAndFollowsSensitivity) {
