@@ -1,7 +1,8 @@
 // The whole game played in a real window under Xvfb with real X input on the real clock, recorded
 // with --record, then replayed headless with the same seed: the two traces are the same, line for
-// line. The game is played in two halves, each a session of its own that CTest runs beside the
-// other: the bedroom until the maze has loaded, and the maze through the end scene to the main menu.
+// line. The game is played in three parts, each a session of its own that CTest runs beside the
+// others: the bedroom until the maze has loaded, the maze until the end scene has loaded, and the
+// end scene to the main menu.
 #include "../e2e/GameRun.h"
 
 #include <gtest/gtest.h>
@@ -51,8 +52,8 @@ std::vector<std::string> Watches() {
     return args;
 }
 
-// One half of the game: where it starts, the scenes it goes through and what its player did.
-struct Half {
+// One part of the game: where it starts, the scenes it goes through and what its player did.
+struct Part {
     std::string name;  // the driver's part
     int scene = 0;
     std::vector<int> scenes;
@@ -60,14 +61,14 @@ struct Half {
     std::vector<std::pair<nlohmann::json, std::string>> happenings;
 };
 
-class RecordReplayWindowTest : public ::testing::TestWithParam<Half> {};
+class RecordReplayWindowTest : public ::testing::TestWithParam<Part> {};
 
-TEST_P(RecordReplayWindowTest, AHalfOfTheGameInAWindowReplaysHeadlessToTheSameTrace) {
-    const Half& half = GetParam();
-    TempDir dir("record-window-" + half.name);
+TEST_P(RecordReplayWindowTest, APartOfTheGameInAWindowReplaysHeadlessToTheSameTrace) {
+    const Part& part = GetParam();
+    TempDir dir("record-window-" + part.name);
     const std::string recording = dir / "session.jsonl";
     std::vector<std::string> game = {
-        "--scene", std::to_string(half.scene), "--size", "320x180", "--seed", "2", "--ads", "nofill"};
+        "--scene", std::to_string(part.scene), "--size", "320x180", "--seed", "2", "--ads", "nofill"};
     const std::vector<std::string> watches = Watches();
     game.insert(game.end(), watches.begin(), watches.end());
 
@@ -76,14 +77,14 @@ TEST_P(RecordReplayWindowTest, AHalfOfTheGameInAWindowReplaysHeadlessToTheSameTr
                 {"--prefs", dir / "prefs-window", "--record", recording, "--trace", dir / "window.jsonl"});
     const RunResult played = RunGame(play, {"xvfb-run", "-a", "-s", "-screen 0 640x360x24",
                                             "/usr/bin/python3", NC_SOURCE_DIR "/tests/render/drive-game.py",
-                                            half.name, NC_SOURCE_DIR "/content/scenes/backroom.json"});
+                                            part.name, NC_SOURCE_DIR "/content/scenes/backroom.json"});
     ASSERT_NE(played.exitCode, 127)
         << "xvfb-run, python3 or xdotool is missing: tools/install-deps installs them\n"
         << played.err;
     ASSERT_EQ(played.exitCode, 0) << played.err;
 
     const std::string recorded = ReadFile(recording);
-    for (const std::string& line : half.recorded)
+    for (const std::string& line : part.recorded)
         EXPECT_NE(recorded.find(line), std::string::npos) << "the X input reached the game: " << line;
 
     std::vector<std::string> replay = game;
@@ -103,7 +104,7 @@ TEST_P(RecordReplayWindowTest, AHalfOfTheGameInAWindowReplaysHeadlessToTheSameTr
     const std::vector<nlohmann::json> headless = framesOnward(replayed.out);
     std::vector<int> scenes;
     for (const auto& e : Events(window, "scene")) scenes.push_back(e["index"].get<int>());
-    EXPECT_EQ(scenes, half.scenes);
+    EXPECT_EQ(scenes, part.scenes);
     const auto has = [&](const nlohmann::json& wanted) {
         return std::ranges::any_of(window, [&](const nlohmann::json& e) {
             return std::ranges::all_of(wanted.items(), [&](const auto& kv) {
@@ -111,16 +112,16 @@ TEST_P(RecordReplayWindowTest, AHalfOfTheGameInAWindowReplaysHeadlessToTheSameTr
             });
         });
     };
-    for (const auto& [wanted, what] : half.happenings) EXPECT_TRUE(has(wanted)) << what;
+    for (const auto& [wanted, what] : part.happenings) EXPECT_TRUE(has(wanted)) << what;
     const std::size_t n = std::min(window.size(), headless.size());
     for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(headless[i], window[i]) << "trace line " << i + 1;
     EXPECT_EQ(headless.size(), window.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Halves, RecordReplayWindowTest,
+    Parts, RecordReplayWindowTest,
     ::testing::Values(
-        Half{"bedroom",
+        Part{"bedroom",
              2,
              {2, 5, 3},
              {R"("key":"e")", R"("key":"space")", R"("key":"escape")", R"("key":"f3")", R"("mouse":"left")",
@@ -129,14 +130,20 @@ INSTANTIATE_TEST_SUITE_P(
               {{{"ev", "active"}, {"obj", "PauseMenu/Menu"}, {"on", true}}, "Escape opened the pause menu"},
               {{{"ev", "watch"}, {"key", "SmartPhoneManager.callEnd"}, {"value", true}},
                "the call was taken"}}},
-        Half{"maze",
+        Part{"maze",
              3,
-             {3, 5, 4, 5, 1},
+             {3, 5, 4},
              {R"("key":"e")", R"("key":"space")", R"("key":"w")", R"("pointer":)"},
              {{{{"ev", "watch"}, {"key", "TutoManager.isTutoEnd"}, {"value", true}},
                "the tutorial was paged through"},
-              {{{"ev", "watch"}, {"key", "keypadManager.isOpen"}, {"value", true}}, "the code was typed"}}}),
-    [](const ::testing::TestParamInfo<Half>& info) { return info.param.name; });
+              {{{"ev", "watch"}, {"key", "keypadManager.isOpen"}, {"value", true}}, "the code was typed"}}},
+        Part{"end",
+             4,
+             {4, 5, 1},
+             {R"("key":"space")"},
+             {{{{"ev", "active"}, {"obj", "Canvas/Menu/Main"}, {"on", true}},
+               "the title's press opened the menu"}}}),
+    [](const ::testing::TestParamInfo<Part>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace nc::e2e

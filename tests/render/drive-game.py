@@ -3,9 +3,10 @@
 
 Usage: drive-game.py PART MAZE_SCENE GAME [ARGS...]
 
-PART is "bedroom" (from the bedroom, GAME started with --scene 2, until the maze has loaded) or
-"maze" (from the maze, --scene 3, through the end scene to the main menu). The two halves make the
-whole game, and each runs in its own window, so the two can run side by side.
+PART is "bedroom" (from the bedroom, GAME started with --scene 2, until the maze has loaded), "maze"
+(from the maze, --scene 3, until the end scene has loaded) or "end" (from the end scene, --scene 4,
+to the main menu). The three parts make the whole game, and each runs in its own window, so they
+can run side by side.
 
 Starts GAME ARGS, which must write a trace file (--trace FILE) with the watches below, and steers
 closed-loop from what the trace says: a real clock makes every frame's length differ, so nothing
@@ -384,11 +385,14 @@ class Driver:
         if part == "bedroom":
             self.bedroom()
             self.loading_screen(3)
-        else:
+        elif part == "maze":
             self.wait("the maze", lambda: self.trace.scene() == 3)
             self.focus()
             self.backroom()
             self.loading_screen(4)
+        else:
+            self.wait("the end scene", lambda: self.trace.scene() == 4)
+            self.focus()
             self.loading_screen(1)
             self.press_until("space", "the main menu's main page", lambda: self.trace.active.get("Canvas/Menu/Main"))
         self.seconds(1.0)
@@ -540,8 +544,8 @@ class Maze:
 
 
 def main():
-    if len(sys.argv) < 4 or sys.argv[1] not in ("bedroom", "maze"):
-        print("usage: drive-game.py bedroom|maze MAZE_SCENE GAME [ARGS...]", file=sys.stderr)
+    if len(sys.argv) < 4 or sys.argv[1] not in ("bedroom", "maze", "end"):
+        print("usage: drive-game.py bedroom|maze|end MAZE_SCENE GAME [ARGS...]", file=sys.stderr)
         return 2
     if shutil.which("xdotool") is None:
         print("drive-game: xdotool is missing (tools/install-deps installs it)", file=sys.stderr)
