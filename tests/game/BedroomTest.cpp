@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioMixers.h"
 #include "engine/audio/SoundSource.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/render/Light.h"
 #include "engine/timeline/CutscenePlayer.h"
 #include "game/audio/AmbiantSoundsManager.h"
@@ -223,8 +224,7 @@ TEST_F(BedroomTest, ThePhoneAnswersOnlyWhileItRings) {
     RunTo(7.5);
     phone->CallOn();
     EXPECT_FALSE(phone->callon) << "the opening ended at 1 s: the phone is still counting to 8 s";
-    FirstPersonController::canMove = FirstPersonController::canLook = true;
-    StartBedRoomSceneManager::isStartSceneEnd = false;
+    Registry::ResetStatics();  // a second run of the game
     LoadRoom(50.0f);
     RunTo(40.0);
     EXPECT_FALSE(phone->canInteractWithPhone) << "silent before the opening ends, however long";

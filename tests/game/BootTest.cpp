@@ -4,6 +4,7 @@
 #include "engine/ads/AdService.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/input/Input.h"
 #include "engine/setup/EngineBuilder.h"
 #include "game/flow/LoadingManager.h"
@@ -66,7 +67,7 @@ protected:
         engine->Context().trace.OpenStream(&trace);
         engine->Context().Provide<Input>(&input);
         modules = EngineBuilder().Ads(behaviour).Build(*engine);
-        LoadingManager::loadSceneIndex = 0;
+        Registry::ResetStatics();  // each boot is a fresh run of the game
         ASSERT_TRUE(SetSceneFromText(*engine,
                                      R"({"name": "boot", "objects": [
           {"name": "IntroVideo", "components": [{"type": "VideoPlayer", "clip": "video/intro.webm"}]},

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/setup/EngineBuilder.h"
 #include "engine/timeline/CutsceneAsset.h"
 #include "game/flow/EndGameManager.h"
@@ -63,7 +64,7 @@ public:
         if (!scene) return;
         scene->EndLoad();
         engine.SetScene(std::move(scene));
-        LoadingManager::loadSceneIndex = 0;
+        Registry::ResetStatics();  // each run is a fresh run of the game
     }
 
     // "ad show" and "scene" lines of the trace, each with its frame.
