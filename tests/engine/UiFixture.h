@@ -28,11 +28,10 @@ public:
 
 class UiFixture {
 public:
-    explicit UiFixture(Vec2 screen = {1920.0f, 1080.0f})
-        : modules(EngineBuilder()
-                      .Input()
-                      .Interface(static_cast<int>(screen.x), static_cast<int>(screen.y))
-                      .Build(engine)) {
+    // `more` asks for modules beside the input and the interface.
+    explicit UiFixture(Vec2 screen = {1920.0f, 1080.0f}, EngineBuilder more = {})
+        : modules(
+              more.Input().Interface(static_cast<int>(screen.x), static_cast<int>(screen.y)).Build(engine)) {
         auto device = std::make_unique<QueuedDevice>();
         device_ = device.get();
         input.AddDevice(std::move(device));
