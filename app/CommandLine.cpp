@@ -64,23 +64,40 @@ the check of every binding: build/tools/wiring/nightcall-wiring --help.
 )";
 }
 
+const std::vector<OptionName>& CommandLineOptions() {
+    static const std::vector<OptionName> options = {
+        {"--headless", false},  {"--offscreen", false}, {"--gles", false},    {"--size", true},
+        {"--scene", true},      {"--dt", true},         {"--seconds", true},  {"--frames", true},
+        {"--seed", true},       {"--prefs", true},      {"--lang", true},     {"--ads", true},
+        {"--input", true},      {"--record", true},     {"--trace", true},    {"--watch", true},
+        {"--screenshot", true}, {"--stats", false},     {"--overlay", false}, {"--content", true},
+        {"--help", false}};
+    return options;
+}
+
 bool ParseCommandLine(int argc, char** argv, Options& o, std::string& error) {
+    const std::vector<OptionName>& options = CommandLineOptions();
     for (int i = 1; i < argc; ++i) {
-        const std::string opt = argv[i];
+        const std::string opt = std::strcmp(argv[i], "-h") == 0 ? "--help" : argv[i];
+        const auto known = std::find_if(options.begin(), options.end(),
+                                        [&](const OptionName& option) { return option.name == opt; });
+        if (known == options.end()) {
+            error = "unknown option '" + opt + "' (see --help)";
+            return false;
+        }
         // An empty value would quietly mean the default (the real home folder for --prefs).
-        auto value = [&](std::string& out) {
+        std::string v;
+        if (known->takesValue) {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') {
                 error = opt + ": needs a value" + (i + 1 < argc ? ", not an empty one" : "");
                 return false;
             }
-            out = argv[++i];
-            return true;
-        };
-        auto bad = [&](const std::string& v, const char* wanted) {
-            error = opt + ": '" + v + "' is not " + wanted;
+            v = argv[++i];
+        }
+        auto bad = [&](const std::string& value, const char* wanted) {
+            error = opt + ": '" + value + "' is not " + wanted;
             return false;
         };
-        std::string v;
         if (opt == "--headless")
             o.headless = true;
         else if (opt == "--offscreen")
@@ -91,57 +108,50 @@ bool ParseCommandLine(int argc, char** argv, Options& o, std::string& error) {
             o.stats = true;
         else if (opt == "--overlay")
             o.overlay = true;
-        else if (opt == "--help" || opt == "-h")
+        else if (opt == "--help")
             o.help = true;
         else if (opt == "--size") {
-            if (!value(v)) return false;
             const std::size_t x = v.find('x');
             if (x == std::string::npos || !ParseNumber(v.substr(0, x), o.width) ||
                 !ParseNumber(v.substr(x + 1), o.height) || o.width < 16 || o.height < 16 || o.width > 16384 ||
                 o.height > 16384)
                 return bad(v, "a size WxH between 16 and 16384");
         } else if (opt == "--scene") {
-            if (!value(v) || !ParseNumber(v, o.scene)) return error.empty() ? bad(v, "a build index") : false;
+            if (!ParseNumber(v, o.scene)) return bad(v, "a build index");
         } else if (opt == "--dt") {
             double dt = 0.0;
-            if (!value(v)) return false;
             if (!ParseNumber(v, dt) || !(dt > 0.0) || dt > 1.0)
                 return bad(v, "a frame time in (0, 1] seconds");
             o.dt = dt;
         } else if (opt == "--seconds") {
             double s = 0.0;
-            if (!value(v)) return false;
             if (!ParseNumber(v, s) || !(s >= 0.0) || !std::isfinite(s)) return bad(v, "a number of seconds");
             o.seconds = s;
         } else if (opt == "--frames") {
             long long n = 0;
-            if (!value(v)) return false;
             if (!ParseNumber(v, n) || n < 0) return bad(v, "a number of frames");
             o.frames = n;
         } else if (opt == "--seed") {
-            if (!value(v)) return false;
             if (!ParseNumber(v, o.seed)) return bad(v, "a whole number");
         } else if (opt == "--prefs") {
-            if (!value(o.prefsDir)) return false;
+            o.prefsDir = v;
         } else if (opt == "--lang") {
-            if (!value(o.lang)) return false;
+            o.lang = v;
         } else if (opt == "--ads") {
-            if (!value(o.ads)) return false;
+            o.ads = v;
             if (o.ads != "fill" && o.ads != "nofill" && o.ads != "offline" && o.ads != "slow")
                 return bad(o.ads, "one of fill, nofill, offline, slow");
         } else if (opt == "--input") {
-            if (!value(o.inputFile)) return false;
+            o.inputFile = v;
         } else if (opt == "--record") {
-            if (!value(o.recordFile)) return false;
+            o.recordFile = v;
         } else if (opt == "--trace") {
-            if (!value(o.traceFile)) return false;
+            o.traceFile = v;
         } else if (opt == "--content") {
-            if (!value(o.contentDir)) return false;
+            o.contentDir = v;
         } else if (opt == "--watch") {
-            if (!value(v)) return false;
             o.watch.push_back(v);
         } else if (opt == "--screenshot") {
-            if (!value(v)) return false;
             const std::size_t colon = v.find(':');
             Screenshot s;
             if (colon == std::string::npos || !ParseNumber(v.substr(0, colon), s.time) ||
@@ -155,7 +165,7 @@ bool ParseCommandLine(int argc, char** argv, Options& o, std::string& error) {
             s.file = v.substr(colon + 1);
             o.screenshots.push_back(s);
         } else {
-            error = "unknown option '" + opt + "' (see --help)";
+            error = opt + ": in the table of options but not handled";
             return false;
         }
     }

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace nc {
@@ -36,6 +37,13 @@ struct Options {
     bool overlay = false;
     bool help = false;
 };
+
+// Every option the parser takes, and whether a value follows it ("-h" is "--help").
+struct OptionName {
+    std::string_view name;
+    bool takesValue = false;
+};
+const std::vector<OptionName>& CommandLineOptions();
 
 // False with a message naming the option and what is wrong.
 bool ParseCommandLine(int argc, char** argv, Options& out, std::string& error);

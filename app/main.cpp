@@ -1,28 +1,17 @@
 // The game binary: parses the command line, sets up the platform modules and runs the frame loop.
 #include "app/CommandLine.h"
-#include "engine/ads/AdService.h"
-#include "engine/anim/AnimationModule.h"
-#include "engine/audio/AudioModule.h"
-#include "engine/app/AppServices.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FrameTimeHistogram.h"
 #include "engine/core/Log.h"
-#include "engine/core/Watch.h"
-#include "engine/debug/DeveloperOverlay.h"
-#include "engine/debug/PhysicsDebugView.h"
 #include "engine/input/Input.h"
-#include "engine/input/InputActions.h"
-#include "engine/input/InputModule.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/SdlInput.h"
 #include "engine/input/SessionRecorder.h"
-#include "engine/nav/NavModule.h"
-#include "engine/physics/PhysicsModule.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Renderer.h"
+#include "engine/setup/EngineBuilder.h"
 #include "engine/ui/Translations.h"
-#include "engine/ui/UiModule.h"
 
 #include <algorithm>
 #include <atomic>
@@ -30,24 +19,13 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
 
 using namespace nc;
-
-// Writes the preferences at every scene change and focus loss, as the store promises.
-class PrefsFlusher : public EngineModule {
-public:
-    explicit PrefsFlusher(Prefs& prefs) : prefs_(prefs) {}
-    void SceneEnding(Scene&) override { prefs_.Flush(); }
-    void FocusChanged(bool focused) override {
-        if (!focused) prefs_.Flush();
-    }
-
-private:
-    Prefs& prefs_;
-};
 
 std::filesystem::path ContentRoot(const Options& o) {
     if (!o.contentDir.empty()) return o.contentDir;
@@ -117,149 +95,99 @@ bool StopNow(const Options& o, const AppServices& app, double now, long long fra
     return o.seconds && now + 1e-9 >= *o.seconds;
 }
 
-int Run(const Options& o) {
-    for (const std::string& warning : ScreenshotsAfterTheEnd(o))
-        std::fprintf(stderr, "nightcall: %s\n", warning.c_str());
-    std::string error;
-    Engine engine(ContentRoot(o));
-    EngineContext& context = engine.Context();
-    if (!o.traceFile.empty() && !context.trace.Open(o.traceFile, error)) {
-        std::fprintf(stderr, "nightcall: %s\n", error.c_str());
-        return 2;
-    }
-    AppServices app;
-    if (!o.lang.empty() && !app.OverrideSystemLanguage(o.lang)) {
-        std::fprintf(stderr, "nightcall: --lang: '%s' is not a two-letter language code\n", o.lang.c_str());
-        return 2;
-    }
-    app.SetUrlOpeningEnabled(!o.headless && !o.offscreen);
-    context.random.Seed(o.seed);
-    Prefs prefs(o.prefsDir.empty() ? DefaultPrefsFolder() : std::filesystem::path(o.prefsDir),
-                &context.trace);
-    context.Provide<Prefs>(&prefs);
-    QualitySettings quality;
-    quality.LoadOrKeepBuiltIn(engine.ContentRoot() / "quality.json");
-    context.Provide<QualitySettings>(&quality);
+// A failed start-up step: the message for standard error and the exit code.
+struct StartError {
+    std::string message;
+    int code = 1;
+};
 
-    const std::optional<double> fixedDt = FixedFrameTime(o);
-    // A recorded session loads as a replay will: a background load ends in the frame that asked.
-    engine.SetDeterministicLoads(fixedDt.has_value() || !o.recordFile.empty());
-    if (!engine.LoadCatalogue(error)) {
-        std::fprintf(stderr, "nightcall: %s\n", error.c_str());
-        return 1;
-    }
-    // The interface's texts in every language, which labels name by key. A content folder without
-    // them (a tool's or a test's) shows its labels as written.
-    ui::Translations translations;
+// The interface's texts in every language, which labels name by key. A content folder without
+// them (a tool's or a test's) shows its labels as written.
+bool LoadTranslations(Engine& engine, ui::Translations& translations, std::string& error) {
     const std::filesystem::path texts = engine.ContentRoot() / "translations";
-    if (std::filesystem::exists(texts)) {
-        if (!translations.Load(texts, error)) {
-            std::fprintf(stderr, "nightcall: %s\n", error.c_str());
-            return 1;
-        }
-        context.Provide<ui::Translations>(&translations);
-    }
-    engine.AddModule(app);
-    PrefsFlusher prefsFlusher(prefs);
-    engine.AddModule(prefsFlusher);
-    Watcher watcher;
-    for (const std::string& key : o.watch)
-        if (!watcher.Add(key, error)) {
-            std::fprintf(stderr, "nightcall: --watch %s\n", error.c_str());
-            return 2;
-        }
-    engine.AddModule(watcher);
+    if (!std::filesystem::exists(texts)) return true;
+    if (!translations.Load(texts, error)) return false;
+    engine.Context().Provide<ui::Translations>(&translations);
+    return true;
+}
 
-    std::unique_ptr<Renderer> renderer;
-    if (!o.headless) {
-        RenderConfig config;
-        config.offscreen = o.offscreen;
-        config.gles = o.gles;
-        config.width = o.width;
-        config.height = o.height;
-        config.vsync = !o.offscreen;
-        renderer = Renderer::Create(config, quality, error);
-        if (!renderer) {
-            std::fprintf(stderr, "nightcall: %s\n", error.c_str());
-            return 1;
-        }
-    }
+std::unique_ptr<Renderer> MakeRenderer(const Options& o, QualitySettings& quality, std::string& error) {
+    RenderConfig config;
+    config.offscreen = o.offscreen;
+    config.gles = o.gles;
+    config.width = o.width;
+    config.height = o.height;
+    config.vsync = !o.offscreen;
+    return Renderer::Create(config, quality, error);
+}
 
-    InputModule input;
-    engine.AddModule(input);
-    SessionRecorder* recorder = nullptr;
-    if (renderer && !o.offscreen && !o.recordFile.empty()) {
-        std::unique_ptr<SessionRecorder> recording =
-            SessionRecorder::Open(o.recordFile, CreateSdlInput(), error);
-        if (!recording) {
-            std::fprintf(stderr, "nightcall: --record %s\n", error.c_str());
-            return 2;
-        }
-        recorder = recording.get();
-        input.AddDevice(std::move(recording));
-    } else if (renderer && !o.offscreen) {
-        input.AddDevice(CreateSdlInput());
-    }
-    ScriptedInput* replay = nullptr;  // a recorded session also gives every frame's length
-    if (!o.inputFile.empty()) {
-        std::unique_ptr<ScriptedInput> script = ScriptedInput::Load(o.inputFile, error);
-        if (!script) {
-            std::fprintf(stderr, "nightcall: --input %s\n", error.c_str());
-            return 2;
-        }
-        script->SetOnQuit([&app] { app.RequestQuit(); });
-        std::vector<int> sceneIndices;
-        for (const SceneEntry& entry : engine.Catalogue()) sceneIndices.push_back(entry.index);
-        script->SetSceneIndices(std::move(sceneIndices));
-        if (script->RecordedFrames() > 0) replay = script.get();
-        input.AddDevice(std::move(script));
-    }
-
-    // Collision and triggers; navigation meshes cached beside the preferences; the overlay of both.
-    PhysicsModule physics;
-    engine.AddModule(physics);
-    NavModule nav(prefs.Folder().empty() ? std::filesystem::path() : prefs.Folder() / "navcache");
-    engine.AddModule(nav);
-    PhysicsDebugView physicsView;
-    if (renderer) engine.AddModule(physicsView);
-
-    if (renderer) engine.AddModule(*renderer);
-    // After the input module and the renderer, and before the interface: an ad on screen takes the
-    // player's presses before the interface sees them, and covers the interface.
-    AdService ads(AdBehaviourFromName(o.ads).value_or(AdBehaviour::Fill));
-    engine.AddModule(ads);
-    // The interface follows the input module's poll and paints through the renderer when there is one.
-    ui::UiModule uiModule;
-    uiModule.SetScreenSize(o.width, o.height);
-    engine.AddModule(uiModule);
-    // Last of the input stage: the players' input records hear what every device and control wrote.
-    InputActionDispatcher inputActions;
-    engine.AddModule(inputActions);
+// Every module the game runs with; the navigation meshes are cached beside the preferences.
+EngineBuilder GameModules(const Options& o, Prefs& prefs, Renderer* renderer) {
+    EngineBuilder builder;
+    builder.App().SavePrefs(prefs).Watches().Input().Physics();
+    builder.Nav(prefs.Folder().empty() ? std::filesystem::path() : prefs.Folder() / "navcache");
+    if (renderer) builder.Render(*renderer);
+    builder.Ads(AdBehaviourFromName(o.ads).value_or(AdBehaviour::Fill)).Interface(o.width, o.height);
     // Sound: a real device in a window or offscreen (one warning and the loopback mix without one);
     // headless runs mix to memory with game time, so they stay deterministic.
-    AudioModule audio(o.headless ? AudioOutput::Loopback : AudioOutput::Device);
-    engine.AddModule(audio);
-    // Cutscenes, animators, rigs and follow cameras, in the animation stage.
-    AnimationModule animation;
-    engine.AddModule(animation);
-    // The developer overlay (F3, --overlay) paints last, over the interface and any ad.
-    DeveloperOverlay overlay(&physicsView);
-    engine.AddModule(overlay);
-    overlay.SetVisible(o.overlay);
-    if (!engine.LoadSceneNow(o.scene, error)) {
-        std::fprintf(stderr, "nightcall: %s\n", error.c_str());
-        return 1;
-    }
+    builder.InputActions().Audio(o.headless ? AudioOutput::Loopback : AudioOutput::Device);
+    builder.Animation().Overlay();
+    return builder;
+}
 
+// The devices in the order they poll: the window's own (recorded with --record), then the script.
+// Sets `replay` when the script is a recorded session, which also gives every frame's length.
+std::optional<StartError> AddInputDevices(const Options& o, Engine& engine, EngineModules& modules,
+                                          bool window, SessionRecorder*& recorder, ScriptedInput*& replay) {
+    std::string error;
+    InputModule& input = modules.Input();
+    if (window && !o.recordFile.empty()) {
+        std::unique_ptr<SessionRecorder> recording =
+            SessionRecorder::Open(o.recordFile, CreateSdlInput(), error);
+        if (!recording) return StartError{"--record " + error, 2};
+        recorder = recording.get();
+        input.AddDevice(std::move(recording));
+    } else if (window) {
+        input.AddDevice(CreateSdlInput());
+    }
+    if (o.inputFile.empty()) return std::nullopt;
+    std::unique_ptr<ScriptedInput> script = ScriptedInput::Load(o.inputFile, error);
+    if (!script) return StartError{"--input " + error, 2};
+    AppServices& app = modules.App();
+    script->SetOnQuit([&app] { app.RequestQuit(); });
+    std::vector<int> sceneIndices;
+    for (const SceneEntry& entry : engine.Catalogue()) sceneIndices.push_back(entry.index);
+    script->SetSceneIndices(std::move(sceneIndices));
+    if (script->RecordedFrames() > 0) replay = script.get();
+    input.AddDevice(std::move(script));
+    return std::nullopt;
+}
+
+// The run's settings on the built modules: the reported language, addresses, watches, the overlay.
+std::optional<StartError> ConfigureModules(const Options& o, EngineModules& modules) {
+    AppServices& app = modules.App();
+    if (!o.lang.empty() && !app.OverrideSystemLanguage(o.lang))
+        return StartError{"--lang: '" + o.lang + "' is not a two-letter language code", 2};
+    app.SetUrlOpeningEnabled(!o.headless && !o.offscreen);
+    std::string error;
+    for (const std::string& key : o.watch)
+        if (!modules.Watches().Add(key, error)) return StartError{"--watch " + error, 2};
+    modules.Overlay().SetVisible(o.overlay);
+    return std::nullopt;
+}
+
+// Frames until the run's end; false if a screenshot could not be saved.
+bool RunFrames(const Options& o, Engine& engine, EngineModules& modules, Renderer* renderer,
+               const ScriptedInput* replay) {
     using Clock = std::chrono::steady_clock;
+    const std::optional<double> fixedDt = FixedFrameTime(o);
+    AppServices& app = modules.App();
+    const Time& clock = engine.Context().time;
     auto last = Clock::now();
     long long frames = 0;
     std::vector<bool> screenshotsTaken(o.screenshots.size(), false);
-    bool screenshotFailed = false;
+    bool screenshotsSaved = true;
     FrameTimeHistogram loopMs;
-    std::signal(SIGINT, OnInterrupt);
-    std::signal(SIGTERM, OnInterrupt);
-    const Time& clock = context.time;
     while (!StopNow(o, app, clock.time, frames, screenshotsTaken) &&
            !(replay && frames >= replay->RecordedFrames())) {
         const auto now = Clock::now();
@@ -271,8 +199,9 @@ int Run(const Options& o) {
         else
             engine.Frame(fixedDt ? *fixedDt : std::min(elapsed, 1.0f / 3.0f));
         ++frames;
-        HandleWindowEvents(engine, input.State(), app, renderer.get());
-        if (renderer && !TakeScreenshots(o, clock.time, screenshotsTaken, *renderer)) screenshotFailed = true;
+        HandleWindowEvents(engine, modules.Input().State(), app, renderer);
+        if (renderer && !TakeScreenshots(o, clock.time, screenshotsTaken, *renderer))
+            screenshotsSaved = false;
     }
     if (o.stats) {
         if (renderer)
@@ -280,11 +209,54 @@ int Run(const Options& o) {
         else
             PrintLoopStats(loopMs);
     }
+    return screenshotsSaved;
+}
+
+int Fail(const StartError& e) {
+    std::fprintf(stderr, "nightcall: %s\n", e.message.c_str());
+    return e.code;
+}
+
+int Run(const Options& o) {
+    for (const std::string& warning : ScreenshotsAfterTheEnd(o))
+        std::fprintf(stderr, "nightcall: %s\n", warning.c_str());
+    std::string error;
+    Engine engine(ContentRoot(o));
+    EngineContext& context = engine.Context();
+    if (!o.traceFile.empty() && !context.trace.Open(o.traceFile, error)) return Fail({error, 2});
+    context.random.Seed(o.seed);
+    Prefs prefs(o.prefsDir.empty() ? DefaultPrefsFolder() : std::filesystem::path(o.prefsDir),
+                &context.trace);
+    context.Provide<Prefs>(&prefs);
+    QualitySettings quality;
+    quality.LoadOrKeepBuiltIn(engine.ContentRoot() / "quality.json");
+    context.Provide<QualitySettings>(&quality);
+    // A recorded session loads as a replay will: a background load ends in the frame that asked.
+    engine.SetDeterministicLoads(FixedFrameTime(o).has_value() || !o.recordFile.empty());
+    if (!engine.LoadCatalogue(error)) return Fail({error});
+    ui::Translations translations;
+    if (!LoadTranslations(engine, translations, error)) return Fail({error});
+
+    std::unique_ptr<Renderer> renderer;
+    if (!o.headless && !(renderer = MakeRenderer(o, quality, error))) return Fail({error});
+    const std::unique_ptr<EngineModules> modules = GameModules(o, prefs, renderer.get()).Build(engine);
+    if (std::optional<StartError> e = ConfigureModules(o, *modules)) return Fail(*e);
+    SessionRecorder* recorder = nullptr;
+    ScriptedInput* replay = nullptr;
+    const bool window = renderer && !o.offscreen;
+    if (std::optional<StartError> e = AddInputDevices(o, engine, *modules, window, recorder, replay))
+        return Fail(*e);
+    if (!engine.LoadSceneNow(o.scene, error)) return Fail({error});
+
+    std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnInterrupt);
+    const bool screenshotsSaved = RunFrames(o, engine, *modules, renderer.get(), replay);
+    AppServices& app = modules->App();
     if (!app.QuitRequested()) app.RequestQuit();
     engine.Shutdown();
     prefs.Flush();
     // The run goes on past a failed screenshot, but it did not make the file that was asked for.
-    return screenshotFailed || (recorder && recorder->Failed()) ? 1 : 0;
+    return !screenshotsSaved || (recorder && recorder->Failed()) ? 1 : 0;
 }
 
 }  // namespace

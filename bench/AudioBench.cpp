@@ -4,6 +4,7 @@
 #include "engine/audio/PeakLimiter.h"
 #include "engine/audio/SoundClip.h"
 #include "engine/core/Engine.h"
+#include "engine/setup/EngineBuilder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,8 +14,7 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 
 struct AudioScene {
-    AudioScene() : engine(NC_CONTENT_DIR), audio(AudioOutput::Loopback) {
-        engine.AddModule(audio);
+    AudioScene() : engine(NC_CONTENT_DIR), modules(EngineBuilder().Audio().Build(engine)) {
         auto made = std::make_unique<Scene>(engine.Context(), "bench", 0);
         scene = made.get();
         engine.SetScene(std::move(made));
@@ -30,7 +30,8 @@ struct AudioScene {
         return source;
     }
     Engine engine;
-    AudioModule audio;
+    std::unique_ptr<EngineModules> modules;
+    AudioModule& audio = modules->Audio();
     Scene* scene = nullptr;
 };
 

@@ -9,6 +9,7 @@
 #include "engine/physics/PhysicsModule.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/setup/EngineBuilder.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -30,11 +31,9 @@ inline std::filesystem::path BenchTempFolder(const std::string& name) {
 // without a cache, and its settings live in a store in memory.
 class GameMaze {
 public:
-    GameMaze() : nav({}), engine(NC_CONTENT_DIR) {
+    GameMaze() : engine(NC_CONTENT_DIR), modules(EngineBuilder().Physics().Nav().Build(engine)) {
         engine.Context().Provide<Prefs>(&prefs);
         engine.Context().Provide<QualitySettings>(&quality);
-        engine.AddModule(physics);
-        engine.AddModule(nav);
         std::string error;
         if (!engine.LoadCatalogue(error) || !engine.LoadSceneNow(kBackroom, error) || !nav.Mesh()) {
             std::fprintf(stderr, "bench: the maze scene: %s\n", error.c_str());
@@ -66,9 +65,10 @@ public:
     static constexpr int kBackroom = 3;
     Prefs prefs{std::filesystem::path()};
     QualitySettings quality;
-    PhysicsModule physics;
-    NavModule nav;
     Engine engine;
+    std::unique_ptr<EngineModules> modules;
+    PhysicsModule& physics = modules->Physics();
+    NavModule& nav = modules->Nav();
 };
 
 // A square maze of `cells` x `cells` rooms 3 m across, carved by a depth-first walk with a

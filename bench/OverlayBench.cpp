@@ -4,6 +4,7 @@
 #include "engine/core/Register.h"
 #include "engine/debug/DeveloperOverlay.h"
 #include "engine/input/InputModule.h"
+#include "engine/setup/EngineBuilder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,11 +31,11 @@ namespace {
 // Arg 0: no overlay; 1: added and hidden (the default); 2: shown.
 void BM_Overlay_Frame(benchmark::State& state) {
     Engine engine(NC_CONTENT_DIR);
-    InputModule input;
-    engine.AddModule(input);
-    DeveloperOverlay overlay;
-    if (state.range(0) > 0) engine.AddModule(overlay);
-    overlay.SetVisible(state.range(0) == 2);
+    EngineBuilder builder;
+    builder.Input();
+    if (state.range(0) > 0) builder.Overlay();
+    const auto modules = builder.Build(engine);
+    if (state.range(0) == 2) modules->Overlay().SetVisible(true);
     auto scene = std::make_unique<Scene>(engine.Context(), "maze", 3);
     for (int i = 0; i < 50; ++i)
         scene->CreateObject("Object" + std::to_string(i))->AddComponent<BenchPanel>();

@@ -7,6 +7,7 @@
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
+#include "engine/setup/EngineBuilder.h"
 #include "game/rendering/MirrorReflection.h"
 
 #include <benchmark/benchmark.h>
@@ -37,7 +38,7 @@ public:
         quality_.LoadOrKeepBuiltIn(engine_.ContentRoot() / "quality.json");
         renderer_ = Renderer::Create(config, quality_, error);
         if (!renderer_) return false;
-        engine_.AddModule(*renderer_);
+        modules_ = EngineBuilder().Render(*renderer_).Build(engine_);
         return true;
     }
     bool Load(int scene, std::string& error) { return engine_.LoadSceneNow(scene, error); }
@@ -69,6 +70,7 @@ private:
     Prefs prefs_{std::filesystem::path()};  // the scenes' settings, in memory
     QualitySettings quality_;
     std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<EngineModules> modules_;
 };
 
 double Median(std::vector<double> v) {

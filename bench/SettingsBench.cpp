@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/setup/EngineBuilder.h"
 #include "engine/ui/Slider.h"
 
 #include <benchmark/benchmark.h>
@@ -17,8 +18,7 @@ void BM_AudioSettings_SliderDrag(benchmark::State& state) {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "nightcall-bench-prefs";
     std::filesystem::remove_all(folder);
     Engine engine(NC_CONTENT_DIR);
-    AudioModule audio(AudioOutput::Silent);
-    engine.AddModule(audio);
+    const auto modules = EngineBuilder().Audio(AudioOutput::Silent).Build(engine);
     Prefs prefs(folder);
     engine.Context().Provide<Prefs>(&prefs);
     SceneData data;

@@ -2,6 +2,7 @@
 // paragraph of text from scratch, and the touch controls laid out from a moved layout.
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/setup/EngineBuilder.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -31,7 +32,6 @@ SceneObject* Widget(Scene& scene, SceneObject* parent, int i, Vec2 size) {
 // module goes.
 struct CanvasScene {
     explicit CanvasScene(const char* name) {
-        engine.AddModule(ui);
         engine.SetScene(std::make_unique<Scene>(engine.Context(), name, 0));
         canvas = scene().CreateObject("Canvas");
         canvas->AddComponent<ui::Canvas>();
@@ -39,7 +39,8 @@ struct CanvasScene {
     ~CanvasScene() { engine.Shutdown(); }
 
     Engine engine{NC_CONTENT_DIR};
-    ui::UiModule ui;
+    std::unique_ptr<EngineModules> modules = EngineBuilder().Interface().Build(engine);
+    ui::UiModule& ui = modules->Interface();
     SceneObject* canvas = nullptr;
     Scene& scene() { return *engine.ActiveScene(); }
 };

@@ -160,6 +160,8 @@ StaticInfo MakeStatic(const char* key, V* variable) {
     StaticInfo info;
     info.key = key;
     info.get = [variable] { return Codec<V>::Write(*variable); };
+    // Statics are constant-initialised, so at registration they still hold their start-up value.
+    info.reset = [variable, initial = *variable] { *variable = initial; };
     if constexpr (requires(const Json& j, V& v, const ParseContext& c, std::string& e) {
                       Codec<V>::Read(j, v, c, e);
                   }) {

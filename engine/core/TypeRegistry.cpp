@@ -62,4 +62,9 @@ std::vector<const StaticInfo*> Registry::Statics() {
     return all;
 }
 
+void Registry::ResetStatics() {
+    for (const auto& [key, info] : Data().statics)
+        if (info.reset) info.reset();
+}
+
 }  // namespace nc

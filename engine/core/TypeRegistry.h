@@ -48,6 +48,7 @@ struct StaticInfo {
     std::string key;
     std::function<Json()> get;
     std::function<bool(const Json&, std::string&)> set;  // null for statics that cannot be set
+    std::function<void()> reset;                         // back to its value at start-up
 };
 
 class Registry {
@@ -58,6 +59,8 @@ public:
     static const StaticInfo* FindStatic(std::string_view key);
     static std::vector<const TypeInfo*> Types();
     static std::vector<const StaticInfo*> Statics();
+    // Every registered static back to its value at start-up, as a fresh process has them.
+    static void ResetStatics();
 };
 
 }  // namespace nc

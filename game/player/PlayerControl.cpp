@@ -2,6 +2,7 @@
 #include "game/player/PlayerControl.h"
 
 #include "engine/core/Context.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/input/Input.h"
 #include "game/player/FirstPersonController.h"
 
@@ -9,6 +10,10 @@ namespace nc {
 
 std::uint32_t PlayerControl::holds_ = 0;
 bool PlayerControl::relockCursor_ = false;
+// The holds are process-wide like the game's statics: watchable as a bit set of ControlHold, and
+// back to none whenever the statics are reset to a fresh run's.
+const bool PlayerControl::registered_ = Registry::AddStatic(
+    {"PlayerControl.holds", [] { return Json(PlayerControl::holds_); }, nullptr, [] { PlayerControl::ReleaseAll(); }});
 
 namespace {
 

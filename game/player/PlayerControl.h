@@ -43,6 +43,7 @@ private:
 
     static std::uint32_t holds_;
     static bool relockCursor_;  // the cursor was locked when the first hold that freed it came
+    static const bool registered_;
 };
 
 }  // namespace nc

@@ -133,13 +133,14 @@ TEST(HeadlessRunTest, BadOptionsAreRefusedWithAReason) {
     }
 }
 
-TEST(HeadlessRunTest, HelpListsEveryOption) {
-    const RunResult run = RunGame({"--help"});
-    ASSERT_EQ(run.exitCode, 0);
-    for (const char* option :
-         {"--headless", "--offscreen", "--gles", "--size", "--scene", "--dt", "--seconds", "--frames",
-          "--seed", "--prefs", "--lang", "--ads", "--input", "--trace", "--watch", "--screenshot", "--stats"})
-        EXPECT_NE(run.out.find(option), std::string::npos) << option;
+// What the help lists is checked against the parser's table in CommandLineTest; here, that the
+// binary prints it and runs nothing.
+TEST(HeadlessRunTest, HelpPrintsTheUsageAndRunsNothing) {
+    for (const char* option : {"--help", "-h"}) {
+        const RunResult run = RunGame({option});
+        EXPECT_EQ(run.exitCode, 0) << option;
+        EXPECT_EQ(run.out.rfind("usage: nightcall [options]\n", 0), 0u) << option << ": " << run.out;
+    }
 }
 
 // A window's first frame can be a few microseconds long: the mix then has a frame or two to render

@@ -8,6 +8,7 @@
 #include "engine/core/AssetCache.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/setup/EngineBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,6 @@ private:
 class AnimFixture : public ::testing::Test {
 protected:
     AnimFixture() : content(TestName()) {
-        engine.AddModule(module);
         auto made = std::make_unique<Scene>(engine.Context(), "anim", 0);
         scene = made.get();
         engine.SetScene(std::move(made));
@@ -86,8 +86,9 @@ protected:
     }
 
     ContentDir content;
-    AnimationModule module;
     Engine engine{content.Root()};
+    std::unique_ptr<EngineModules> modules = EngineBuilder().Animation().Build(engine);
+    AnimationModule& module = modules->Animation();
     Scene* scene = nullptr;
 };
 

@@ -3,10 +3,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Context.h"
+#include "engine/setup/EngineBuilder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <cstdlib>
 #include <optional>
 #include <sstream>
@@ -49,13 +51,18 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{std::string("https://example.com/\0x", 22), false}, UrlCase{"https://example.com\x7f", false},
         UrlCase{"https://\xd0\xbf\xd1\x80\xd0\xb8.example", false},
         UrlCase{"https://user@evil.example", false}, UrlCase{"https://good.example\\@evil.example", false},
-        UrlCase{"https://example.com:/", false}, UrlCase{"https://example.com:80a/", false}));
+        UrlCase{"https://example.com:/", false}, UrlCase{"https://example.com:80a/", false}),
+    // The address in letters and digits, numbered: some differ only in characters a name cannot hold.
+    [](const ::testing::TestParamInfo<UrlCase>& info) {
+        std::string name = info.param.allowed ? "Allows_" : "Refuses_";
+        for (const char c : info.param.url) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name + "_" + std::to_string(info.index);
+    });
 
 // Collects warnings and trace lines; opening is off so no test ever launches a browser.
 class AppServicesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine.AddModule(app);
         app.SetUrlOpeningEnabled(false);
         Log::SetStderrEnabled(false);
         sink = Log::AddSink([this](Log::Level level, std::string_view message) {
@@ -84,7 +91,8 @@ protected:
     int sink = 0;
     std::vector<std::string> warnings;
     Engine engine{NC_TEST_TMP};
-    AppServices app;
+    std::unique_ptr<EngineModules> modules = EngineBuilder().App().Build(engine);
+    AppServices& app = modules->App();
 };
 
 TEST_F(AppServicesTest, OpenUrlTracesAllowedAddressesAndRefusesOthers) {

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/setup/EngineBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -70,8 +71,7 @@ class AudioFixture : public ::testing::Test {
 protected:
     static constexpr double kDt = 1.0 / 60.0;
 
-    AudioFixture() : engine(NC_SOURCE_DIR "/content"), audio(AudioOutput::Loopback) {
-        engine.AddModule(audio);
+    AudioFixture() : engine(NC_SOURCE_DIR "/content"), modules(EngineBuilder().Audio().Build(engine)) {
         audio.CaptureMix(&mix);
         auto made = std::make_unique<Scene>(engine.Context(), "audio", 0);
         scene = made.get();
@@ -108,7 +108,8 @@ protected:
     }
 
     Engine engine;
-    AudioModule audio;
+    std::unique_ptr<EngineModules> modules;
+    AudioModule& audio = modules->Audio();
     std::vector<float> mix;
     Scene* scene = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "engine/core/SceneLoader.h"
 #include "engine/geometry/CameraView.h"
 #include "engine/render/Camera.h"
+#include "engine/setup/EngineBuilder.h"
 
 #include <gmock/gmock.h>
 #include <sstream>
@@ -343,8 +344,7 @@ TEST(AudioOutputTest, ADeviceRunWithoutADeviceFallsBackWithOneWarning) {
 
 TEST(AudioOutputTest, TheSilentBackendKeepsPlayingStatesWithGameTime) {
     Engine engine(NC_SOURCE_DIR "/content");
-    AudioModule audio(AudioOutput::Silent);
-    engine.AddModule(audio);
+    const auto modules = EngineBuilder().Audio(AudioOutput::Silent).Build(engine);
     auto made = std::make_unique<Scene>(engine.Context(), "quiet", 0);
     Scene* scene = made.get();
     engine.SetScene(std::move(made));

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace nc {
@@ -43,6 +45,24 @@ TEST(CommandLineTest, RefusesValuesThatCouldNeverWorkOrWouldQuietlyMeanTheDefaul
         std::string error;
         EXPECT_FALSE(Parse(c.args, options, error)) << c.args.back();
         EXPECT_EQ(error, c.error);
+    }
+}
+
+// Every option the parser takes is handled and listed in --help, whether or not a test names it.
+TEST(CommandLineTest, EveryOptionOfTheParserIsHandledAndInTheHelp) {
+    // A valid value for the options that check theirs; any word does for the others.
+    const std::map<std::string_view, std::string> values = {
+        {"--size", "320x180"}, {"--scene", "2"}, {"--dt", "0.02"},    {"--seconds", "1"},
+        {"--frames", "3"},     {"--seed", "7"},  {"--ads", "nofill"}, {"--screenshot", "1:shot.png"}};
+    const std::string help = HelpText();
+    for (const OptionName& option : CommandLineOptions()) {
+        SCOPED_TRACE(std::string(option.name));
+        std::vector<std::string> args = {std::string(option.name)};
+        if (option.takesValue) args.push_back(values.contains(option.name) ? values.at(option.name) : "word");
+        Options options;
+        std::string error;
+        EXPECT_TRUE(Parse(args, options, error)) << error;
+        EXPECT_NE(help.find("  " + std::string(option.name) + " "), std::string::npos) << "listed in --help";
     }
 }
 

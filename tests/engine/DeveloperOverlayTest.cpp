@@ -4,6 +4,7 @@
 #include "engine/core/Register.h"
 #include "engine/input/InputModule.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/setup/EngineBuilder.h"
 
 #include "CoreFixtures.h"
 
@@ -72,10 +73,8 @@ NC_COMPONENT(OverlayProbePanel)
 struct OverlayGame {
     explicit OverlayGame(const std::string& script) {
         engine.Context().trace.OpenStream(&trace);
-        engine.AddModule(input);
         std::string error;
         input.AddDevice(ScriptedInput::Parse(script, "qa.jsonl", error));
-        engine.AddModule(overlay);
         auto scene = std::make_unique<Scene>(engine.Context(), "maze", 3);
         scene->CreateObject("Door")->AddComponent<OverlayBusy>();
         scene->CreateObject("Lamp1")->AddComponent<OverlayLamp>();
@@ -84,9 +83,10 @@ struct OverlayGame {
         engine.SetScene(std::move(scene));
     }
     std::ostringstream trace;
-    InputModule input;
-    DeveloperOverlay overlay;
     Engine engine{NC_TEST_TMP};
+    std::unique_ptr<EngineModules> modules = EngineBuilder().Input().Overlay().Build(engine);
+    InputModule& input = modules->Input();
+    DeveloperOverlay& overlay = modules->Overlay();
     OverlayProbePanel* panel = nullptr;
 };
 

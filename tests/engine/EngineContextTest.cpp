@@ -6,6 +6,7 @@
 #include "engine/core/Harness.h"
 #include "engine/core/Register.h"
 #include "engine/input/InputModule.h"
+#include "engine/setup/EngineBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +28,9 @@ TEST(TwoEnginesTest, DoNotSeeEachOther) {
     Engine a(NC_TEST_TMP), b(NC_TEST_TMP);
     a.Context().trace.OpenStream(&traceA);
     b.Context().trace.OpenStream(&traceB);
-    InputModule inputA, inputB;
-    a.AddModule(inputA);
-    b.AddModule(inputB);
+    const auto modulesA = EngineBuilder().Input().Build(a);
+    const auto modulesB = EngineBuilder().Input().Build(b);
+    InputModule& inputA = modulesA->Input();
     a.Context().random.Seed(3);
     b.Context().random.Seed(3);
     auto sceneA = std::make_unique<Scene>(a.Context(), "a", 0);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace nc {
@@ -66,14 +67,16 @@ INSTANTIATE_TEST_SUITE_P(
                      [](std::mt19937& r) { return std::bernoulli_distribution(0.5)(r) ? 8.0 : 33.0; }}),
     [](const ::testing::TestParamInfo<Distribution>& info) { return info.param.name; });
 
-// Storage is a fixed array: a run of any length reads back the same figures as a short one.
+// Storage is fixed: nothing on the heap that could grow with the run.
+static_assert(std::is_trivially_copyable_v<FrameTimeHistogram>);
+
+// A run of any length reads back the same figures as a short one.
 TEST(FrameTimeHistogram, LongRunsKeepTheirFiguresInFixedStorage) {
     FrameTimeHistogram shortRun, longRun;
     for (int i = 0; i < 100; ++i) shortRun.Add(20.0 + i * 0.1);
     for (int repeat = 0; repeat < 20000; ++repeat)
         for (int i = 0; i < 100; ++i) longRun.Add(20.0 + i * 0.1);
     EXPECT_EQ(longRun.Count(), 2000000u);
-    EXPECT_EQ(sizeof(longRun), sizeof(shortRun));
     EXPECT_DOUBLE_EQ(longRun.Quantile(0.5), shortRun.Quantile(0.5));
     EXPECT_DOUBLE_EQ(longRun.Quantile(0.99), shortRun.Quantile(0.99));
 }

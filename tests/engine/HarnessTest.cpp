@@ -4,6 +4,7 @@
 #include "engine/core/Harness.h"
 #include "engine/core/Trace.h"
 #include "engine/core/Watch.h"
+#include "engine/setup/EngineBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -81,12 +82,12 @@ TEST(HarnessTest, WatchTracesAtStartAndOnChange) {
     {
         Engine engine(NC_TEST_TMP);
         engine.Context().trace.OpenStream(&trace);
-        Watcher watcher;
+        const auto modules = EngineBuilder().Watches().Build(engine);
+        Watcher& watcher = modules->Watches();
         std::string error;
         ASSERT_TRUE(watcher.Add("Probe.number", error)) << error;
         ASSERT_TRUE(watcher.Add("Probe.counter", error)) << error;
         EXPECT_FALSE(watcher.Add("Probe.nothing", error));
-        engine.AddModule(watcher);
         Probe::counter = 0;
         auto scene = std::make_unique<Scene>(engine.Context(), "w", 0);
         Probe* p = scene->CreateObject("P")->AddComponent<Probe>();

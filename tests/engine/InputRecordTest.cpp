@@ -4,6 +4,7 @@
 #include "engine/input/InputModule.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/input/SessionRecorder.h"
+#include "engine/setup/EngineBuilder.h"
 
 #include "CoreFixtures.h"
 
@@ -150,8 +151,8 @@ TEST_F(InputRecordTest, ARecordedSessionReplaysToTheSameInputEveryFrame) {
     std::vector<std::string> recorded, replayed;
     {
         Engine engine(NC_TEST_TMP);
-        InputModule input;
-        engine.AddModule(input);
+        const auto modules = EngineBuilder().Input().Build(engine);
+        InputModule& input = modules->Input();
         std::string error;
         auto recorder = SessionRecorder::Open(file, std::make_unique<PlannedDevice>(plan), error);
         ASSERT_TRUE(recorder) << error;
@@ -170,8 +171,8 @@ TEST_F(InputRecordTest, ARecordedSessionReplaysToTheSameInputEveryFrame) {
     ASSERT_EQ(replay->RecordedFrames(), kFrames);
     EXPECT_EQ(replay->FrameTime(kFrames + 1), std::nullopt);
     Engine engine(NC_TEST_TMP);
-    InputModule input;
-    engine.AddModule(input);
+    const auto modules = EngineBuilder().Input().Build(engine);
+    InputModule& input = modules->Input();
     ScriptedInput& script = *replay;
     input.AddDevice(std::move(replay));
     engine.SetScene(std::make_unique<Scene>(engine.Context(), "s", 0));

@@ -9,6 +9,7 @@
 #include "CoreFixtures.h"
 
 #include "engine/core/Trace.h"
+#include "engine/setup/EngineBuilder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -149,7 +150,6 @@ constexpr float kDt = 0.05f;
 struct Game {
     explicit Game(const std::string& text, std::optional<std::vector<int>> sceneIndices = std::nullopt) {
         engine.Context().trace.OpenStream(&trace);
-        engine.AddModule(module);
         std::string error;
         auto script = ScriptedInput::Parse(text, "qa.jsonl", error);
         EXPECT_TRUE(script) << error;
@@ -188,8 +188,9 @@ struct Game {
     }
 
     std::ostringstream trace;
-    InputModule module;
     Engine engine{NC_TEST_TMP};
+    std::unique_ptr<EngineModules> modules = EngineBuilder().Input().Build(engine);
+    InputModule& module = modules->Input();
     int quits = 0;
 };
 

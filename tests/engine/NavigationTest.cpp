@@ -11,6 +11,7 @@
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsModule.h"
+#include "engine/setup/EngineBuilder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -44,9 +45,7 @@ const std::vector<Wall> kOneWall = {{4.5f, 0.0f, 12.0f}};
 class NavWorld {
 public:
     explicit NavWorld(const std::filesystem::path& cache, const std::vector<Wall>& walls = kOneWall)
-        : nav(cache), engine(NC_SOURCE_DIR "/content") {
-        engine.AddModule(physics);
-        engine.AddModule(nav);
+        : engine(NC_SOURCE_DIR "/content"), modules(EngineBuilder().Physics().Nav(cache).Build(engine)) {
         auto scene = std::make_unique<Scene>(engine.Context(), "maze", 0);
         Box(*scene, {7.5f, -0.5f, 7.5f}, {15, 1, 15});
         for (const Wall& w : walls)
@@ -69,9 +68,10 @@ public:
         for (int i = 0; i < frames; ++i) engine.Frame(kDt);
     }
 
-    PhysicsModule physics;
-    NavModule nav;
     Engine engine;
+    std::unique_ptr<EngineModules> modules;
+    PhysicsModule& physics = modules->Physics();
+    NavModule& nav = modules->Nav();
     NavAgent* agent = nullptr;
 
 private:

@@ -7,6 +7,7 @@
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsModule.h"
+#include "engine/setup/EngineBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +27,7 @@ struct BoxDesc {
 
 class PhysicsFixture : public ::testing::Test {
 protected:
-    PhysicsFixture() : engine(NC_SOURCE_DIR "/content") {
-        engine.AddModule(physics);
+    PhysicsFixture() : engine(NC_SOURCE_DIR "/content"), modules(EngineBuilder().Physics().Build(engine)) {
         engine.SetScene(std::make_unique<Scene>(engine.Context(), "physics", 0));
     }
     ~PhysicsFixture() override { engine.Shutdown(); }
@@ -64,8 +64,9 @@ protected:
         return mover;
     }
 
-    PhysicsModule physics;
     Engine engine;
+    std::unique_ptr<EngineModules> modules;
+    PhysicsModule& physics = modules->Physics();
 };
 
 }  // namespace nc::test

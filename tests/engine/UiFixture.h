@@ -5,10 +5,9 @@
 #include "engine/core/Context.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
-#include "engine/input/InputModule.h"
+#include "engine/setup/EngineBuilder.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiModule.h"
 
 #include <functional>
 #include <memory>
@@ -29,13 +28,13 @@ public:
 
 class UiFixture {
 public:
-    explicit UiFixture(Vec2 screen = {1920.0f, 1080.0f}) {
+    // `more` asks for modules beside the input and the interface.
+    explicit UiFixture(Vec2 screen = {1920.0f, 1080.0f}, EngineBuilder more = {})
+        : modules(
+              more.Input().Interface(static_cast<int>(screen.x), static_cast<int>(screen.y)).Build(engine)) {
         auto device = std::make_unique<QueuedDevice>();
         device_ = device.get();
         input.AddDevice(std::move(device));
-        engine.AddModule(input);
-        ui.SetScreenSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
-        engine.AddModule(ui);
         auto made = std::make_unique<Scene>(engine.Context(), "ui", 0);
         scene = made.get();
         engine.SetScene(std::move(made));
@@ -74,8 +73,9 @@ public:
     }
 
     Engine engine{NC_SOURCE_DIR "/content"};
-    InputModule input;
-    ui::UiModule ui;
+    std::unique_ptr<EngineModules> modules;
+    InputModule& input = modules->Input();
+    ui::UiModule& ui = modules->Interface();
     Scene* scene = nullptr;
     SceneObject* canvas = nullptr;
 

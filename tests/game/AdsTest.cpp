@@ -3,6 +3,7 @@
 #include "engine/app/AppServices.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/setup/EngineBuilder.h"
 #include "game/ads/MediationSdk.h"
 #include "game/ads/RewardAd.h"
 
@@ -23,13 +24,12 @@ namespace fs = std::filesystem;
 class AdsTest : public ::testing::Test {
 protected:
     void Start(AdBehaviour behaviour, const fs::path& content = NC_SOURCE_DIR "/content") {
-        ads.reset();  // a module goes before its engine, as in the game
+        modules.reset();  // the modules go before their engine, as in the game
         engine = std::make_unique<Engine>(content);
         engine->Context().trace.OpenStream(&trace);
-        ads = std::make_unique<AdService>(behaviour);
-        app.SetUrlOpeningEnabled(false);
-        engine->AddModule(app);
-        engine->AddModule(*ads);
+        modules = EngineBuilder().App().Ads(behaviour).Build(*engine);
+        modules->App().SetUrlOpeningEnabled(false);
+        ads = &modules->Ads();
         engine->Context().Provide<Input>(&input);
         NewScene();
     }
@@ -81,8 +81,8 @@ protected:
 
     std::ostringstream trace;
     std::unique_ptr<Engine> engine;
-    std::unique_ptr<AdService> ads;
-    AppServices app;
+    std::unique_ptr<EngineModules> modules;
+    AdService* ads = nullptr;
     Time inputClock;
     Input input{inputClock};
     MediationSdk* interstitial = nullptr;

@@ -9,7 +9,7 @@
 #include "engine/ui/TextLabel.h"
 #include "game/settings/AudioSettingsManager.h"
 
-#include "GameFixtures.h"
+#include "SettingsPageFixture.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -34,31 +34,9 @@ const char* kChannels[] = {"Master", "Music", "Effects"};
 const char* kKeys[] = {"master", "music", "sfx"};
 const char* kParameters[] = {"masterVol", "musicVol", "sfxVol"};
 
-class AudioSettingsTest : public ::testing::Test {
+class AudioSettingsTest : public SettingsPageFixture<AudioSettingsManager> {
 protected:
-    void SetUp() override {
-        fs::remove_all(folder);
-        OpenStore();
-        engine.AddModule(audio);
-    }
-    void TearDown() override {
-        engine.Shutdown();
-        prefs.reset();
-        fs::remove_all(folder);
-    }
-    // A store as the game opens it at launch.
-    void OpenStore() {
-        prefs.reset();
-        prefs = std::make_unique<Prefs>(folder);
-        engine.Context().Provide<Prefs>(prefs.get());
-    }
-    // Loads the page and runs its first frame, so that the volumes start.
-    void Start() {
-        std::string error;
-        ASSERT_TRUE(SetSceneFromText(engine, kPage, error)) << error;
-        engine.Frame(1.0 / 60.0);
-        settings = engine.ActiveScene()->ComponentsOf<AudioSettingsManager>().front();
-    }
+    AudioSettingsTest() : SettingsPageFixture(kPage, EngineBuilder().Audio(AudioOutput::Silent)) {}
     ui::Slider* Slider(int channel) {
         return engine.ActiveScene()
             ->Find(std::string("AudioOptions/Page/") + kChannels[channel])
@@ -90,13 +68,6 @@ protected:
         EXPECT_NEAR(Mixer(channel), db, 1e-5f);
         EXPECT_FLOAT_EQ(prefs->GetFloat(kKeys[channel], -1.0f), volume);
     }
-
-    // One folder per test process: CTest runs the cases side by side.
-    const fs::path folder = fs::path(NC_TEST_TMP) / ("audio-settings-prefs-" + std::to_string(getpid()));
-    AudioModule audio{AudioOutput::Silent};
-    Engine engine{NC_SOURCE_DIR "/content"};
-    std::unique_ptr<Prefs> prefs;
-    AudioSettingsManager* settings = nullptr;
 };
 
 TEST_F(AudioSettingsTest, FirstRunSetsAndStoresTheDefaultsOnEveryChannel) {

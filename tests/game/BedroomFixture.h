@@ -9,6 +9,7 @@
 #include "engine/core/SceneLoader.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/setup/EngineBuilder.h"
 #include "game/player/FirstPersonController.h"
 #include "game/player/PlayerControl.h"
 
@@ -28,18 +29,15 @@ struct TracedEvent {
 
 class BedroomFixture : public ::testing::Test {
 protected:
+    explicit BedroomFixture(const EngineBuilder& builder = EngineBuilder().Audio(AudioOutput::Silent))
+        : modules(builder.Build(engine)) {}
     void SetUp() override {
         Log::SetStderrEnabled(false);
-        engine.AddModule(audio);
         engine.Context().Provide<Input>(&input);  // the loading scene waits on it
         engine.Context().Provide<Prefs>(&prefs);  // and applies the stored language
         engine.Context().trace.OpenStream(&trace);
-        PlayerControl::ReleaseAll();
     }
-    void TearDown() override {
-        PlayerControl::ReleaseAll();
-        Log::SetStderrEnabled(true);
-    }
+    void TearDown() override { Log::SetStderrEnabled(true); }
     void Load(const char* text, int buildIndex) {
         SceneData data;
         std::string error;
@@ -110,10 +108,11 @@ protected:
     }
 
     static constexpr double kFrame = 1.0 / 60.0;
-    AudioModule audio{AudioOutput::Silent};
+    Engine engine{NC_SOURCE_DIR "/content"};
+    std::unique_ptr<EngineModules> modules;
+    AudioModule& audio = modules->Audio();
     Input input{engine.Context().time};
     Prefs prefs{std::filesystem::path()};  // in memory
-    Engine engine{NC_SOURCE_DIR "/content"};
     std::ostringstream trace;
 };
 

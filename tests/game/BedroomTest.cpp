@@ -1,10 +1,9 @@
 // The bedroom's chain of events: the opening, the call, the lights scare, the door and the way out,
 // and the ambience with its thunder, on a small room wired as the level is.
-#include "engine/anim/AnimationModule.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioMixers.h"
 #include "engine/audio/SoundSource.h"
-#include "engine/physics/PhysicsModule.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/render/Light.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/timeline/CutscenePlayer.h"
@@ -86,15 +85,6 @@ const char* kRoom = R"({"name": "bedroom", "objects": [
 
 class BedroomTest : public BedroomFixture {
 protected:
-    void SetUp() override {
-        BedroomFixture::SetUp();
-        StartBedRoomSceneManager::isStartSceneEnd = false;
-        LoadingManager::loadSceneIndex = 0;
-    }
-    void TearDown() override {
-        StartBedRoomSceneManager::isStartSceneEnd = false;
-        BedroomFixture::TearDown();
-    }
     // The room with an opening of `cutsceneSeconds`, whatever the cutscene player holds.
     void LoadRoom(float cutsceneSeconds = 20.0f) {
         std::string error;
@@ -242,8 +232,7 @@ TEST_F(BedroomTest, ThePhoneAnswersOnlyWhileItRings) {
     RunTo(7.5);
     phone->CallOn();
     EXPECT_FALSE(phone->callon) << "the opening ended at 1 s: the phone is still counting to 8 s";
-    PlayerControl::ReleaseAll();
-    StartBedRoomSceneManager::isStartSceneEnd = false;
+    Registry::ResetStatics();  // a second run of the game
     LoadRoom(50.0f);
     RunTo(40.0);
     EXPECT_FALSE(phone->canInteractWithPhone) << "silent before the opening ends, however long";
@@ -408,23 +397,15 @@ TEST_F(BedroomTest, NoAmbientSourcesLeaveTheCallMixerAlone) {
 // The level itself, with the physics and animation it plays with.
 class BedroomLevelTest : public BedroomFixture {
 protected:
+    BedroomLevelTest() : BedroomFixture(EngineBuilder().Audio(AudioOutput::Silent).Physics().Animation()) {}
     void SetUp() override {
         BedroomFixture::SetUp();
-        StartBedRoomSceneManager::isStartSceneEnd = false;
         engine.Context().Provide<QualitySettings>(&quality);
-        engine.AddModule(physics);
-        engine.AddModule(animation);
         std::ifstream file(NC_SOURCE_DIR "/content/scenes/bedroom.json");
         const std::string level((std::istreambuf_iterator<char>(file)), {});
         Load(level.c_str(), 2);
     }
-    void TearDown() override {
-        StartBedRoomSceneManager::isStartSceneEnd = false;
-        BedroomFixture::TearDown();
-    }
     QualitySettings quality;
-    PhysicsModule physics;
-    AnimationModule animation;
 };
 
 // The player takes over where the opening leaves the view, clear of the bed, so the mover has

@@ -4,9 +4,12 @@
 #include "engine/ads/AdService.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/input/Input.h"
+#include "engine/setup/EngineBuilder.h"
 #include "game/flow/LoadingManager.h"
 
+#include "ContentFolder.h"
 #include "GameFixtures.h"
 
 #include <gtest/gtest.h>
@@ -26,22 +29,14 @@ constexpr int kFiveSeconds = 300;  // frames at 60 a second
 
 // Menu and loading scenes left empty, the ads' house list, and the clips the boot may be given.
 fs::path BootContent() {
-    const fs::path root = fs::path(NC_TEST_TMP) / ("boot-" + std::to_string(getpid()));
-    fs::create_directories(root / "scenes");
-    fs::create_directories(root / "video");
-    fs::create_directories(root / "ads");
-    std::ofstream(root / "scenes" / "catalogue.json")
-        << R"({"scenes": [{"index": 1, "name": "menu", "file": "scenes/empty.json"},
-                         {"index": 5, "name": "loading", "file": "scenes/empty.json"}]})";
-    std::ofstream(root / "scenes" / "empty.json") << R"({"name": "empty", "objects": []})";
-    const auto copy = [&](const fs::path& from, const fs::path& to) {
-        fs::copy_file(from, root / to, fs::copy_options::overwrite_existing);
-    };
-    copy(NC_SOURCE_DIR "/content/video/intro.webm", "video/intro.webm");
-    copy(NC_SOURCE_DIR "/tests/engine/data/clock.webm", "video/clock.webm");  // 1 s
-    copy(NC_SOURCE_DIR "/content/ads/house_ads.json", "ads/house_ads.json");
-    std::ofstream(root / "video" / "broken.webm") << "not a video at all";
-    return root;
+    return ContentFolder("boot")
+        .Scene(1, "menu")
+        .Scene(5, "loading")
+        .Copy("video/intro.webm")
+        .Copy("video/clock.webm", NC_SOURCE_DIR "/tests/engine/data/clock.webm")  // 1 s
+        .Copy("ads/house_ads.json")
+        .Write("video/broken.webm", "not a video at all")
+        .Root();
 }
 
 // One traced happening: "video play", "active WarningPanel on", "ad show", "scene 5".
@@ -64,16 +59,15 @@ protected:
     }
 
     void Boot(const std::string& clip, AdBehaviour behaviour = AdBehaviour::Fill) {
-        ads.reset();  // a module goes before its engine, as in the game
+        modules.reset();  // the modules go before their engine, as in the game
         engine = std::make_unique<Engine>(BootContent());
-        ads = std::make_unique<AdService>(behaviour);
         std::string error;
         ASSERT_TRUE(engine->LoadCatalogue(error)) << error;
         engine->SetDeterministicLoads(true);
         engine->Context().trace.OpenStream(&trace);
         engine->Context().Provide<Input>(&input);
-        engine->AddModule(*ads);
-        LoadingManager::loadSceneIndex = 0;
+        modules = EngineBuilder().Ads(behaviour).Build(*engine);
+        Registry::ResetStatics();  // each boot is a fresh run of the game
         ASSERT_TRUE(SetSceneFromText(*engine,
                                      R"({"name": "boot", "objects": [
           {"name": "IntroVideo", "components": [{"type": "VideoPlayer", "clip": "video/intro.webm"}]},
@@ -135,7 +129,7 @@ protected:
     Time inputClock;
     Input input{inputClock};
     std::unique_ptr<Engine> engine;
-    std::unique_ptr<AdService> ads;
+    std::unique_ptr<EngineModules> modules;
     std::vector<std::string> errors;
     int sink = 0;
 };

@@ -7,7 +7,7 @@
 #include "engine/ui/Button.h"
 #include "game/settings/ComfortSettingsManager.h"
 
-#include "GameFixtures.h"
+#include "SettingsPageFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,46 +22,26 @@ const char* kPage = R"({"name": "options", "objects": [
   {"prefab": "prefabs/ui/comfort_options.json", "name": "Comfort"}
 ]})";
 
-class ComfortSettingsTest : public ::testing::Test {
+class ComfortSettingsTest : public SettingsPageFixture<ComfortSettingsManager> {
 protected:
-    void SetUp() override {
-        fs::remove_all(folder);
-        prefs = std::make_unique<Prefs>(folder);
-        engine.Context().Provide<Prefs>(prefs.get());
-        engine.AddModule(animation);
-        engine.AddModule(audio);
-    }
-    void TearDown() override { engine.Shutdown(); }
-    void Start() {
-        std::string error;
-        ASSERT_TRUE(SetSceneFromText(engine, kPage, error)) << error;
-        engine.Frame(1.0 / 60.0);
-        settings = engine.ActiveScene()->ComponentsOf<ComfortSettingsManager>().front();
-    }
+    ComfortSettingsTest() : SettingsPageFixture(kPage, EngineBuilder().Audio().Animation()) {}
     template <class T>
-    T* On(const char* path) {
-        return engine.ActiveScene()->Find(std::string("Comfort/Page/") + path)->GetComponent<T>();
+    T* On(const std::string& path) {
+        return SettingsPageFixture::On<T>("Comfort/Page/" + path);
     }
     float Shake() { return engine.Context().Get<CameraShake>().intensity; }
     const PeakLimit* ScareLimiter() {
-        AudioMixers& mixers = audio.Mixers();
+        AudioMixers& mixers = modules->Audio().Mixers();
         return mixers.GroupLimiter(mixers.Resolve(mixers.Group("Scares")));
     }
     // Which of a switch's two buttons is painted as the current choice.
     bool PaintedOn(const char* control) {
         const std::string path = control;
-        const bool on = On<ui::Image>((path + "/On").c_str())->sprite == settings->activeSprite;
-        const bool off = On<ui::Image>((path + "/Off").c_str())->sprite == settings->activeSprite;
+        const bool on = On<ui::Image>(path + "/On")->sprite == settings->activeSprite;
+        const bool off = On<ui::Image>(path + "/Off")->sprite == settings->activeSprite;
         EXPECT_NE(on, off) << control << ": exactly one button is active";
         return on;
     }
-
-    const fs::path folder = fs::path(NC_TEST_TMP) / ("comfort-prefs-" + std::to_string(::getpid()));
-    Engine engine{NC_SOURCE_DIR "/content"};
-    AnimationModule animation;
-    AudioModule audio{AudioOutput::Loopback};
-    std::unique_ptr<Prefs> prefs;
-    ComfortSettingsManager* settings = nullptr;
 };
 
 TEST_F(ComfortSettingsTest, AFirstRunShowsTheDefaultsAndStoresNothing) {

@@ -5,7 +5,7 @@
 #include "engine/prefs/Prefs.h"
 #include "game/settings/ControlsSettingsManager.h"
 
-#include "GameFixtures.h"
+#include "SettingsPageFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -43,27 +43,12 @@ const char* kPage = R"({"name": "controls", "objects": [
       "fovTextValue": "#FovValue:TextLabel", "playerInputs": "#Player:PlayerInputs", "playerCamera": "#Cam:Camera"}]}
 ]})";
 
-class ControlsSettingsTest : public ::testing::Test {
+class ControlsSettingsTest : public SettingsPageFixture<ControlsSettingsManager> {
 protected:
-    void SetUp() override {
-        fs::remove_all(folder);
-        OpenStore();
-    }
-    void TearDown() override {
-        prefs.reset();  // its writer first
-        fs::remove_all(folder);
-    }
-    void OpenStore() {
-        prefs.reset();
-        prefs = std::make_unique<Prefs>(folder);
-        engine.Context().Provide<Prefs>(prefs.get());
-    }
+    ControlsSettingsTest() : SettingsPageFixture(kPage, {}, NC_TEST_TMP) {}
     void Start() {
         engine.Context().Provide<Input>(input.get());
-        std::string error;
-        ASSERT_TRUE(SetSceneFromText(engine, kPage, error)) << error;
-        engine.Frame(1.0 / 60.0);
-        settings = engine.ActiveScene()->ComponentsOf<ControlsSettingsManager>().front();
+        SettingsPageFixture::Start();
     }
     // A new run: a fresh input state and store over the same folder.
     void Restart() {
@@ -82,18 +67,10 @@ protected:
         if (button) feed.SetGamepadButton(*button, false);
         engine.Frame(1.0 / 60.0);
     }
-    template <class T>
-    T* On(const char* object) {
-        return engine.ActiveScene()->Find(object)->GetComponent<T>();
-    }
     std::string Label(const char* object) { return On<ui::TextLabel>(object)->text; }
     bool Waiting() { return engine.ActiveScene()->Find("Wait")->ActiveSelf(); }
 
-    const fs::path folder = fs::path(NC_TEST_TMP) / ("controls-prefs-" + std::to_string(::getpid()));
-    Engine engine{NC_TEST_TMP};
-    std::unique_ptr<Prefs> prefs;
     std::unique_ptr<Input> input = std::make_unique<Input>(engine.Context().time);
-    ControlsSettingsManager* settings = nullptr;
 };
 
 TEST_F(ControlsSettingsTest, RowsShowTheDefaultsAndAGameActionIsDefinedFromItsRow) {

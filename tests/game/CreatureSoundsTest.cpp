@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneLoader.h"
+#include "engine/setup/EngineBuilder.h"
 #include "game/creature/NpcBreathManager.h"
 #include "game/creature/NpcFootStep.h"
 
@@ -36,8 +37,6 @@ class CreatureSoundsTest : public ::testing::Test {
 protected:
     CreatureSoundsTest() {
         engine.Context().trace.OpenStream(&trace);
-        engine.AddModule(audio);
-        engine.AddModule(animation);
         auto made = std::make_unique<Scene>(engine.Context(), "sounds", 0);
         scene = made.get();
         engine.SetScene(std::move(made));
@@ -69,8 +68,8 @@ protected:
     static constexpr double kDt = 0.02;
     Engine engine{NC_SOURCE_DIR "/content"};
     std::ostringstream trace;
-    AudioModule audio{AudioOutput::Loopback};
-    AnimationModule animation;
+    std::unique_ptr<EngineModules> modules = EngineBuilder().Audio().Animation().Build(engine);
+    AudioModule& audio = modules->Audio();
     Scene* scene = nullptr;
 };
 

@@ -9,6 +9,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/setup/EngineBuilder.h"
 #include "game/creature/HeadLookManager.h"
 #include "game/creature/KillZone.h"
 #include "game/creature/NpcAI.h"
@@ -94,15 +95,9 @@ protected:
         prefs = std::make_unique<Prefs>(folder);
         engine.Context().Provide<Prefs>(prefs.get());
         engine.Context().trace.OpenStream(&trace);
-        engine.AddModule(physics);
-        engine.AddModule(audio);
-        engine.AddModule(animation);
         Load(kLevel);
     }
-    void TearDown() override {
-        engine.Shutdown();
-        PlayerControl::ReleaseAll();
-    }
+    void TearDown() override { engine.Shutdown(); }
 
     // A fresh level: the creature starts anew, as after the death screen's restart.
     void Load(const std::string& level) {
@@ -162,9 +157,9 @@ protected:
     Engine engine{NC_SOURCE_DIR "/content"};
     std::unique_ptr<Prefs> prefs;
     std::ostringstream trace;
-    PhysicsModule physics;
-    AudioModule audio{AudioOutput::Loopback};
-    AnimationModule animation;
+    std::unique_ptr<EngineModules> modules = EngineBuilder().Physics().Audio().Animation().Build(engine);
+    PhysicsModule& physics = modules->Physics();
+    AudioModule& audio = modules->Audio();
     Scene* scene = nullptr;
     SceneObject* creature = nullptr;
     SceneObject* player = nullptr;

@@ -10,6 +10,7 @@
 #include "game/player/FirstPersonController.h"
 #include "game/player/PlayerControl.h"
 
+#include "ContentFolder.h"
 #include "GameFixtures.h"
 
 #include <gtest/gtest.h>
@@ -25,22 +26,17 @@ namespace fs = std::filesystem;
 
 // The maze as a death screen and nothing else, a menu, and a loading scene that does nothing.
 fs::path DeathGame() {
-    // One folder per test process: CTest runs the cases side by side, each writing these files.
-    const fs::path root = fs::path(NC_TEST_TMP) / ("death-game-" + std::to_string(getpid()));
-    fs::create_directories(root / "scenes");
-    std::ofstream(root / "scenes" / "catalogue.json")
-        << R"({"scenes": [{"index": 1, "name": "menu", "file": "scenes/empty.json"},
-                         {"index": 3, "name": "maze", "file": "scenes/maze.json"},
-                         {"index": 5, "name": "loading", "file": "scenes/empty.json"}]})";
-    std::ofstream(root / "scenes" / "empty.json") << R"({"name": "empty", "objects": []})";
-    std::ofstream(root / "scenes" / "maze.json") << R"({"name": "maze", "objects": [
+    return ContentFolder("death-game")
+        .Scene(1, "menu")
+        .Scene(3, "maze", R"({"name": "maze", "objects": [
       {"name": "Screen", "children": [
         {"name": "Restart", "components": [{"type": "Image"}]},
         {"name": "MainMenu", "components": [{"type": "Image"}]}]},
       {"name": "Black"},
       {"name": "Death", "components": [{"type": "DeadScreenManager", "deadScreen": "#Screen",
-          "imageBtn": ["#Screen/Restart:Image", "#Screen/MainMenu:Image"], "blackPanelLast": "#Black"}]}]})";
-    return root;
+          "imageBtn": ["#Screen/Restart:Image", "#Screen/MainMenu:Image"], "blackPanelLast": "#Black"}]}]})")
+        .Scene(5, "loading")
+        .Root();
 }
 
 class DeathScreenTest : public ::testing::Test {
@@ -119,7 +115,6 @@ TEST_F(DeathScreenTest, PictureSwapsChangeOnlyTheChosenButton) {
 }
 
 TEST_F(DeathScreenTest, RestartCoversTheScreenAndReloadsTheMazeThroughTheLoadingScreenOnce) {
-    LoadingManager::loadSceneIndex = 0;
     death->Restart();
     EXPECT_TRUE(Find("Black")->ActiveSelf()) << "at once";
     Seconds(0.5);

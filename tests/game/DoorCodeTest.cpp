@@ -111,10 +111,7 @@ protected:
         Log::SetStderrEnabled(false);
         Load();
     }
-    void TearDown() override {
-        Log::SetStderrEnabled(true);
-        PlayerControl::ReleaseAll();
-    }
+    void TearDown() override { Log::SetStderrEnabled(true); }
     void Load() {
         std::string error;
         std::unique_ptr<Scene> scene = SceneFromText(engine, kLevel, error);
@@ -372,7 +369,6 @@ TEST_F(DoorCodeTest, TheTrackerIsForgottenWithItsLevel) {
 }
 
 TEST_F(DoorCodeTest, TheExitDoorLeadsToTheEndSceneAfterAPause) {
-    LoadingManager::loadSceneIndex = 0;
     tracker->ads = Get<MediationSdk>("Ads");  // no ad service here: nothing loaded, nothing shown
     tracker->StartLoadEndLevel();
     Seconds(1.45);

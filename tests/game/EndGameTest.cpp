@@ -5,10 +5,13 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/setup/EngineBuilder.h"
 #include "engine/timeline/CutsceneAsset.h"
 #include "game/flow/EndGameManager.h"
 #include "game/flow/LoadingManager.h"
 
+#include "ContentFolder.h"
 #include "GameFixtures.h"
 
 #include <gtest/gtest.h>
@@ -27,19 +30,12 @@ namespace fs = std::filesystem;
 // A catalogue with a menu and a loading scene, the game's house ads, and a closing cutscene of 30 s
 // beside the game's own.
 fs::path Content() {
-    const fs::path root = fs::path(NC_TEST_TMP) / ("end-game-" + std::to_string(::getpid()));
-    const fs::path game = NC_SOURCE_DIR "/content";
-    for (const char* folder : {"scenes", "cutscenes", "ads", "textures"})
-        fs::create_directories(root / folder);
+    ContentFolder content("end-game");
+    content.Scene(1, "menu").Scene(5, "loading");
     for (const char* file : {"cutscenes/end.json", "ads/house_ads.json", "textures/ad_hollowmere.png",
                              "textures/ad_quarrelwick.png"})
-        fs::copy_file(game / file, root / file, fs::copy_options::overwrite_existing);
-    std::ofstream(root / "scenes" / "catalogue.json")
-        << R"({"scenes": [{"index": 1, "name": "menu", "file": "scenes/empty.json"},
-                         {"index": 5, "name": "loading", "file": "scenes/empty.json"}]})";
-    std::ofstream(root / "scenes" / "empty.json") << R"({"name": "empty", "objects": []})";
-    std::ofstream(root / "cutscenes" / "long.json") << R"({"duration": 30, "tracks": []})";
-    return root;
+        content.Copy(file);
+    return content.Write("cutscenes/long.json", R"({"duration": 30, "tracks": []})").Root();
 }
 
 // The end scene of the game on an engine of its own, its manager waiting on `cutscene` (the
@@ -51,7 +47,6 @@ public:
         EXPECT_TRUE(engine.LoadCatalogue(error)) << error;
         engine.SetDeterministicLoads(true);
         engine.Context().trace.OpenStream(&trace);
-        engine.AddModule(ads);
         const std::string text = R"({"name": "end", "objects": [
           {"name": "Ads", "components": [{"type": "MediationSdk"}]},
           {"name": "EndCutscene", "components": [{"type": "CutscenePlayer", "cutscene": ")" +
@@ -69,7 +64,7 @@ public:
         if (!scene) return;
         scene->EndLoad();
         engine.SetScene(std::move(scene));
-        LoadingManager::loadSceneIndex = 0;
+        Registry::ResetStatics();  // each run is a fresh run of the game
     }
 
     // "ad show" and "scene" lines of the trace, each with its frame.
@@ -86,7 +81,7 @@ public:
 
     fs::path content = Content();
     Engine engine{content};
-    AdService ads{AdBehaviour::Fill};
+    std::unique_ptr<EngineModules> modules = EngineBuilder().Ads().Build(engine);
     std::ostringstream trace;
 };
 

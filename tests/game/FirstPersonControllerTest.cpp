@@ -1,11 +1,11 @@
 // The first-person controller on the game's own player prefab, standing on a floor.
-#include "engine/anim/AnimationModule.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
-#include "engine/physics/PhysicsModule.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/setup/EngineBuilder.h"
+#include "engine/ui/Slider.h"
 #include "game/player/CharacterFootSteps.h"
 #include "game/player/FirstPersonController.h"
-#include "game/player/PlayerControl.h"
 
 #include "tests/VecExpect.h"
 
@@ -33,12 +33,9 @@ const char* kLevel = R"({"name": "floor", "objects": [
 class FirstPersonControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        PlayerControl::ReleaseAll();
         fs::remove_all(folder);
         prefs = std::make_unique<Prefs>(folder);
         engine.Context().Provide<Prefs>(prefs.get());
-        engine.AddModule(physics);
-        engine.AddModule(animation);
         engine.Context().trace.OpenStream(&trace);
         std::string error;
         ASSERT_TRUE(SetSceneFromText(engine, kLevel, error)) << error;
@@ -47,7 +44,6 @@ protected:
         input = player->GetComponent<PlayerInputs>();
         Run(0.5);  // settle onto the floor
     }
-    void TearDown() override { PlayerControl::ReleaseAll(); }
     void Run(double seconds, double dt = 1.0 / 60.0) {
         for (int i = 0; i < static_cast<int>(seconds / dt + 0.5); ++i) engine.Frame(dt);
     }
@@ -72,8 +68,7 @@ protected:
     const fs::path folder = fs::path(NC_TEST_TMP) / ("fpc-prefs-" + std::to_string(::getpid()));
     Engine engine{NC_SOURCE_DIR "/content"};
     std::unique_ptr<Prefs> prefs;
-    PhysicsModule physics;
-    AnimationModule animation;
+    std::unique_ptr<EngineModules> modules = EngineBuilder().Physics().Animation().Build(engine);
     std::ostringstream trace;
     SceneObject* player = nullptr;
     FirstPersonController* fpc = nullptr;
@@ -167,6 +162,13 @@ TEST_F(FirstPersonControllerTest, SpeedSnapsNearTheTargetAndStepsInThousandthsTi
     fpc->MoveSpeed = 4.0f;
     Run(2.0);
     EXPECT_FLOAT_EQ(fpc->_speed, 4.0f) << "within 0.1 of the target it is the target";
+}
+
+TEST_F(FirstPersonControllerTest, TheLookSpeedFollowsTheSensitivityOnTheOptionsPage) {
+    EXPECT_FLOAT_EQ(fpc->RotationSpeed, 0.85f) << "a first run's sensitivity of 0.5";
+    engine.ActiveScene()->Find("GameOptions/Page/Sensitivity")->GetComponent<ui::Slider>()->SetValue(1.0f);
+    Run(0.1);
+    EXPECT_FLOAT_EQ(fpc->RotationSpeed, 1.7f);
 }
 
 TEST_F(FirstPersonControllerTest, LookHasAThresholdAClampAndFollowsSensitivity) {

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsModule.h"
+#include "engine/setup/EngineBuilder.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/WorldTextLabel.h"
@@ -82,7 +83,6 @@ const char* kRoom = R"({"name": "room", "objects": [
 class InteractionRayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine.AddModule(physics);
         engine.Context().trace.OpenStream(&trace);
         Log::SetStderrEnabled(false);
         std::string error;
@@ -95,7 +95,6 @@ protected:
     void TearDown() override {
         engine.Shutdown();
         Log::SetStderrEnabled(true);
-        PlayerControl::ReleaseAll();
     }
     SceneObject* Find(const std::string& path) { return engine.ActiveScene()->Find(path); }
     // Shows one target (none: an empty view) and lets the physics see it.
@@ -120,7 +119,7 @@ protected:
     std::string Display() { return Find("Keypad/Display")->GetComponent<ui::WorldTextLabel>()->text; }
 
     Engine engine{NC_SOURCE_DIR "/content"};
-    PhysicsModule physics;
+    std::unique_ptr<EngineModules> modules = EngineBuilder().Physics().Build(engine);
     std::ostringstream trace;
     PlayerRaycast* ray = nullptr;
     keypadManager* keypad = nullptr;
@@ -183,7 +182,8 @@ TEST_P(FirstGlanceTest, MarksTheObjectiveOnceWithoutAPress) {
     EXPECT_FALSE(Find("Badge")->ActiveSelf()) << "later glances repeat nothing";
 }
 
-INSTANTIATE_TEST_SUITE_P(KeypadOrExit, FirstGlanceTest, ::testing::Values("KeyClear", "Exit"));
+INSTANTIATE_TEST_SUITE_P(KeypadOrExit, FirstGlanceTest, ::testing::Values("KeyClear", "Exit"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return info.param; });
 
 TEST_F(InteractionRayTest, KeysTypeOnePressAtATimeAndTheExitOpensOnlyAfterTheCode) {
     keypad->doorKeyCode = "7777";
@@ -208,7 +208,6 @@ TEST_F(InteractionRayTest, KeysTypeOnePressAtATimeAndTheExitOpensOnlyAfterTheCod
     Aim("Key7");
     Press();
     EXPECT_FALSE(InteractLook()) << "keys no longer react once the code is in";
-    LoadingManager::loadSceneIndex = 0;
     Aim("Exit");
     EXPECT_TRUE(InteractLook());
     Press();

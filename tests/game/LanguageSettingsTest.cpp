@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/setup/EngineBuilder.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/Translations.h"
@@ -100,7 +101,6 @@ protected:
         ASSERT_TRUE(translations.Load(NC_SOURCE_DIR "/content/translations", error)) << error;
         engine.Context().Provide<ui::Translations>(&translations);
         engine.Context().Provide<Prefs>(&prefs);
-        engine.AddModule(app);
     }
     void TearDown() override {
         Log::RemoveSink(sink);
@@ -141,7 +141,8 @@ protected:
     Engine engine{NC_SOURCE_DIR "/content"};
     ui::Translations translations;
     Prefs prefs{std::filesystem::path()};  // in memory
-    AppServices app;
+    std::unique_ptr<EngineModules> modules = EngineBuilder().App().Build(engine);
+    AppServices& app = modules->App();
     std::vector<std::string> log;
     int sink = 0;
     LanguageSettings* language = nullptr;

@@ -6,6 +6,8 @@
 #include "engine/ui/ProgressBar.h"
 #include "game/flow/LoadingManager.h"
 
+#include "ContentFolder.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -18,18 +20,13 @@ namespace fs = std::filesystem;
 
 // A catalogue of small scenes: 1 the menu, 2 a level, 4 a broken file, 5 the loading scene.
 fs::path SmallGame() {
-    // One folder per test process: CTest runs the cases side by side, each writing these files.
-    const fs::path root = fs::path(NC_TEST_TMP) / ("small-game-" + std::to_string(getpid()));
-    fs::create_directories(root / "scenes");
-    std::ofstream(root / "scenes" / "catalogue.json")
-        << R"({"scenes": [{"index": 1, "name": "menu", "file": "scenes/menu.json"},
-                         {"index": 2, "name": "level", "file": "scenes/level.json"},
-                         {"index": 4, "name": "broken", "file": "scenes/broken.json"},
-                         {"index": 5, "name": "loading", "file": "scenes/menu.json"}]})";
-    std::ofstream(root / "scenes" / "menu.json") << R"({"name": "menu", "objects": []})";
-    std::ofstream(root / "scenes" / "level.json") << R"({"name": "level", "objects": []})";
-    std::ofstream(root / "scenes" / "broken.json") << R"({"name": "broken", "objects": [)";
-    return root;
+    const char* menu = R"({"name": "menu", "objects": []})";
+    return ContentFolder("small-game")
+        .Scene(1, "menu", menu)
+        .Scene(2, "level", R"({"name": "level", "objects": []})")
+        .Scene(4, "broken", R"({"name": "broken", "objects": [)")
+        .Scene(5, "loading", menu)
+        .Root();
 }
 
 class LoadingTest : public ::testing::Test {
@@ -97,7 +94,6 @@ TEST_F(LoadingTest, ATargetThatCannotLoadLeadsBackToTheMainMenu) {
 
 TEST_F(LoadingTest, CallersGoThroughTheLoadingScreenWithTheirTarget) {
     engine.SetScene(std::make_unique<Scene>(engine.Context(), "menu", 1));
-    LoadingManager::loadSceneIndex = 0;
     LoadingManager::LoadThroughLoadingScreen(engine, 2);
     Frame();
     EXPECT_EQ(LoadingManager::loadSceneIndex, 2);

@@ -6,12 +6,14 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/setup/EngineBuilder.h"
 #include "engine/ui/UiGroup.h"
 #include "game/flow/LoadingManager.h"
 #include "game/flow/MainMenuManager.h"
 #include "game/flow/ShowGamesPopupManager.h"
 #include "game/flow/StartMenuManager.h"
 
+#include "ContentFolder.h"
 #include "GameFixtures.h"
 
 #include <gtest/gtest.h>
@@ -26,13 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path MenuGame() {
-    const fs::path root = fs::path(NC_TEST_TMP) / ("main-menu-" + std::to_string(getpid()));
-    fs::create_directories(root / "scenes");
-    std::ofstream(root / "scenes" / "catalogue.json")
-        << R"({"scenes": [{"index": 2, "name": "bedroom", "file": "scenes/empty.json"},
-                         {"index": 5, "name": "loading", "file": "scenes/empty.json"}]})";
-    std::ofstream(root / "scenes" / "empty.json") << R"({"name": "empty", "objects": []})";
-    return root;
+    return ContentFolder("main-menu").Scene(2, "bedroom").Scene(5, "loading").Root();
 }
 
 // The menu scene's wiring, as the real scene has it, with nothing to look at.
@@ -62,7 +58,6 @@ protected:
         engine.SetDeterministicLoads(true);
         engine.Context().trace.OpenStream(&trace);
         app.SetUrlOpeningEnabled(false);
-        engine.AddModule(app);
         engine.Context().Provide<Input>(&input);
         input.SetCursorLocked(true);  // as a level leaves it
         ASSERT_TRUE(SetSceneFromText(engine, kMenuScene, error)) << error;
@@ -105,7 +100,8 @@ protected:
     }
 
     Engine engine{MenuGame()};
-    AppServices app;
+    std::unique_ptr<EngineModules> modules = EngineBuilder().App().Build(engine);
+    AppServices& app = modules->App();
     Time clock;
     Input input{clock};
     std::ostringstream trace;
@@ -162,7 +158,6 @@ TEST_F(MainMenuTest, PagesShowAndHideByIndexAndAnIndexWithNoPageIsLogged) {
 }
 
 TEST_F(MainMenuTest, PlayCoversTheMenuAndReachesTheLoadingScreenForTheBedroomAfterItsWait) {
-    LoadingManager::loadSceneIndex = 0;
     menu->PlayGame();
     EXPECT_TRUE(Shown("Black")) << "at once";
     Seconds(0.5);

@@ -12,6 +12,7 @@ namespace nc::test {
 namespace {
 
 struct BadGrid {
+    std::string name;
     std::vector<std::string> rows;
     std::string error;
 };
@@ -29,12 +30,18 @@ TEST_P(MazeLayoutErrors, NameTheCellAndWhatIsWrong) {
 INSTANTIATE_TEST_SUITE_P(
     Table, MazeLayoutErrors,
     ::testing::Values(
-        BadGrid{{"###", "#.#"}, "the maze needs at least 3 rows of at least 3 cells"},
-        BadGrid{{"####", "#..#", "###"}, "row 3, column 1: the row has 3 cells, the first has 4"},
-        BadGrid{{"####", "#.?#", "####"}, "row 2, column 3: '?' is not a maze cell (# . S K X 1-4 a-d W)"},
-        BadGrid{{"####", "#...", "####"}, "row 2, column 4: the border of the maze must be wall"},
-        BadGrid{{"#####", "#...#", "#.K.#", "#...#", "#####"},
-                "row 3, column 3: 'K' hangs on a wall, but no wall is beside it"}));
+        BadGrid{"TooSmall", {"###", "#.#"}, "the maze needs at least 3 rows of at least 3 cells"},
+        BadGrid{
+            "RaggedRow", {"####", "#..#", "###"}, "row 3, column 1: the row has 3 cells, the first has 4"},
+        BadGrid{"UnknownCell",
+                {"####", "#.?#", "####"},
+                "row 2, column 3: '?' is not a maze cell (# . S K X 1-4 a-d W)"},
+        BadGrid{
+            "OpenBorder", {"####", "#...", "####"}, "row 2, column 4: the border of the maze must be wall"},
+        BadGrid{"KeypadAwayFromWalls",
+                {"#####", "#...#", "#.K.#", "#...#", "#####"},
+                "row 3, column 3: 'K' hangs on a wall, but no wall is beside it"}),
+    [](const ::testing::TestParamInfo<BadGrid>& info) { return info.param.name; });
 
 class MazeBuilderTest : public ::testing::Test {
 protected:

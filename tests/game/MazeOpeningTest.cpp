@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/setup/EngineBuilder.h"
 #include "engine/timeline/RigTransform.h"
 #include "game/levels/backroom/StartBackroomScene.h"
 #include "game/levels/backroom/TutoManager.h"
@@ -44,7 +45,6 @@ const char* kOpening = R"({"name": "maze", "objects": [
 class MazeOpeningTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine.AddModule(animation);
         engine.Context().Provide<Input>(&input);
         engine.Context().trace.OpenStream(&trace);
         Log::SetStderrEnabled(false);
@@ -56,7 +56,6 @@ protected:
     void TearDown() override {
         engine.Shutdown();
         Log::SetStderrEnabled(true);
-        PlayerControl::ReleaseAll();
     }
     void Frame(bool press = false) { FrameWithSpace(engine, input, press); }
     void Seconds(double s) {
@@ -77,7 +76,7 @@ protected:
     }
 
     Engine engine{NC_SOURCE_DIR "/content"};
-    AnimationModule animation;
+    std::unique_ptr<EngineModules> modules = EngineBuilder().Animation().Build(engine);
     Time clock;
     Input input{clock};
     std::ostringstream trace;

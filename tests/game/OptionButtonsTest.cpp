@@ -12,7 +12,7 @@
 #include "game/settings/ButtonActiveManager.h"
 #include "game/settings/ButtonInteractController.h"
 
-#include "GameFixtures.h"
+#include "SettingsPageFixture.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -29,35 +29,24 @@ const char* kScene = R"({"name": "options", "objects": [
 
 const char* const kQuality[] = {"Low", "Medium", "High", "Ultra"};
 
-class OptionButtonsTest : public ::testing::Test {
+// The page's looks for an active and a normal choice are its ActiveButton; Start() loads the page
+// with its Page hidden.
+class OptionButtonsTest : public SettingsPageFixture<ActiveButton> {
 protected:
+    OptionButtonsTest() : SettingsPageFixture(kScene, {}, NC_TEST_TMP) {}
     void SetUp() override {
-        fs::remove_all(folder);
-        prefs = std::make_unique<Prefs>(folder);
-        engine.Context().Provide<Prefs>(prefs.get());
+        SettingsPageFixture::SetUp();
         engine.Context().Provide<QualitySettings>(&quality);
         engine.Context().trace.OpenStream(&trace);
-    }
-    // Loads the page with its Page hidden and runs a first frame, so that its settings start.
-    void Start() {
-        std::string error;
-        ASSERT_TRUE(SetSceneFromText(engine, kScene, error)) << error;
-        Frame();
-        looks = engine.ActiveScene()->ComponentsOf<ActiveButton>().front();
     }
     void ShowPage() {
         Find("GraphicsOptions/Page")->SetActive(true);
         Frame();
     }
     void Frame() { engine.Frame(1.0 / 60.0); }
-    SceneObject* Find(const std::string& path) { return engine.ActiveScene()->Find(path); }
     std::string Choice(const char* name) {
         const bool isQuality = std::string(name) != "On" && std::string(name) != "Off";
         return std::string("GraphicsOptions/Page/") + (isQuality ? "Quality/" : "Effects/") + name;
-    }
-    template <class T>
-    T* On(const std::string& path) {
-        return Find(path)->GetComponent<T>();
     }
     ButtonActiveManager* Manager(const char* name) { return On<ButtonActiveManager>(Choice(name)); }
     ui::Button* ButtonOf(const char* name) { return On<ui::Button>(Choice(name)); }
@@ -67,18 +56,14 @@ protected:
     ui::Image* Picture(const char* name) { return On<ui::Image>(Choice(name)); }
     ui::TextLabel* Label(const char* name) { return On<ui::TextLabel>(Choice(name) + "/Label"); }
     bool LooksActive(const char* name) {
-        return Picture(name)->sprite == looks->activeSprite && Label(name)->color == looks->activeColor;
+        return Picture(name)->sprite == settings->activeSprite && Label(name)->color == settings->activeColor;
     }
     bool LooksNormal(const char* name) {
-        return Picture(name)->sprite == looks->defSprite && Label(name)->color == looks->defColor;
+        return Picture(name)->sprite == settings->defSprite && Label(name)->color == settings->defColor;
     }
 
-    const fs::path folder = fs::path(NC_TEST_TMP) / ("option-buttons-prefs-" + std::to_string(getpid()));
-    Engine engine{NC_TEST_TMP};
-    std::unique_ptr<Prefs> prefs;
     QualitySettings quality;
     std::ostringstream trace;
-    ActiveButton* looks = nullptr;
 };
 
 TEST_F(OptionButtonsTest, TheStoredChoicesArePaintedActiveInTheFirstFrameThePageShows) {
@@ -89,8 +74,8 @@ TEST_F(OptionButtonsTest, TheStoredChoicesArePaintedActiveInTheFirstFrameThePage
     for (const char* name : kQuality) EXPECT_EQ(LooksActive(name), name == std::string("Medium")) << name;
     for (const char* name : {"Low", "High", "Ultra", "On"}) EXPECT_TRUE(LooksNormal(name)) << name;
     EXPECT_TRUE(LooksActive("Off"));
-    EXPECT_EQ(looks->graphiqueLastBtn, Manager("Medium"));
-    EXPECT_EQ(looks->effectLastBtn, Manager("Off"));
+    EXPECT_EQ(settings->graphiqueLastBtn, Manager("Medium"));
+    EXPECT_EQ(settings->effectLastBtn, Manager("Off"));
 }
 
 TEST_F(OptionButtonsTest, AChoiceMovesTheActiveLookToTheChosenButton) {
@@ -106,7 +91,7 @@ TEST_F(OptionButtonsTest, AChoiceMovesTheActiveLookToTheChosenButton) {
     Frame();
     EXPECT_TRUE(LooksActive("Low"));
     EXPECT_TRUE(LooksNormal("Medium"));
-    EXPECT_EQ(looks->graphiqueLastBtn, Manager("Low"));
+    EXPECT_EQ(settings->graphiqueLastBtn, Manager("Low"));
 
     ButtonOf("Off")->ScriptClick();
     Frame();
@@ -136,8 +121,8 @@ TEST_F(OptionButtonsTest, WithNothingStoredNoButtonTurnsActiveByItself) {
         EXPECT_FALSE(Manager(name)->isActive) << name;
         EXPECT_TRUE(LooksNormal(name)) << name;
     }
-    EXPECT_EQ(looks->graphiqueLastBtn, nullptr);
-    looks->DeactiveLastGraphiqueActive();  // a group with no choice yet has nothing to return
+    EXPECT_EQ(settings->graphiqueLastBtn, nullptr);
+    settings->DeactiveLastGraphiqueActive();  // a group with no choice yet has nothing to return
 }
 
 TEST_F(OptionButtonsTest, HoverFeedbackComesAndGoesButNeverOutlastsTheActiveLook) {
@@ -180,7 +165,7 @@ TEST_F(OptionButtonsTest, AnIndexOutsideTheImagesIsLoggedAndChangesNothing) {
     const std::shared_ptr<Texture2D> before = Picture("Low")->sprite;
     for (int index : {1, -1}) {
         low.ButtonIndex(index);
-        low.ChangeButtonSprite(looks->activeSprite);
+        low.ChangeButtonSprite(settings->activeSprite);
         EXPECT_EQ(Picture("Low")->sprite, before) << index;
     }
     Log::RemoveSink(sink);

@@ -15,6 +15,7 @@
 #include "engine/render/QualitySettings.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/setup/EngineBuilder.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "game/flow/LoadingManager.h"
@@ -50,17 +51,20 @@ constexpr int kLevelScene = 2;
 
 class PauseMenuTest : public ::testing::Test {
 protected:
+    explicit PauseMenuTest(bool withAds = false) : modules(Modules(withAds).Build(engine)) {}
+    static EngineBuilder Modules(bool withAds) {
+        EngineBuilder builder;
+        builder.App().Physics().Audio(AudioOutput::Silent).Animation();
+        if (withAds) builder.Ads();
+        return builder;
+    }
     void SetUp() override {
-        PlayerControl::ReleaseAll();
         fs::remove_all(folder);
         prefs = std::make_unique<Prefs>(folder);
         engine.Context().Provide<Prefs>(prefs.get());
         engine.Context().Provide<Input>(&input);
         engine.Context().Provide<QualitySettings>(&quality);  // the graphics page applies a level
         engine.Context().trace.OpenStream(&trace);
-        engine.AddModule(physics);
-        engine.AddModule(audio);
-        engine.AddModule(animation);
         std::string error;
         ASSERT_TRUE(engine.LoadCatalogue(error)) << error;
         engine.SetDeterministicLoads(true);
@@ -68,7 +72,6 @@ protected:
     }
     void TearDown() override {
         engine.Shutdown();
-        PlayerControl::ReleaseAll();
         prefs.reset();
         fs::remove_all(folder);
     }
@@ -105,12 +108,8 @@ protected:
         feed.SetGamepadButton(button, false);
         Frame();
     }
-    // As the app tells a focus change: the modules, then the scene's listeners.
-    void Focus(bool focused) {
-        engine.SetFocus(focused);
-        for (FocusListener* listener : engine.ActiveScene()->Active<FocusListener>())
-            listener->OnFocus(focused);
-    }
+    // A focus change as the game's window reports it; the app services tell the scene's listeners.
+    void Focus(bool focused) { engine.SetFocus(focused); }
     SceneObject* Find(const std::string& path) { return engine.ActiveScene()->Find(path); }
     bool Shown(const std::string& path) { return Find(path)->ActiveInHierarchy(); }
     void Click(const std::string& button) { Find(button)->GetComponent<ui::Button>()->onClick.Invoke(); }
@@ -125,10 +124,9 @@ protected:
 
     // One folder per test process: CTest runs the cases side by side.
     const fs::path folder = fs::path(NC_TEST_TMP) / ("pause-prefs-" + std::to_string(getpid()));
-    PhysicsModule physics;
-    AudioModule audio{AudioOutput::Silent};
-    AnimationModule animation;
     Engine engine{NC_SOURCE_DIR "/content"};
+    std::unique_ptr<EngineModules> modules;
+    AudioModule& audio = modules->Audio();
     Input input{engine.Context().time};
     QualitySettings quality;
     std::unique_ptr<Prefs> prefs;
@@ -236,7 +234,6 @@ TEST_F(PauseMenuTest, EscapeAndStartToggleThePauseAndTheButtonsOpenOnePageAtATim
 
 TEST_F(PauseMenuTest, TheMainMenuButtonCoversTheScreenAndReachesTheLoadingScreenLater) {
     Press(Key::Escape);
-    LoadingManager::loadSceneIndex = 0;
     Click("PauseMenu/Menu/Buttons/MainMenu");
     EXPECT_TRUE(Shown("PauseMenu/BlackPanel")) << "at once";
     RunSeconds(engine, 0.5);
@@ -276,9 +273,9 @@ TEST_F(PauseMenuTest, AFocusLossPausesAndMutesOnceAndFocusBackOnlyUnmutes) {
 // An ad over the level: the real service with a loaded interstitial.
 class PauseUnderAdTest : public PauseMenuTest {
 protected:
+    PauseUnderAdTest() : PauseMenuTest(true) {}
     void SetUp() override {
         PauseMenuTest::SetUp();
-        engine.AddModule(ads);
         unit = ads.CreateInterstitial("Interstitial_Android");
         ads.Initialize(std::string(kAdGameId));
         RunSeconds(engine, AdService::kInitSeconds + 0.05);
@@ -291,7 +288,7 @@ protected:
         ads.CloseShowing();
         ASSERT_FALSE(ads.Showing());
     }
-    AdService ads{AdBehaviour::Fill};
+    AdService& ads = modules->Ads();
     std::shared_ptr<AdUnit> unit;
 };
 
@@ -331,7 +328,7 @@ TEST_F(PauseUnderAdTest, AMenuOpenedUnderTheAdStaysOpenAfterItAndAMenuClosedUnde
         SCOPED_TRACE(c.name);
         if (c.menuBefore) pause->ShowPauseMenu();
         unit->Show();
-        if (c.focusLostUnderAd) pause->OnFocus(false);
+        if (c.focusLostUnderAd) Focus(false);
         if (c.menuBefore && !c.menuAfter) pause->ShowPauseMenu();
         EXPECT_EQ(Shown("PauseMenu/Menu"), c.menuAfter);
         Close();
@@ -343,7 +340,7 @@ TEST_F(PauseUnderAdTest, AMenuOpenedUnderTheAdStaysOpenAfterItAndAMenuClosedUnde
         EXPECT_TRUE(Control());
         EXPECT_EQ(pause->cmv->noiseProfile, pause->idleSettings);
         EXPECT_TRUE(input.CursorLocked());
-        engine.SetFocus(true);
+        Focus(true);
         EXPECT_FALSE(audio.Muted());
         RunSeconds(engine, 0.2);
         unit->Load();

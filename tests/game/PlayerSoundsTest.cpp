@@ -5,6 +5,7 @@
 #include "engine/physics/PhysicsModule.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/setup/EngineBuilder.h"
 #include "game/player/BreathManager.h"
 #include "game/player/CharacterFootSteps.h"
 
@@ -55,7 +56,6 @@ const char* kLevel = R"({"name": "floors", "objects": [
 class PlayerSoundsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine.AddModule(physics);
         engine.Context().trace.OpenStream(&trace);
         std::string error;
         ASSERT_TRUE(SetSceneFromText(engine, kLevel, error)) << error;
@@ -83,7 +83,7 @@ protected:
     }
 
     Engine engine{NC_SOURCE_DIR "/content"};
-    PhysicsModule physics;
+    std::unique_ptr<EngineModules> modules = EngineBuilder().Physics().Build(engine);
     std::ostringstream trace;
     SceneObject* player = nullptr;
     TestWalker* walker = nullptr;
@@ -218,11 +218,10 @@ TEST(BedroomFloorTest, ThePlayerPrefabLandsOnTheBedroomsWoodenFloor) {
     std::filesystem::remove_all(folder);
     Prefs prefs(folder);
     Engine engine{NC_SOURCE_DIR "/content"};
-    PhysicsModule physics;
+    const auto modules = EngineBuilder().Physics().Build(engine);
     QualitySettings quality;
     engine.Context().Provide<Prefs>(&prefs);
     engine.Context().Provide<QualitySettings>(&quality);
-    engine.AddModule(physics);
     std::ostringstream trace;
     engine.Context().trace.OpenStream(&trace);
     SceneData data;

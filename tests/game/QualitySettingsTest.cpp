@@ -6,6 +6,7 @@
 #include "engine/render/QualitySettings.h"
 #include "game/settings/QualitySettingsManager.h"
 
+#include "ContentFolder.h"
 #include "GameFixtures.h"
 
 #include <gtest/gtest.h>
@@ -21,20 +22,16 @@ namespace fs = std::filesystem;
 
 // A menu with the settings alone and a level whose post-processing object follows them.
 fs::path QualityGame() {
-    // One folder per test process: CTest runs the cases side by side, each writing these files.
-    const fs::path root = fs::path(NC_TEST_TMP) / ("quality-game-" + std::to_string(getpid()));
-    fs::create_directories(root / "scenes");
-    std::ofstream(root / "scenes" / "catalogue.json")
-        << R"({"scenes": [{"index": 1, "name": "menu", "file": "scenes/menu.json"},
-                         {"index": 2, "name": "level", "file": "scenes/level.json"}]})";
-    std::ofstream(root / "scenes" / "menu.json")
-        << R"({"name": "menu", "objects": [{"name": "Settings", "components": [{"type": "QualitySettingsManager"}]}]})";
-    std::ofstream(root / "scenes" / "level.json") << R"({"name": "level", "objects": [
+    return ContentFolder("quality-game")
+        .Scene(
+            1, "menu",
+            R"({"name": "menu", "objects": [{"name": "Settings", "components": [{"type": "QualitySettingsManager"}]}]})")
+        .Scene(2, "level", R"({"name": "level", "objects": [
       {"name": "PostProcessing"},
       {"name": "Quality", "components": [{"type": "PostProcessingManager", "ppp": "#PostProcessing",
           "settingsManager": "#Quality/Settings:QualitySettingsManager"}],
-       "children": [{"name": "Settings", "components": [{"type": "QualitySettingsManager"}]}]}]})";
-    return root;
+       "children": [{"name": "Settings", "components": [{"type": "QualitySettingsManager"}]}]}]})")
+        .Root();
 }
 
 class QualitySettingsTest : public ::testing::Test {

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/setup/EngineBuilder.h"
 #include "engine/ui/MovableControl.h"
 #include "engine/ui/UiModule.h"
 #include "game/settings/TouchLayoutSettings.h"
@@ -31,7 +32,6 @@ const char* kControls = R"({"name": "touch", "objects": [
 struct Session {
     explicit Session(const fs::path& folder) : prefs(folder) {
         engine.Context().Provide<Prefs>(&prefs);
-        engine.AddModule(ui);
         std::string error;
         EXPECT_TRUE(SetSceneFromText(engine, kControls, error)) << error;
         engine.Frame(1.0 / 60.0);
@@ -46,7 +46,7 @@ struct Session {
 
     Prefs prefs;
     Engine engine{NC_TEST_TMP};
-    ui::UiModule ui;
+    std::unique_ptr<EngineModules> modules = EngineBuilder().Interface().Build(engine);
 };
 
 class TouchLayoutSettingsTest : public ::testing::Test {

@@ -1,5 +1,6 @@
 // The ad on screen: the key art letterboxed over black, the countdown ring, then the close button.
 #include "engine/ads/AdService.h"
+#include "engine/setup/EngineBuilder.h"
 
 #include "tests/render/RenderFixture.h"
 
@@ -10,9 +11,8 @@ class AdScreenTest : public RenderTest {};
 
 TEST_P(AdScreenTest, CoversTheGameWithTheKeyArtAndTheButtonInTheTopRight) {
     Engine engine{NC_CONTENT_DIR};
-    AdService ads(AdBehaviour::Fill);
-    engine.AddModule(*renderer);
-    engine.AddModule(ads);
+    const auto modules = EngineBuilder().Render(*renderer).Ads().Build(engine);
+    AdService& ads = modules->Ads();
     engine.Context().Provide<Renderer>(renderer.get());
     auto scene = std::make_unique<Scene>(engine.Context(), "white", 0);  // a scene the ad must cover
     SceneObject* cam = scene->CreateObject("Camera");

@@ -1,7 +1,12 @@
 #!/usr/bin/python3
-"""Plays the whole game in its window as a player would, through the X server's own input (XTEST).
+"""Plays half of the game in its window as a player would, through the X server's own input (XTEST).
 
-Usage: drive-game.py MAZE_SCENE GAME [ARGS...]
+Usage: drive-game.py PART MAZE_SCENE GAME [ARGS...]
+
+PART is "bedroom" (from the bedroom, GAME started with --scene 2, until the maze has loaded), "maze"
+(from the maze, --scene 3, until the end scene has loaded) or "end" (from the end scene, --scene 4,
+to the main menu). The three parts make the whole game, and each runs in its own window, so they
+can run side by side.
 
 Starts GAME ARGS, which must write a trace file (--trace FILE) with the watches below, and steers
 closed-loop from what the trace says: a real clock makes every frame's length differ, so nothing
@@ -376,13 +381,20 @@ class Driver:
             self.use(KEYS + key + ".position", "the keypad's " + key, lambda: display() != before)
         self.use(KEYS + "OK.position", "the keypad's OK", lambda: self.trace.get("keypadManager.isOpen"))
 
-    def run(self):
-        self.bedroom()
-        self.loading_screen(3)
-        self.backroom()
-        self.loading_screen(4)
-        self.loading_screen(1)
-        self.press_until("space", "the main menu's main page", lambda: self.trace.active.get("Canvas/Menu/Main"))
+    def run(self, part):
+        if part == "bedroom":
+            self.bedroom()
+            self.loading_screen(3)
+        elif part == "maze":
+            self.wait("the maze", lambda: self.trace.scene() == 3)
+            self.focus()
+            self.backroom()
+            self.loading_screen(4)
+        else:
+            self.wait("the end scene", lambda: self.trace.scene() == 4)
+            self.focus()
+            self.loading_screen(1)
+            self.press_until("space", "the main menu's main page", lambda: self.trace.active.get("Canvas/Menu/Main"))
         self.seconds(1.0)
 
 
@@ -532,21 +544,22 @@ class Maze:
 
 
 def main():
-    if len(sys.argv) < 3:
-        print("usage: drive-game.py MAZE_SCENE GAME [ARGS...]", file=sys.stderr)
+    if len(sys.argv) < 4 or sys.argv[1] not in ("bedroom", "maze", "end"):
+        print("usage: drive-game.py bedroom|maze|end MAZE_SCENE GAME [ARGS...]", file=sys.stderr)
         return 2
     if shutil.which("xdotool") is None:
         print("drive-game: xdotool is missing (tools/install-deps installs it)", file=sys.stderr)
         return 127
-    maze = Maze(sys.argv[1])
-    args = sys.argv[2:]
+    part = sys.argv[1]
+    maze = Maze(sys.argv[2])
+    args = sys.argv[3:]
     trace_path = args[args.index("--trace") + 1]
     size = args[args.index("--size") + 1] if "--size" in args else "1280x720"
     game = subprocess.Popen(args)
     driver = Driver(game, Trace(trace_path), maze, tuple(int(v) for v in size.split("x")))
     maze.driver = driver
     try:
-        driver.run()
+        driver.run(part)
     except Failed as e:
         print("drive-game: %s (scenes so far: %s)" % (e, driver.trace.scenes), file=sys.stderr)
         if game.poll() is None:
