@@ -1,6 +1,8 @@
 // Parses the command line strictly: an unknown option or a bad value is an error, never ignored.
 #include "app/CommandLine.h"
 
+#include "engine/core/Time.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -102,7 +104,7 @@ bool ParseCommandLine(int argc, char** argv, Options& o, std::string& error) {
         } else if (opt == "--dt") {
             double dt = 0.0;
             if (!value(v)) return false;
-            if (!ParseNumber(v, dt) || !(dt > 0.0) || dt > 1.0)
+            if (!ParseNumber(v, dt) || !(dt > 0.0) || dt > kMaxFrameLength)
                 return bad(v, "a frame time in (0, 1] seconds");
             o.dt = dt;
         } else if (opt == "--seconds") {

@@ -283,8 +283,10 @@ int Run(const Options& o) {
     if (!app.QuitRequested()) app.RequestQuit();
     engine.Shutdown();
     prefs.Flush();
-    // The run goes on past a failed screenshot, but it did not make the file that was asked for.
-    return screenshotFailed || (recorder && recorder->Failed()) ? 1 : 0;
+    // The run goes on past a failed screenshot or trace, but it did not make the file asked for.
+    const std::string traceFailure = context.trace.Failure();
+    if (!traceFailure.empty()) std::fprintf(stderr, "nightcall: %s\n", traceFailure.c_str());
+    return screenshotFailed || !traceFailure.empty() || (recorder && recorder->Failed()) ? 1 : 0;
 }
 
 }  // namespace

@@ -214,7 +214,11 @@ void Engine::Frame(double dt) {
         Flush();
         physicsAccumulator_ += dt;
         const double step = time.fixedDeltaTime;
-        while (physicsAccumulator_ + 1e-9 >= step) {
+        for (int steps = 0; physicsAccumulator_ + 1e-9 >= step; ++steps) {
+            if (steps == kMaxPhysicsStepsPerFrame) {
+                physicsAccumulator_ = 0.0;
+                break;
+            }
             physicsAccumulator_ -= step;
             time.inPhysicsStep = true;
             scene_->RunPhysicsTicks();

@@ -22,18 +22,6 @@ std::string SystemError(std::string_view step, const std::filesystem::path& path
            std::error_code(code, std::generic_category()).message();
 }
 
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t written = ::write(fd, data.data(), data.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 // After a failed STEP on the file: Missing when there is no such file.
 ReadResult NotOpened(std::string_view step, const std::filesystem::path& file) {
     ReadResult result;
@@ -125,6 +113,33 @@ bool ReplaceFileAtomically(const std::filesystem::path& file, std::string_view c
     }
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
     return SyncFolder(folder, error);
+}
+
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t written = ::write(fd, data.data(), data.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+int OpenForWriting(const std::filesystem::path& file, std::string& error) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+    if (fd < 0) {
+        error = errno == ENXIO ? file.string() + " is a FIFO that no process reads" : SystemError("open", file);
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        error = SystemError("fcntl", file);
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 void SetBeforeRenameHookForTests(void (*hook)()) {

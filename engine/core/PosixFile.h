@@ -26,6 +26,14 @@ ReadResult ReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes
 // ERROR names the step, the path and the system's reason.
 bool ReplaceFileAtomically(const std::filesystem::path& file, std::string_view contents, std::string& error);
 
+// Opens FILE for writing (created, a regular file emptied) without ever waiting: a FIFO that no
+// process reads is refused at once instead of blocking until one comes. Devices and read FIFOs are
+// written as they are. The descriptor blocks on writes as usual; -1 with ERROR naming the path and
+// the reason.
+int OpenForWriting(const std::filesystem::path& file, std::string& error);
+// Writes all of DATA, going on after interrupted writes; false with errno set by the failed write.
+bool WriteAll(int fd, std::string_view data);
+
 // Test seam: called after the temporary file is synced and closed, just before the rename, so a
 // test can kill the process at the worst moment. Null (the default) does nothing.
 void SetBeforeRenameHookForTests(void (*hook)());

@@ -55,6 +55,8 @@ TEST(InputRecordLines, MalformedRecordingsNameFileAndLine) {
         {R"({"f": 2, "dt": 0.02})",
          "rec.jsonl:1:1: frame lengths must follow one another from frame 1; expected frame 1"},
         {R"({"f": 1, "dt": 0})", "rec.jsonl:1:1: a frame length line is"},
+        {R"({"f": 1, "dt": 1.5})", "rec.jsonl:1:1: a frame length line is {\"f\": N, \"dt\": seconds in (0, 1]}"},
+        {R"({"f": 1, "dt": 1e308})", "rec.jsonl:1:1: a frame length line is"},
         {R"({"f": 1, "dt": 0.02, "key": "w"})", "rec.jsonl:1:1: a frame length line is"},
         {R"({"f": 1, "key": "w"})", "rec.jsonl:1:1: 'down' must be true or false"},
         {R"({"f": 1, "key": "hyper", "down": true})", "rec.jsonl:1:1: 'key' must be a key name"},
