@@ -100,7 +100,8 @@ void PrintLoopStats(const FrameTimeHistogram& frameMs) {
         static_cast<unsigned long long>(frameMs.Count()), frameMs.Quantile(0.5), frameMs.Quantile(0.99));
 }
 
-// Ctrl-C or a TERM ends the run as a quit does, so settings are saved and --stats still prints.
+// Ctrl-C, a TERM or a hang-up (the terminal closed) ends the run as a quit does, so settings are
+// saved and --stats still prints.
 std::atomic<bool> interrupted{false};
 extern "C" void OnInterrupt(int) {
     interrupted = true;
@@ -147,6 +148,11 @@ int Run(const Options& o) {
     if (!engine.LoadCatalogue(error)) {
         std::fprintf(stderr, "nightcall: %s\n", error.c_str());
         return 1;
+    }
+    // A build index the catalogue lacks is a bad option value, as a malformed one is.
+    if (!engine.FindEntry(o.scene)) {
+        std::fprintf(stderr, "nightcall: --scene: no scene has build index %d\n", o.scene);
+        return 2;
     }
     // The interface's texts in every language, which labels name by key. A content folder without
     // them (a tool's or a test's) shows its labels as written.
@@ -259,6 +265,7 @@ int Run(const Options& o) {
     FrameTimeHistogram loopMs;
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
+    std::signal(SIGHUP, OnInterrupt);
     const Time& clock = context.time;
     while (!StopNow(o, app, clock.time, frames, screenshotsTaken) &&
            !(replay && frames >= replay->RecordedFrames())) {

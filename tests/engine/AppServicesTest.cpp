@@ -48,7 +48,9 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{std::string("https://example.com/\0x", 22), false}, UrlCase{"https://example.com\x7f", false},
         UrlCase{"https://\xd0\xbf\xd1\x80\xd0\xb8.example", false},
         UrlCase{"https://user@evil.example", false}, UrlCase{"https://good.example\\@evil.example", false},
-        UrlCase{"https://example.com:/", false}, UrlCase{"https://example.com:80a/", false}));
+        UrlCase{"https://example.com:/", false}, UrlCase{"https://example.com:80a/", false},
+        UrlCase{"https://example.com:65535/", true}, UrlCase{"https://example.com:65536/", false},
+        UrlCase{"https://example.com:0/", false}, UrlCase{"https://example.com:99999999999999999999/", false}));
 
 // Collects warnings and trace lines; opening is off so no test ever launches a browser.
 class AppServicesTest : public ::testing::Test {
