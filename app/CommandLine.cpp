@@ -45,13 +45,16 @@ Without options the game opens a window on the boot scene.
   --seconds S           stop after S seconds of game time
   --frames N            stop after N frames
   --seed N              seed of the random source (default 1)
+  --load-delay S        hold each background load S seconds of game time per object it reads,
+                        its progress rising evenly, to watch a loading screen (at most 1)
   --prefs DIR           folder of the preferences store
   --lang CODE           the system language to report (e.g. de, it)
   --ads MODE            ad service behaviour: fill (default), nofill, offline, slow
   --input FILE          scripted input, JSON lines (a file --record wrote replays that session)
   --record FILE         write what the keyboard, mouse, gamepad, touches and window did, with
                         every frame's length, as an input script (window only)
-  --trace FILE          JSON-lines trace of what happened (- for standard output)
+  --trace FILE          JSON-lines trace of what happened (- for standard output; one that
+                        cannot be written makes the run exit with 1 at its end)
   --watch Type.field    trace a field or static at start and at every change (repeatable)
   --screenshot T:FILE   save a PNG at game time T (repeatable; window or offscreen;
                         offscreen with no --seconds or --frames ends after the last one;
@@ -117,6 +120,10 @@ bool ParseCommandLine(int argc, char** argv, Options& o, std::string& error) {
             if (!value(v)) return false;
             if (!ParseNumber(v, n) || n < 0) return bad(v, "a number of frames");
             o.frames = n;
+        } else if (opt == "--load-delay") {
+            if (!value(v)) return false;
+            if (!ParseNumber(v, o.loadDelay) || !(o.loadDelay >= 0.0) || o.loadDelay > 1.0)
+                return bad(v, "a delay from 0 to 1 seconds");
         } else if (opt == "--seed") {
             if (!value(v)) return false;
             if (!ParseNumber(v, o.seed)) return bad(v, "a whole number");

@@ -145,6 +145,7 @@ int Run(const Options& o) {
     const std::optional<double> fixedDt = FixedFrameTime(o);
     // A recorded session loads as a replay will: a background load ends in the frame that asked.
     engine.SetDeterministicLoads(fixedDt.has_value() || !o.recordFile.empty());
+    engine.SetLoadDelay(o.loadDelay);
     if (!engine.LoadCatalogue(error)) {
         std::fprintf(stderr, "nightcall: %s\n", error.c_str());
         return 1;

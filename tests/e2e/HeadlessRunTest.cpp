@@ -142,7 +142,8 @@ TEST(HeadlessRunTest, HelpListsEveryOption) {
     ASSERT_EQ(run.exitCode, 0);
     for (const char* option :
          {"--headless", "--offscreen", "--gles", "--size", "--scene", "--dt", "--seconds", "--frames",
-          "--seed", "--prefs", "--lang", "--ads", "--input", "--trace", "--watch", "--screenshot", "--stats"})
+          "--seed", "--prefs", "--lang", "--ads", "--input", "--trace", "--watch", "--screenshot", "--stats",
+          "--load-delay"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 

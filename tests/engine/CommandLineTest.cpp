@@ -37,6 +37,9 @@ TEST(CommandLineTest, RefusesValuesThatCouldNeverWorkOrWouldQuietlyMeanTheDefaul
         {{"--offscreen", "--record", "s.jsonl"},
          "--record records the window's devices: it needs a window, not --headless or --offscreen"},
         {{"--prefs"}, "--prefs: needs a value"},
+        {{"--load-delay", "-0.1"}, "--load-delay: '-0.1' is not a delay from 0 to 1 seconds"},
+        {{"--load-delay", "2"}, "--load-delay: '2' is not a delay from 0 to 1 seconds"},
+        {{"--load-delay", "nan"}, "--load-delay: 'nan' is not a delay from 0 to 1 seconds"},
     };
     for (const auto& c : cases) {
         Options options;
