@@ -151,7 +151,8 @@ bool WriteAll(int fd, std::string_view data) {
 }
 
 int OpenForWriting(const std::filesystem::path& file, std::string& error) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+    const int fd =
+        ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
     if (fd < 0) {
         error = errno == ENXIO ? "it is a FIFO that no process reads" : SystemReason();
         return -1;

@@ -110,7 +110,8 @@ void Trace::Write(const std::string& line) {
     }
     *out_ << line;
     out_->flush();
-    if (!*out_) failure_ = path_ == "-" ? "cannot write the trace to standard output" : "cannot write the trace";
+    if (!*out_)
+        failure_ = path_ == "-" ? "cannot write the trace to standard output" : "cannot write the trace";
 }
 
 }  // namespace nc

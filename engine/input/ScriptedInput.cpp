@@ -22,11 +22,11 @@ namespace {
 
 constexpr float kReach = 1.2f;       // how far in front of an object goto places the player
 constexpr int kGotoTurns = 8;        // goto tries 8 turns each way from the front, to behind it
-constexpr float kBodyRadius = 0.25f;     // room the player's head and shoulders need
-constexpr float kStepHeight = 0.3f;      // a floor this much higher or lower is another level
-constexpr float kGroundSearch = 1.5f;    // how far under the feet a floor is looked for
-constexpr float kWalkableNormalY = 0.7f; // floors up to about 45 degrees are walkable
-constexpr float kSightSlack = 0.05f;     // a hit this close to the object's centre is the object
+constexpr float kBodyRadius = 0.25f;      // room the player's head and shoulders need
+constexpr float kStepHeight = 0.3f;       // a floor this much higher or lower is another level
+constexpr float kGroundSearch = 1.5f;     // how far under the feet a floor is looked for
+constexpr float kWalkableNormalY = 0.7f;  // floors up to about 45 degrees are walkable
+constexpr float kSightSlack = 0.05f;      // a hit this close to the object's centre is the object
 constexpr double kTimeSlack = 1e-6;  // frame times summed in floating point land a hair early
 constexpr const char* kPlayerTag = "Player";
 
@@ -477,7 +477,8 @@ bool CanStandAndSee(const PhysicsWorld& world, const SceneObject& player, const 
 
 // Where goto puts the player, at its own height; none when the object cannot be reached. Without
 // a collision world (a test's bare scene) the place straight in front is taken as it is.
-std::optional<Vec3> StandingPlace(const PhysicsWorld* world, const SceneObject& player, const SceneObject& target) {
+std::optional<Vec3> StandingPlace(const PhysicsWorld* world, const SceneObject& player,
+                                  const SceneObject& target) {
     const Vec3 from = player.GetTransform().Position();
     const Vec3 goal = target.GetTransform().Position();
     Vec3 front = target.GetTransform().Forward();

@@ -60,8 +60,11 @@ int StbLength(std::string_view bytes) {
 // The header is one stb reads, of a size we take.
 bool CheckHeader(std::string_view bytes, std::string& error, int* channels = nullptr) {
     int w = 0, h = 0, c = 0;
-    if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), StbLength(bytes), &w, &h, &c)) {
-        error = bytes.empty() ? "the file is empty" : stbi_failure_reason() ? stbi_failure_reason() : "cannot decode";
+    if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), StbLength(bytes), &w, &h,
+                               &c)) {
+        error = bytes.empty()           ? "the file is empty"
+                : stbi_failure_reason() ? stbi_failure_reason()
+                                        : "cannot decode";
         return false;
     }
     if (w > kMaxImageSide || h > kMaxImageSide) {

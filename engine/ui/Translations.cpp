@@ -14,7 +14,8 @@ constexpr std::string_view kReference = "en";
 
 // The table with the reference's keys: a text it lacks is the reference's, and a key the
 // reference does not have is dropped. One fault per key either way.
-StringTable Completed(const StringTable& reference, const StringTable& table, std::vector<std::string>& faults) {
+StringTable Completed(const StringTable& reference, const StringTable& table,
+                      std::vector<std::string>& faults) {
     std::map<std::string, std::string> texts;
     for (const auto& [key, text] : reference.Texts()) {
         const std::string* own = table.Find(key);
@@ -41,7 +42,8 @@ bool Translations::Load(const std::filesystem::path& folder, std::string& error)
         return false;
     }
     std::sort(files.begin(), files.end());  // the same first complaint on every machine
-    const auto english = std::find_if(files.begin(), files.end(), [](const auto& f) { return f.stem() == kReference; });
+    const auto english =
+        std::find_if(files.begin(), files.end(), [](const auto& f) { return f.stem() == kReference; });
     if (english == files.end()) {
         error = name + ": no en.json, the texts every other language translates";
         return false;

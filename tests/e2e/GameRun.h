@@ -39,7 +39,8 @@ struct GameProcess {
 
 // Standard error goes to a file so that neither pipe can fill while the other is drained. A
 // launcher (such as xvfb-run and its options) runs the game under it.
-inline GameProcess StartGame(const std::vector<std::string>& args, const std::vector<std::string>& launcher = {}) {
+inline GameProcess StartGame(const std::vector<std::string>& args,
+                             const std::vector<std::string>& launcher = {}) {
     GameProcess game;
     game.errFile = std::filesystem::path(NC_TEST_TMP) / ("stderr-" + std::to_string(getpid()));
     std::filesystem::create_directories(game.errFile.parent_path());

@@ -140,10 +140,9 @@ TEST(HeadlessRunTest, BadOptionsAreRefusedWithAReason) {
 TEST(HeadlessRunTest, HelpListsEveryOption) {
     const RunResult run = RunGame({"--help"});
     ASSERT_EQ(run.exitCode, 0);
-    for (const char* option :
-         {"--headless", "--offscreen", "--gles", "--size", "--scene", "--dt", "--seconds", "--frames",
-          "--seed", "--prefs", "--lang", "--ads", "--input", "--trace", "--watch", "--screenshot", "--stats",
-          "--load-delay"})
+    for (const char* option : {"--headless", "--offscreen", "--gles", "--size", "--scene", "--dt",
+                               "--seconds", "--frames", "--seed", "--prefs", "--lang", "--ads", "--input",
+                               "--trace", "--watch", "--screenshot", "--stats", "--load-delay"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 
@@ -172,7 +171,8 @@ TEST(HeadlessRunTest, ATraceThatCannotBeWrittenFailsTheRunWithItsReason) {
         std::string message;
     } cases[] = {
         {"/dev/full", 1, "nightcall: cannot write trace file '/dev/full': No space left on device"},
-        {fifo, 2, "nightcall: cannot open trace file '" + fifo + "' for writing: it is a FIFO that no process reads"},
+        {fifo, 2,
+         "nightcall: cannot open trace file '" + fifo + "' for writing: it is a FIFO that no process reads"},
         {dir / "no-such-folder/trace.jsonl", 2, "for writing: No such file or directory"},
     };
     for (const auto& c : cases) {
@@ -180,7 +180,8 @@ TEST(HeadlessRunTest, ATraceThatCannotBeWrittenFailsTheRunWithItsReason) {
         EXPECT_EQ(run.exitCode, c.exitCode) << c.file << ": " << run.err;
         const std::size_t said = run.err.find(c.message);
         EXPECT_NE(said, std::string::npos) << run.err;
-        EXPECT_EQ(run.err.find("trace file", said + c.message.size()), std::string::npos) << "said once: " << run.err;
+        EXPECT_EQ(run.err.find("trace file", said + c.message.size()), std::string::npos)
+            << "said once: " << run.err;
     }
 }
 

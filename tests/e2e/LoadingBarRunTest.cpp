@@ -13,8 +13,9 @@ TEST(LoadingBarRunTest, TheBarRisesWithProgressUntilTheSceneTakesOver) {
 {"t": 0.5, "key": "space"}
 )";
     auto run = [&](const std::string& delay) {
-        return PlayScript(dir, {"--scene", "5", "--seconds", "30", "--load-delay", delay, "--watch", "ProgressBar.value"},
-                          script);
+        return PlayScript(
+            dir, {"--scene", "5", "--seconds", "30", "--load-delay", delay, "--watch", "ProgressBar.value"},
+            script);
     };
     const auto slow = run("0.02");
     std::vector<double> values;

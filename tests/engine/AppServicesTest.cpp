@@ -50,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{"https://user@evil.example", false}, UrlCase{"https://good.example\\@evil.example", false},
         UrlCase{"https://example.com:/", false}, UrlCase{"https://example.com:80a/", false},
         UrlCase{"https://example.com:65535/", true}, UrlCase{"https://example.com:65536/", false},
-        UrlCase{"https://example.com:0/", false}, UrlCase{"https://example.com:99999999999999999999/", false}));
+        UrlCase{"https://example.com:0/", false},
+        UrlCase{"https://example.com:99999999999999999999/", false}));
 
 // Collects warnings and trace lines; opening is off so no test ever launches a browser.
 class AppServicesTest : public ::testing::Test {

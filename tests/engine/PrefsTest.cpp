@@ -134,7 +134,7 @@ TEST_F(PrefsTest, ValuesAreReadBackAtOnceAndAfterReopen) {
 TEST_F(PrefsTest, AStoreThatIsALinkIsSavedThroughIt) {
     struct Case {
         const char* name;
-        fs::path target;   // where the link leads, relative to the folder or absolute
+        fs::path target;  // where the link leads, relative to the folder or absolute
         bool targetExists;
     };
     const Case cases[] = {
@@ -257,8 +257,9 @@ TEST_P(PrefsDamageTest, IsKeptAsideWithOneWarningAndDefaults) {
         EXPECT_NE(logged[0].find(damage.reason), std::string::npos) << logged[0];
         EXPECT_NE(logged[0].find("prefs.json.bad"), std::string::npos) << logged[0];
         // The file's own bytes never reach a terminal as they are, nor at any length.
-        EXPECT_TRUE(std::all_of(logged[0].begin(), logged[0].end(), [](char c) { return c >= 0x20 && c < 0x7f; }))
-            << logged[0];
+        EXPECT_TRUE(std::all_of(logged[0].begin(), logged[0].end(), [](char c) {
+            return c >= 0x20 && c < 0x7f;
+        })) << logged[0];
         EXPECT_LT(logged[0].size(), file.string().size() + 400) << logged[0];
 
         prefs.SetInt("lang", 2);
@@ -297,7 +298,8 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"EmptyKey", R"({"ints": {"": 1}})", "printable ASCII"},
         DamageCase{"KeyTooLong", LongKeyStore(), "printable ASCII"},
         DamageCase{"FileTooLarge", OversizedStore(), "larger than"},
-        DamageCase{"RawBytesInALongToken", R"({"ints": {"lang": ")" + std::string(3000, 'A') + "\xff\x1b]0;x\x07",
+        DamageCase{"RawBytesInALongToken",
+                   R"({"ints": {"lang": ")" + std::string(3000, 'A') + "\xff\x1b]0;x\x07",
                    "prefs.json:1:3020: syntax error"}),
     [](const auto& info) { return info.param.name; });
 

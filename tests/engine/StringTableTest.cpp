@@ -138,7 +138,7 @@ TEST(StringTableTest, ALanguageShowsEnglishWhereItsFileFallsShort) {
         const char* name;
         std::map<std::string, std::string> files;
         const char* fault;
-        const char* code;  // the language that falls short, showing texts...
+        const char* code;                          // the language that falls short, showing texts...
         std::map<std::string, const char*> shown;  // ...by key; nullptr: the key is not there
     };
     const Case cases[] = {
@@ -190,15 +190,20 @@ TEST(StringTableTest, ALanguageShowsEnglishWhereItsFileFallsShort) {
 
     const Case fatal[] = {
         {"no-english", {{"fr", R"({"menu.play": "JOUER"})"}}, "translations: no en.json", "", {}},
-        {"broken-english", {{"en", "{\"menu.play\": [1]}"}, {"fr", R"({"menu.play": "JOUER"})"}},
-         "translations/en.json:1:15: menu.play: expected a text", "", {}},
+        {"broken-english",
+         {{"en", "{\"menu.play\": [1]}"}, {"fr", R"({"menu.play": "JOUER"})"}},
+         "translations/en.json:1:15: menu.play: expected a text",
+         "",
+         {}},
     };
     for (const Case& c : fatal) {
         error.clear();
-        EXPECT_FALSE(translations.Load(WriteTranslations(std::string("translations-") + c.name, c.files), error))
+        EXPECT_FALSE(
+            translations.Load(WriteTranslations(std::string("translations-") + c.name, c.files), error))
             << c.name;
         EXPECT_NE(error.find(c.fault), std::string::npos) << c.name << ": " << error;
-        EXPECT_EQ(*translations.Find("de")->Find("menu.play"), "SPIELEN") << "a failed load keeps what it had";
+        EXPECT_EQ(*translations.Find("de")->Find("menu.play"), "SPIELEN")
+            << "a failed load keeps what it had";
     }
 }
 
@@ -209,7 +214,8 @@ TEST(StringTableTest, TheShippedTranslationsHaveNoFaults) {
     std::string error;
     ASSERT_TRUE(translations.Load(fs::path(NC_SOURCE_DIR) / "content/translations", error)) << error;
     for (const std::string& fault : translations.Faults()) ADD_FAILURE() << fault;
-    for (const char* code : {"en", "fr", "es", "pt", "ru", "de"}) EXPECT_NE(translations.Find(code), nullptr) << code;
+    for (const char* code : {"en", "fr", "es", "pt", "ru", "de"})
+        EXPECT_NE(translations.Find(code), nullptr) << code;
 }
 
 // Every key the game's scenes and prefabs name is in the English texts.

@@ -20,7 +20,8 @@ std::string PngBytes(int width, int height) {
     image.width = width;
     image.height = height;
     image.pixels.assign(static_cast<std::size_t>(width) * height * 4, 200);
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / ("nc-png-" + std::to_string(::getpid()));
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("nc-png-" + std::to_string(::getpid()));
     std::string error;
     EXPECT_TRUE(WritePng(file.string(), image, error)) << error;
     std::ifstream in(file, std::ios::binary);
@@ -40,9 +41,10 @@ TEST(TextureLoadTest, APictureThatCannotBeDrawnIsLoggedAndStandsInAsOnePixel) {
     const Case cases[] = {
         {"missing.png", nullptr, "no such file"},
         {"empty.png", [](const auto& f) { std::ofstream(f) << ""; }, "the file is empty"},
-        {"garbage.png", [](const auto& f) { std::ofstream(f) << "not a picture at all"; }, "not a picture we can read"},
-        {"truncated.png", [&](const auto& f) { std::ofstream(f, std::ios::binary) << png.substr(0, png.size() / 2); },
-         ""},
+        {"garbage.png", [](const auto& f) { std::ofstream(f) << "not a picture at all"; },
+         "not a picture we can read"},
+        {"truncated.png",
+         [&](const auto& f) { std::ofstream(f, std::ios::binary) << png.substr(0, png.size() / 2); }, ""},
         {"fifo.png", [](const auto& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "not a regular file"},
         {"folder.png", [](const auto& f) { std::filesystem::create_directory(f); }, "not a regular file"},
     };
@@ -53,7 +55,8 @@ TEST(TextureLoadTest, APictureThatCannotBeDrawnIsLoggedAndStandsInAsOnePixel) {
         std::string log;
         const int sink = Log::AddSink([&](Log::Level, std::string_view m) { log += std::string(m) + "\n"; });
         std::string error;
-        const auto texture = AssetCache::Load<Texture2D>(content.Root(), std::string("textures/") + c.name, error);
+        const auto texture =
+            AssetCache::Load<Texture2D>(content.Root(), std::string("textures/") + c.name, error);
         ASSERT_NE(texture, nullptr) << c.name << ": " << error;
         EXPECT_EQ(texture->Width(), 1) << c.name;  // waits for the decoder, which logs
         EXPECT_EQ(texture->Height(), 1) << c.name;

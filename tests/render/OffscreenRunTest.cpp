@@ -86,8 +86,9 @@ TEST(OffscreenScreenshotTest, OneThatCannotBeWrittenWithoutWaitingIsRefused) {
     const RunResult run = RunGame({"--offscreen", "--size", "64x64", "--scene", "5", "--frames", "3",
                                    "--screenshot", "0:" + fifo, "--screenshot", "0:" + full});
     EXPECT_EQ(run.exitCode, 1) << run.err;
-    EXPECT_NE(run.err.find("screenshot " + fifo + ": cannot create the file: it is a FIFO that no process reads"),
-              std::string::npos)
+    EXPECT_NE(
+        run.err.find("screenshot " + fifo + ": cannot create the file: it is a FIFO that no process reads"),
+        std::string::npos)
         << run.err;
     EXPECT_NE(run.err.find("screenshot " + full + ": cannot write the file: No space left on device"),
               std::string::npos)
