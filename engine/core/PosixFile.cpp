@@ -47,24 +47,6 @@ bool SyncFolder(const std::filesystem::path& folder, std::string& error) {
     return synced;
 }
 
-// FILE becomes what its symbolic links lead to (a path that is no link, or is missing, stays).
-bool FollowLinks(std::filesystem::path& file, std::string& error) {
-    constexpr int kMaxHops = 40;  // as the kernel allows
-    for (int hop = 0; hop < kMaxHops; ++hop) {
-        struct stat info {};
-        if (::lstat(file.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
-        std::error_code ec;
-        const std::filesystem::path target = std::filesystem::read_symlink(file, ec);
-        if (ec) {
-            error = "read link " + file.string() + ": " + ec.message();
-            return false;
-        }
-        file = target.is_absolute() ? target : file.parent_path() / target;
-    }
-    error = file.string() + ": too many levels of symbolic links";
-    return false;
-}
-
 }  // namespace
 
 ReadResult ReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes) {
@@ -164,6 +146,23 @@ int OpenForWriting(const std::filesystem::path& file, std::string& error) {
         return -1;
     }
     return fd;
+}
+
+bool FollowLinks(std::filesystem::path& file, std::string& error) {
+    constexpr int kMaxHops = 40;  // as the kernel allows
+    for (int hop = 0; hop < kMaxHops; ++hop) {
+        struct stat info {};
+        if (::lstat(file.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+        std::error_code ec;
+        const std::filesystem::path target = std::filesystem::read_symlink(file, ec);
+        if (ec) {
+            error = "read link " + file.string() + ": " + ec.message();
+            return false;
+        }
+        file = target.is_absolute() ? target : file.parent_path() / target;
+    }
+    error = file.string() + ": too many levels of symbolic links";
+    return false;
 }
 
 void SetBeforeRenameHookForTests(void (*hook)()) {

@@ -32,6 +32,9 @@ bool ReplaceFileAtomically(const std::filesystem::path& file, std::string_view c
 // written as they are. The descriptor blocks on writes as usual; -1 with the reason in ERROR (the
 // caller names the file).
 int OpenForWriting(const std::filesystem::path& file, std::string& error);
+// FILE becomes what its symbolic links lead to; a path that is no link, or is missing, stays as
+// it is. False with ERROR when a link cannot be read or links lead round in a loop.
+bool FollowLinks(std::filesystem::path& file, std::string& error);
 // Writes all of DATA, going on after interrupted writes; false with errno set by the failed write.
 bool WriteAll(int fd, std::string_view data);
 

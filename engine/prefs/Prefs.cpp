@@ -276,10 +276,14 @@ bool Prefs::Load() {
                               : ParseStore(read.contents, file_.string(), values_);
     if (problem.empty()) return true;
     values_.clear();
-    std::filesystem::path aside = file_;
+    // Kept aside where a link leads, so that the link stays and the next save goes through it.
+    std::filesystem::path damaged = file_;
+    std::string unfollowed;
+    if (!FollowLinks(damaged, unfollowed)) damaged = file_;
+    std::filesystem::path aside = damaged;
     aside += ".bad";
     std::error_code error;
-    std::filesystem::rename(file_, aside, error);
+    std::filesystem::rename(damaged, aside, error);
     const std::string kept =
         error ? "could not keep it aside as " + aside.filename().string() + " (" + error.message() + ")"
               : "kept aside as " + aside.filename().string();

@@ -167,6 +167,16 @@ TEST_F(PrefsTest, AStoreThatIsALinkIsSavedThroughIt) {
         EXPECT_FALSE(fs::exists(real.string() + ".tmp"));
     }
     EXPECT_TRUE(Warnings().empty());
+
+    // A damaged store behind the link is kept aside where it lies; the link stays for the next save.
+    WriteText(folder / "synced/prefs.json", "{damaged");
+    fs::remove(file);
+    fs::create_symlink("synced/prefs.json", file);
+    { Prefs(folder).SetInt("lang", 4); }
+    EXPECT_EQ(ReadText(folder / "synced/prefs.json.bad"), "{damaged");
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(nlohmann::json::parse(ReadText(folder / "synced/prefs.json"))["ints"]["lang"], 4);
+    EXPECT_EQ(Warnings().size(), 1u);
 }
 
 TEST_F(PrefsTest, TypeIsKeptInTheFileAndConvertedOnRead) {
