@@ -1,6 +1,8 @@
 // Parses the command line strictly: an unknown option or a bad value is an error, never ignored.
 #include "app/CommandLine.h"
 
+#include "engine/core/Time.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -43,13 +45,16 @@ Without options the game opens a window on the boot scene.
   --seconds S           stop after S seconds of game time
   --frames N            stop after N frames
   --seed N              seed of the random source (default 1)
+  --load-delay S        hold each background load S seconds of game time per object it reads,
+                        its progress rising evenly, to watch a loading screen (at most 1)
   --prefs DIR           folder of the preferences store
   --lang CODE           the system language to report (e.g. de, it)
   --ads MODE            ad service behaviour: fill (default), nofill, offline, slow
   --input FILE          scripted input, JSON lines (a file --record wrote replays that session)
   --record FILE         write what the keyboard, mouse, gamepad, touches and window did, with
                         every frame's length, as an input script (window only)
-  --trace FILE          JSON-lines trace of what happened (- for standard output)
+  --trace FILE          JSON-lines trace of what happened (- for standard output; one that
+                        cannot be written makes the run exit with 1 at its end)
   --watch Type.field    trace a field or static at start and at every change (repeatable)
   --screenshot T:FILE   save a PNG at game time T (repeatable; window or offscreen;
                         offscreen with no --seconds or --frames ends after the last one;
@@ -66,12 +71,12 @@ the check of every binding: build/tools/wiring/nightcall-wiring --help.
 
 const std::vector<OptionName>& CommandLineOptions() {
     static const std::vector<OptionName> options = {
-        {"--headless", false},  {"--offscreen", false}, {"--gles", false},    {"--size", true},
-        {"--scene", true},      {"--dt", true},         {"--seconds", true},  {"--frames", true},
-        {"--seed", true},       {"--prefs", true},      {"--lang", true},     {"--ads", true},
-        {"--input", true},      {"--record", true},     {"--trace", true},    {"--watch", true},
-        {"--screenshot", true}, {"--stats", false},     {"--overlay", false}, {"--content", true},
-        {"--help", false}};
+        {"--headless", false}, {"--offscreen", false}, {"--gles", false},   {"--size", true},
+        {"--scene", true},     {"--dt", true},         {"--seconds", true}, {"--frames", true},
+        {"--seed", true},      {"--load-delay", true}, {"--prefs", true},   {"--lang", true},
+        {"--ads", true},       {"--input", true},      {"--record", true},  {"--trace", true},
+        {"--watch", true},     {"--screenshot", true}, {"--stats", false},  {"--overlay", false},
+        {"--content", true},   {"--help", false}};
     return options;
 }
 
@@ -120,7 +125,7 @@ bool ParseCommandLine(int argc, char** argv, Options& o, std::string& error) {
             if (!ParseNumber(v, o.scene)) return bad(v, "a build index");
         } else if (opt == "--dt") {
             double dt = 0.0;
-            if (!ParseNumber(v, dt) || !(dt > 0.0) || dt > 1.0)
+            if (!ParseNumber(v, dt) || !(dt > 0.0) || dt > kMaxFrameLength)
                 return bad(v, "a frame time in (0, 1] seconds");
             o.dt = dt;
         } else if (opt == "--seconds") {
@@ -131,6 +136,9 @@ bool ParseCommandLine(int argc, char** argv, Options& o, std::string& error) {
             long long n = 0;
             if (!ParseNumber(v, n) || n < 0) return bad(v, "a number of frames");
             o.frames = n;
+        } else if (opt == "--load-delay") {
+            if (!ParseNumber(v, o.loadDelay) || !(o.loadDelay >= 0.0) || o.loadDelay > 1.0)
+                return bad(v, "a delay from 0 to 1 seconds");
         } else if (opt == "--seed") {
             if (!ParseNumber(v, o.seed)) return bad(v, "a whole number");
         } else if (opt == "--prefs") {

@@ -22,6 +22,7 @@ struct Options {
     int scene = 0;
     std::optional<double> dt;
     std::optional<double> seconds;
+    double loadDelay = 0.0;
     std::optional<long long> frames;
     unsigned long long seed = 1;
     std::string prefsDir;

@@ -78,7 +78,8 @@ void PrintLoopStats(const FrameTimeHistogram& frameMs) {
         static_cast<unsigned long long>(frameMs.Count()), frameMs.Quantile(0.5), frameMs.Quantile(0.99));
 }
 
-// Ctrl-C or a TERM ends the run as a quit does, so settings are saved and --stats still prints.
+// Ctrl-C, a TERM or a hang-up (the terminal closed) ends the run as a quit does, so settings are
+// saved and --stats still prints.
 std::atomic<bool> interrupted{false};
 extern "C" void OnInterrupt(int) {
     interrupted = true;
@@ -233,7 +234,11 @@ int Run(const Options& o) {
     context.Provide<QualitySettings>(&quality);
     // A recorded session loads as a replay will: a background load ends in the frame that asked.
     engine.SetDeterministicLoads(FixedFrameTime(o).has_value() || !o.recordFile.empty());
+    engine.SetLoadDelay(o.loadDelay);
     if (!engine.LoadCatalogue(error)) return Fail({error});
+    // A build index the catalogue lacks is a bad option value, as a malformed one is.
+    if (!engine.FindEntry(o.scene))
+        return Fail({"--scene: no scene has build index " + std::to_string(o.scene), 2});
     ui::Translations translations;
     if (!LoadTranslations(engine, translations, error)) return Fail({error});
 
@@ -250,13 +255,16 @@ int Run(const Options& o) {
 
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
+    std::signal(SIGHUP, OnInterrupt);
     const bool screenshotsSaved = RunFrames(o, engine, *modules, renderer.get(), replay);
     AppServices& app = modules->App();
     if (!app.QuitRequested()) app.RequestQuit();
     engine.Shutdown();
     prefs.Flush();
-    // The run goes on past a failed screenshot, but it did not make the file that was asked for.
-    return !screenshotsSaved || (recorder && recorder->Failed()) ? 1 : 0;
+    // The run goes on past a failed screenshot or trace, but it did not make the file asked for.
+    const std::string traceFailure = context.trace.Failure();
+    if (!traceFailure.empty()) std::fprintf(stderr, "nightcall: %s\n", traceFailure.c_str());
+    return !screenshotsSaved || !traceFailure.empty() || (recorder && recorder->Failed()) ? 1 : 0;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <optional>
 
 namespace nc {
@@ -59,8 +60,11 @@ std::string_view UrlProblem(std::string_view url) {
     }
     if (colon != std::string_view::npos) {
         const std::string_view port = authority.substr(colon + 1);
-        if (port.empty() || !std::all_of(port.begin(), port.end(), IsAsciiDigit)) {
-            return "the port is not a number";
+        unsigned number = 0;
+        const auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), number);
+        if (port.empty() || !std::all_of(port.begin(), port.end(), IsAsciiDigit) || ec != std::errc() ||
+            end != port.data() + port.size() || number < 1 || number > 65535) {
+            return "the port is not a number from 1 to 65535";
         }
     }
     return {};

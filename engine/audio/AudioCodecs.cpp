@@ -17,8 +17,8 @@ bool ReadName(const Json& j, const char* what, std::string& name, std::string& e
     return true;
 }
 
-std::shared_ptr<MixerLayout> Layout(const ParseContext& ctx, std::string& error) {
-    return AssetCache::Load<MixerLayout>(ctx.contentRoot, MixerLayout::kFile, error);
+std::shared_ptr<const MixerLayout> Layout(const ParseContext& ctx) {
+    return MixerLayout::LoadOrDefault(ctx.contentRoot);
 }
 
 }  // namespace
@@ -53,8 +53,7 @@ bool Codec<MixerGroup>::Read(const Json& j, MixerGroup& v, const ParseContext& c
     }
     std::string name;
     if (!ReadName(j, "mixer group", name, error)) return false;
-    auto layout = Layout(ctx, error);
-    if (!layout) return false;
+    auto layout = Layout(ctx);
     const int index = layout->FindGroup(name);
     if (index < 0) {
         error = "no mixer group '" + name + "' in " + MixerLayout::kFile + " (" + layout->GroupNames() + ")";
@@ -71,8 +70,7 @@ bool Codec<AudioMixer>::Read(const Json& j, AudioMixer& v, const ParseContext& c
     }
     std::string name;
     if (!ReadName(j, "mixer", name, error)) return false;
-    auto layout = Layout(ctx, error);
-    if (!layout) return false;
+    auto layout = Layout(ctx);
     const int index = layout->FindMixer(name);
     if (index < 0) {
         error = "no mixer '" + name + "' in " + MixerLayout::kFile + " (" + layout->MixerNames() + ")";

@@ -6,6 +6,8 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <set>
 
 namespace nc {
@@ -180,22 +182,32 @@ std::shared_ptr<MixerLayout> MixerLayout::Decode(const std::filesystem::path& fi
 }
 
 std::shared_ptr<const MixerLayout> MixerLayout::LoadOrDefault(const std::filesystem::path& contentRoot) {
+    // The stand-in is shared while anything holds it, as a loaded layout is, so that the module and
+    // every scene field that names a group hear of a bad file once.
+    static std::mutex mutex;
+    static std::map<std::filesystem::path, std::weak_ptr<const MixerLayout>> standIns;
     std::string error;
     if (auto layout = AssetCache::Load<MixerLayout>(contentRoot, kFile, error)) return layout;
+    std::lock_guard lock(mutex);
+    if (auto standIn = standIns[contentRoot].lock()) return standIn;
     Log::Error(error + "; every sound plays through a single Master group");
-    auto fallback = std::make_shared<MixerLayout>();
-    fallback->mixers_.push_back({"Mixer", {}});
-    fallback->groups_.push_back({"Master", -1, 0, std::nullopt, true});
-    return fallback;
+    auto standIn = std::make_shared<MixerLayout>();
+    standIn->mixers_.push_back({"Mixer", {}});
+    standIn->groups_.push_back({"Master", -1, 0, std::nullopt, true});
+    standIn->standIn_ = true;
+    standIns[contentRoot] = standIn;
+    return standIn;
 }
 
 int MixerLayout::FindGroup(std::string_view name) const {
+    if (standIn_) return 0;
     for (std::size_t i = 0; i < groups_.size(); ++i)
         if (groups_[i].name == name) return static_cast<int>(i);
     return -1;
 }
 
 int MixerLayout::FindMixer(std::string_view name) const {
+    if (standIn_) return 0;
     for (std::size_t i = 0; i < mixers_.size(); ++i)
         if (mixers_[i].name == name) return static_cast<int>(i);
     return -1;

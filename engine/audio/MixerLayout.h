@@ -38,7 +38,8 @@ public:
 
     static std::shared_ptr<MixerLayout> Decode(const std::filesystem::path& file, std::string& error);
     // The mixer file through the cache; when it is missing or bad, the message is logged once and a
-    // layout of a single Master group stands in.
+    // layout of a single Master group stands in, which finds every group name as Master and every
+    // mixer name as its one mixer (with no parameters), so that scenes still load.
     static std::shared_ptr<const MixerLayout> LoadOrDefault(const std::filesystem::path& contentRoot);
 
     const std::vector<Group>& Groups() const { return groups_; }
@@ -51,6 +52,7 @@ public:
 private:
     std::vector<Group> groups_;
     std::vector<Mixer> mixers_;
+    bool standIn_ = false;
 };
 
 // A field value naming an output group; unset means the root group (Master).

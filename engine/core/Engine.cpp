@@ -16,6 +16,12 @@ bool ParseEntry(const std::filesystem::path& root, const SceneEntry& entry, Scen
     return true;
 }
 
+std::size_t CountObjects(const std::vector<ObjectData>& objects) {
+    std::size_t n = objects.size();
+    for (const ObjectData& o : objects) n += CountObjects(o.children);
+    return n;
+}
+
 }  // namespace
 
 Engine::Engine(std::filesystem::path contentRoot) : context_(*this, std::move(contentRoot)) {}
@@ -120,6 +126,8 @@ std::shared_ptr<AsyncLoad> Engine::LoadSceneAsync(int buildIndex) {
         return load;
     }
     AsyncLoad* raw = load.get();
+    raw->requestedAt_ = context_.time.time;
+    if (loadDelay_ > 0.0) raw->paced_ = 0.0f;
     raw->worker = std::jthread([raw, root = ContentRoot(), entry = *entry] {
         SceneData data;
         std::string error;
@@ -189,6 +197,7 @@ void Engine::SwitchPending() {
         if (deterministicLoads_ && load->worker.joinable()) load->worker.join();
         if (!load->parsed_) continue;
         if (load->worker.joinable()) load->worker.join();
+        if (load->data && !LoadDelayOver(*load)) continue;
         if (load->data)
             Replace(*load->data);
         else
@@ -198,6 +207,15 @@ void Engine::SwitchPending() {
         load->done_ = true;
     }
     std::erase_if(asyncLoads_, [](const auto& load) { return load->done_.load(); });
+}
+
+// Whether a load held back by the load delay may take over, its progress risen meanwhile.
+bool Engine::LoadDelayOver(AsyncLoad& load) const {
+    if (loadDelay_ <= 0.0) return true;
+    const double held = loadDelay_ * static_cast<double>(CountObjects(load.data->objects));
+    const double elapsed = context_.time.time - load.requestedAt_;
+    load.paced_ = held > 0.0 ? static_cast<float>(std::min(1.0, elapsed / held)) : 1.0f;
+    return elapsed + 1e-9 >= held;
 }
 
 void Engine::Frame(double dt) {
@@ -214,7 +232,11 @@ void Engine::Frame(double dt) {
         Flush();
         physicsAccumulator_ += dt;
         const double step = time.fixedDeltaTime;
-        while (physicsAccumulator_ + 1e-9 >= step) {
+        for (int steps = 0; physicsAccumulator_ + 1e-9 >= step; ++steps) {
+            if (steps == kMaxPhysicsStepsPerFrame) {
+                physicsAccumulator_ = 0.0;
+                break;
+            }
             physicsAccumulator_ -= step;
             time.inPhysicsStep = true;
             scene_->RunPhysicsTicks();

@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneLoader.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <filesystem>
@@ -50,14 +51,16 @@ public:
 // A background load: progress runs 0..1 and the scene takes over on its own when ready.
 class AsyncLoad {
 public:
-    float Progress() const { return progress_.load(); }
+    float Progress() const { return std::min(progress_.load(), paced_.load()); }
     bool IsDone() const { return done_.load(); }
     int BuildIndex() const { return buildIndex_; }
 
 private:
     friend class Engine;
     int buildIndex_ = -1;
+    double requestedAt_ = 0.0;  // game time
     std::atomic<float> progress_{0.0f};
+    std::atomic<float> paced_{1.0f};  // below 1 while a load delay holds the load back
     std::atomic<bool> parsed_{false};
     std::atomic<bool> done_{false};
     std::optional<SceneData> data;
@@ -111,9 +114,13 @@ public:
     // Headless runs finish a background load at the end of the frame that asked for it, so that the
     // same input always gives the same trace.
     void SetDeterministicLoads(bool on) { deterministicLoads_ = on; }
+    // Holds each background load for `seconds` of game time per object it reads, its progress
+    // rising evenly meanwhile, so that a loading screen can be watched as on a slow device (QA).
+    void SetLoadDelay(double seconds) { loadDelay_ = seconds; }
 
 private:
     void SwitchPending();
+    bool LoadDelayOver(AsyncLoad& load) const;
     void Replace(const SceneData& data);
     void Activate(std::unique_ptr<Scene> scene);
     void Flush() {
@@ -132,6 +139,7 @@ private:
     int activations_ = 0;
     double activatedAt_ = 0.0;
     bool deterministicLoads_ = false;
+    double loadDelay_ = 0.0;
 };
 
 }  // namespace nc

@@ -15,23 +15,14 @@ namespace {
 
 std::atomic<void (*)()> beforeRenameHook{nullptr};
 
-// Reads errno at once, before anything else can change it.
-std::string SystemError(std::string_view step, const std::filesystem::path& path) {
-    const int code = errno;
-    return std::string(step) + " " + path.string() + ": " +
-           std::error_code(code, std::generic_category()).message();
+// Both read errno at once, before anything else can change it.
+std::string SystemReason() {
+    return std::error_code(errno, std::generic_category()).message();
 }
 
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t written = ::write(fd, data.data(), data.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
+std::string SystemError(std::string_view step, const std::filesystem::path& path) {
+    const std::string reason = SystemReason();
+    return std::string(step) + " " + path.string() + ": " + reason;
 }
 
 // After a failed STEP on the file: Missing when there is no such file.
@@ -99,7 +90,9 @@ ReadResult ReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes
     return result;
 }
 
-bool ReplaceFileAtomically(const std::filesystem::path& file, std::string_view contents, std::string& error) {
+bool ReplaceFileAtomically(const std::filesystem::path& link, std::string_view contents, std::string& error) {
+    std::filesystem::path file = link;
+    if (!FollowLinks(file, error)) return false;
     std::filesystem::path temp = file;
     temp += ".tmp";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -125,6 +118,51 @@ bool ReplaceFileAtomically(const std::filesystem::path& file, std::string_view c
     }
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
     return SyncFolder(folder, error);
+}
+
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t written = ::write(fd, data.data(), data.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+int OpenForWriting(const std::filesystem::path& file, std::string& error) {
+    const int fd =
+        ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+    if (fd < 0) {
+        error = errno == ENXIO ? "it is a FIFO that no process reads" : SystemReason();
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        error = SystemReason();
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool FollowLinks(std::filesystem::path& file, std::string& error) {
+    constexpr int kMaxHops = 40;  // as the kernel allows
+    for (int hop = 0; hop < kMaxHops; ++hop) {
+        struct stat info {};
+        if (::lstat(file.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+        std::error_code ec;
+        const std::filesystem::path target = std::filesystem::read_symlink(file, ec);
+        if (ec) {
+            error = "read link " + file.string() + ": " + ec.message();
+            return false;
+        }
+        file = target.is_absolute() ? target : file.parent_path() / target;
+    }
+    error = file.string() + ": too many levels of symbolic links";
+    return false;
 }
 
 void SetBeforeRenameHookForTests(void (*hook)()) {

@@ -1,15 +1,26 @@
-// Trace output: one JSON object a line, flushed so a killed run still leaves its record.
+// Trace output: one JSON object a line, written out at once so a killed run still leaves its record.
 #include "engine/core/Trace.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/PosixFile.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <cmath>
-#include <fstream>
 #include <iostream>
+#include <system_error>
+
+#include <unistd.h>
 
 namespace nc {
+namespace {
+
+std::string SystemReason() {
+    return std::error_code(errno, std::generic_category()).message();
+}
+
+}  // namespace
 
 Trace::Trace() = default;
 
@@ -30,14 +41,15 @@ bool Trace::Open(const std::string& path, std::string& error) {
         if (path == "-") {
             out_ = &std::cout;
         } else {
-            auto file = std::make_unique<std::ofstream>(path, std::ios::trunc);
-            if (!*file) {
-                error = "cannot open trace file '" + path + "' for writing";
+            if (fd_ >= 0) ::close(fd_);
+            fd_ = OpenForWriting(path, error);
+            if (fd_ < 0) {
+                error = "cannot open trace file '" + path + "' for writing: " + error;
                 return false;
             }
-            file_ = std::move(file);
-            out_ = file_.get();
         }
+        path_ = path;
+        failure_.clear();
     }
     MirrorLog();
     return true;
@@ -47,6 +59,8 @@ void Trace::OpenStream(std::ostream* stream) {
     {
         std::lock_guard lock(mutex_);
         out_ = stream;
+        path_ = "stream";
+        failure_.clear();
     }
     MirrorLog();
 }
@@ -56,12 +70,19 @@ void Trace::Close() {
     std::lock_guard lock(mutex_);
     logSink_ = 0;
     out_ = nullptr;
-    file_.reset();
+    if (fd_ >= 0 && ::close(fd_) != 0 && failure_.empty())
+        failure_ = "cannot write trace file '" + path_ + "': " + SystemReason();
+    fd_ = -1;
+}
+
+std::string Trace::Failure() const {
+    std::lock_guard lock(mutex_);
+    return failure_;
 }
 
 bool Trace::Enabled() const {
     std::lock_guard lock(mutex_);
-    return out_ != nullptr;
+    return fd_ >= 0 || out_ != nullptr;
 }
 
 void Trace::SetClock(double time, std::int64_t frame) {
@@ -71,7 +92,7 @@ void Trace::SetClock(double time, std::int64_t frame) {
 
 void Trace::Emit(const nlohmann::json& event) {
     std::lock_guard lock(mutex_);
-    if (out_ == nullptr) return;
+    if ((fd_ < 0 && out_ == nullptr) || !failure_.empty()) return;
     // Time and frame first, then the event's kind, then its details: easy to read by eye.
     // Microseconds are plenty for a record, and keep sums of frame lengths from printing as 0.9999999999.
     const double t = std::round(time_.load() * 1e6) / 1e6;
@@ -79,8 +100,18 @@ void Trace::Emit(const nlohmann::json& event) {
     if (event.contains("ev")) line["ev"] = event["ev"];
     for (auto& [key, value] : event.items())
         if (key != "ev") line[key] = value;
-    *out_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    Write(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n');
+}
+
+void Trace::Write(const std::string& line) {
+    if (fd_ >= 0) {
+        if (!WriteAll(fd_, line)) failure_ = "cannot write trace file '" + path_ + "': " + SystemReason();
+        return;
+    }
+    *out_ << line;
     out_->flush();
+    if (!*out_)
+        failure_ = path_ == "-" ? "cannot write the trace to standard output" : "cannot write the trace";
 }
 
 }  // namespace nc

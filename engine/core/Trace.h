@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cstdint>
 #include <iosfwd>
-#include <memory>
 #include <mutex>
 #include <string>
 
@@ -21,7 +20,8 @@ public:
     Trace(const Trace&) = delete;
     Trace& operator=(const Trace&) = delete;
 
-    // Opens the trace on a file, or standard output for "-".
+    // Opens the trace on a file, or standard output for "-". Never waits: a FIFO that no process
+    // reads is refused.
     bool Open(const std::string& path, std::string& error);
     // Traces into a stream the caller owns (tests).
     void OpenStream(std::ostream* stream);
@@ -32,13 +32,20 @@ public:
     void Emit(const nlohmann::json& event);
     // The frame loop stamps the clock that events carry.
     void SetClock(double time, std::int64_t frame);
+    // Why the trace stopped being written (a full disk, a closed pipe); empty while every line
+    // went out. The trace writes nothing after its first failure.
+    std::string Failure() const;
 
 private:
     void MirrorLog();
 
     mutable std::mutex mutex_;
-    std::unique_ptr<std::ofstream> file_;
-    std::ostream* out_ = nullptr;
+    void Write(const std::string& line);
+
+    std::string path_;
+    int fd_ = -1;                  // a file of ours, or
+    std::ostream* out_ = nullptr;  // standard output or a caller's stream
+    std::string failure_;
     int logSink_ = 0;
     std::atomic<double> time_{0.0};
     std::atomic<std::int64_t> frame_{0};

@@ -26,12 +26,14 @@ struct Image {
 };
 
 inline constexpr int kMaxImageSide = 8192;
+inline constexpr std::size_t kMaxImageFileBytes = std::size_t{256} << 20;
 
 // PNG, JPEG, TGA or BMP; the error names the file and what is wrong. Grey and RGB pictures keep
 // their channels (grey with alpha becomes RGBA).
 bool DecodeImageFile(const std::filesystem::path& file, Image& out, std::string& error);
-// Reads the header only: the file is a picture of a size we take.
-bool CheckImageFile(const std::filesystem::path& file, std::string& error);
+// Reads a picture file whose header is one we take, without decoding its pixels. Only a regular
+// file is opened: a FIFO or a device in a picture's place is refused, never waited on.
+bool ReadImageFile(const std::filesystem::path& file, std::string& bytes, std::string& error);
 bool DecodeImageMemory(const std::uint8_t* data, std::size_t size, Image& out, std::string& error);
 // The error says what failed, with the system's reason; the caller names the file.
 bool WritePng(const std::string& file, const Image& image, std::string& error);

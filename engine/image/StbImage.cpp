@@ -1,6 +1,8 @@
 // Image decoding and PNG writing through stb_image and stb_image_write.
 #include "engine/image/Image.h"
 
+#include "engine/core/PosixFile.h"
+
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_FAILURE_USERMSG
 #include <stb_image.h>
@@ -11,6 +13,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace nc {
 
@@ -48,31 +53,54 @@ bool Accept(stbi_uc* pixels, int w, int h, int channels, Image& out, std::string
     return true;
 }
 
-}  // namespace
+int StbLength(std::string_view bytes) {
+    return static_cast<int>(std::min<std::size_t>(bytes.size(), 0x7fffffff));
+}
 
-bool CheckImageFile(const std::filesystem::path& file, std::string& error) {
-    int w = 0, h = 0, channels = 0;
-    if (!stbi_info(file.string().c_str(), &w, &h, &channels)) {
-        error =
-            "image " + file.string() + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "cannot read");
+// The header is one stb reads, of a size we take.
+bool CheckHeader(std::string_view bytes, std::string& error, int* channels = nullptr) {
+    int w = 0, h = 0, c = 0;
+    if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), StbLength(bytes), &w, &h,
+                               &c)) {
+        error = bytes.empty()           ? "the file is empty"
+                : stbi_failure_reason() ? stbi_failure_reason()
+                                        : "cannot decode";
         return false;
     }
     if (w > kMaxImageSide || h > kMaxImageSide) {
-        error =
-            "image " + file.string() + ": " + std::to_string(w) + "x" + std::to_string(h) + " is too large";
+        error = std::to_string(w) + "x" + std::to_string(h) + " is over the limit of " +
+                std::to_string(kMaxImageSide) + " a side";
         return false;
     }
+    if (channels) *channels = c;
+    return true;
+}
+
+}  // namespace
+
+bool ReadImageFile(const std::filesystem::path& file, std::string& bytes, std::string& error) {
+    ReadResult read = ReadWholeFile(file, kMaxImageFileBytes);
+    std::string why;
+    if (read.status == ReadStatus::Missing)
+        why = "no such file";
+    else if (read.status == ReadStatus::TooLarge)
+        why = "larger than " + std::to_string(kMaxImageFileBytes >> 20) + " MiB";
+    else if (read.status == ReadStatus::Failed)
+        why = read.error;
+    else if (!CheckHeader(read.contents, why))
+        why = "not a picture we can read (" + why + ")";
+    if (!why.empty()) {
+        error = "image " + file.string() + ": " + why;
+        return false;
+    }
+    bytes = std::move(read.contents);
     return true;
 }
 
 bool DecodeImageFile(const std::filesystem::path& file, Image& out, std::string& error) {
-    // Checked before decoding so that a huge header never allocates.
-    if (!CheckImageFile(file, error)) return false;
-    int w = 0, h = 0, channels = 0;
-    stbi_info(file.string().c_str(), &w, &h, &channels);
-    std::string why;
-    const int kept = KeptChannels(channels);
-    if (!Accept(stbi_load(file.string().c_str(), &w, &h, &channels, kept), w, h, kept, out, why)) {
+    std::string bytes, why;
+    if (!ReadImageFile(file, bytes, error)) return false;
+    if (!DecodeImageMemory(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), out, why)) {
         error = "image " + file.string() + ": " + why;
         return false;
     }
@@ -80,14 +108,13 @@ bool DecodeImageFile(const std::filesystem::path& file, Image& out, std::string&
 }
 
 bool DecodeImageMemory(const std::uint8_t* data, std::size_t size, Image& out, std::string& error) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     int w = 0, h = 0, channels = 0;
-    const int length = static_cast<int>(std::min<std::size_t>(size, 0x7fffffff));
-    if (!stbi_info_from_memory(data, length, &w, &h, &channels) || w > kMaxImageSide || h > kMaxImageSide) {
-        error = stbi_failure_reason() ? stbi_failure_reason() : "image too large";
-        return false;
-    }
+    // Checked before decoding so that a huge header never allocates.
+    if (!CheckHeader(bytes, error, &channels)) return false;
     const int kept = KeptChannels(channels);
-    return Accept(stbi_load_from_memory(data, length, &w, &h, &channels, kept), w, h, kept, out, error);
+    stbi_uc* pixels = stbi_load_from_memory(data, StbLength(bytes), &w, &h, &channels, kept);
+    return Accept(pixels, w, h, kept, out, error);
 }
 
 namespace {
@@ -116,9 +143,18 @@ bool WritePng(const std::string& file, const Image& image, std::string& error) {
         error = "no image to write";
         return false;
     }
-    PngFile out{std::fopen(file.c_str(), "wb")};
+    std::string why;
+    const int fd = OpenForWriting(file, why);
+    if (fd < 0) {
+        error = "cannot create the file: " + why;
+        return false;
+    }
+    struct stat info {};
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    PngFile out{::fdopen(fd, "wb")};
     if (!out.file) {
         error = "cannot create the file: " + SystemReason(errno);
+        ::close(fd);
         return false;
     }
     const bool encoded =
@@ -127,7 +163,7 @@ bool WritePng(const std::string& file, const Image& image, std::string& error) {
     if (std::fclose(out.file) != 0 && out.error == 0) out.error = errno;
     if (encoded && out.error == 0) return true;
     error = encoded ? "cannot write the file: " + SystemReason(out.error) : "cannot encode the image";
-    std::remove(file.c_str());  // a cut-off PNG is worse than none
+    if (regular) std::remove(file.c_str());  // a cut-off PNG is worse than none; a device stays
     return false;
 }
 

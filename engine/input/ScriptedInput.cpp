@@ -5,9 +5,12 @@
 #include "engine/core/Harness.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptTargets.h"
 #include "engine/input/SessionRecorder.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +21,12 @@ namespace nc {
 namespace {
 
 constexpr float kReach = 1.2f;       // how far in front of an object goto places the player
+constexpr int kGotoTurns = 8;        // goto tries 8 turns each way from the front, to behind it
+constexpr float kBodyRadius = 0.25f;      // room the player's head and shoulders need
+constexpr float kStepHeight = 0.3f;       // a floor this much higher or lower is another level
+constexpr float kGroundSearch = 1.5f;     // how far under the feet a floor is looked for
+constexpr float kWalkableNormalY = 0.7f;  // floors up to about 45 degrees are walkable
+constexpr float kSightSlack = 0.05f;      // a hit this close to the object's centre is the object
 constexpr double kTimeSlack = 1e-6;  // frame times summed in floating point land a hair early
 constexpr const char* kPlayerTag = "Player";
 
@@ -433,6 +442,66 @@ Vec3 EyeOf(const SceneObject& player, Vec3 position) {
     return position + Vec3::Up() * (placeable ? placeable->ScriptEyeHeight() : 0.0f);
 }
 
+bool IsWithin(const SceneObject* object, const SceneObject& root) {
+    for (; object; object = object->Parent())
+        if (object == &root) return true;
+    return false;
+}
+
+// The ground under an eye, within a storey's drop: its height, when it is a floor one can walk
+// on and not a wall or a slope.
+std::optional<float> GroundUnder(const PhysicsWorld& world, Vec3 eye, float eyeHeight) {
+    RaycastHit hit;
+    if (!world.RayCast(eye, -Vec3::Up(), eyeHeight + kGroundSearch, hit) || hit.normal.y < kWalkableNormalY)
+        return std::nullopt;
+    return hit.point.y;
+}
+
+// Whether the player could stand at `at` and see `target` from there: a floor at the height of
+// the one under the player now, no wall where the body would be, and nothing between the eye and
+// the object but the object itself.
+bool CanStandAndSee(const PhysicsWorld& world, const SceneObject& player, const SceneObject& target, Vec3 at,
+                    std::optional<float> floorNow) {
+    const Vec3 eye = EyeOf(player, at);
+    const float eyeHeight = eye.y - at.y;
+    const std::optional<float> floor = GroundUnder(world, eye, eyeHeight);
+    if (!floor || (floorNow && std::abs(*floor - *floorNow) > kStepHeight)) return false;
+    for (const Collider* c : world.OverlapSphere(eye, kBodyRadius))
+        if (!IsWithin(&c->Owner(), player) && !IsWithin(&c->Owner(), target)) return false;
+    const Vec3 goal = target.GetTransform().Position();
+    RaycastHit hit;
+    return !world.RayCast(eye, goal - eye, Distance(eye, goal), hit) ||
+           IsWithin(&hit.collider->Owner(), target) || IsWithin(&target, hit.collider->Owner()) ||
+           hit.distance > Distance(eye, goal) - kSightSlack;
+}
+
+// Where goto puts the player, at its own height; none when the object cannot be reached. Without
+// a collision world (a test's bare scene) the place straight in front is taken as it is.
+std::optional<Vec3> StandingPlace(const PhysicsWorld* world, const SceneObject& player,
+                                  const SceneObject& target) {
+    const Vec3 from = player.GetTransform().Position();
+    const Vec3 goal = target.GetTransform().Position();
+    Vec3 front = target.GetTransform().Forward();
+    front = {front.x, 0.0f, front.z};
+    if (front.LengthSquared() < 1e-6f) {  // facing straight up or down: toward the player
+        front = {from.x - goal.x, 0.0f, from.z - goal.z};
+        if (front.LengthSquared() < 1e-6f) front = -Vec3::Forward();
+    }
+    front = front.Normalized();
+    const std::optional<float> floorNow =
+        world ? GroundUnder(*world, EyeOf(player, from), EyeOf(player, from).y - from.y) : std::nullopt;
+    // Straight out first, then turning away from the front a step at a time, each side in turn.
+    for (int step = 0; step <= kGotoTurns; ++step)
+        for (int side : {1, -1}) {
+            if (step == 0 && side < 0) continue;
+            const Quat turn = Quat::Euler(0.0f, static_cast<float>(side * step) * 180.0f / kGotoTurns, 0.0f);
+            const Vec3 flat = goal + (turn * front) * kReach;
+            const Vec3 at{flat.x, from.y, flat.z};
+            if (!world || CanStandAndSee(*world, player, target, at, floorNow)) return at;
+        }
+    return std::nullopt;
+}
+
 }  // namespace
 
 namespace {
@@ -448,8 +517,10 @@ bool ParseRecordedLine(const Json& j, ScriptedInput::Line& line, std::vector<dou
     }
     isFrameTime = j.contains("dt");
     if (isFrameTime) {
-        if (j.size() != 2 || !j["dt"].is_number() || j["dt"].get<double>() <= 0.0) {
-            message = "a frame length line is {\"f\": N, \"dt\": seconds above 0} and nothing else";
+        // Held to --dt's range: a frame of hours would take the physics as long to catch up.
+        if (j.size() != 2 || !j["dt"].is_number() || !(j["dt"].get<double>() > 0.0) ||
+            j["dt"].get<double>() > kMaxFrameLength) {
+            message = "a frame length line is {\"f\": N, \"dt\": seconds in (0, 1]} and nothing else";
             return false;
         }
         if (f.get<std::size_t>() != frameTimes.size() + 1) {
@@ -754,22 +825,18 @@ void ScriptedInput::Face(const Line& line, Scene& scene) {
     PlacePlayer(*player, at, YawToward(at, goal), PitchToward(EyeOf(*player, at), goal));
 }
 
-// In front of the object on the player's side, at the player's height, looking at it.
+// Within reach in front of the object's face, looking at it: straight out from its front when
+// the player can stand there and see it, else the nearest turn from the front that allows both.
 void ScriptedInput::Goto(const Line& line, Scene& scene) {
     SceneObject* player = RequirePlayer(line, scene);
     SceneObject* target = player ? Target(line, scene) : nullptr;
     if (!target) return;
-    const Vec3 from = player->GetTransform().Position();
     const Vec3 goal = target->GetTransform().Position();
-    Vec3 away{from.x - goal.x, 0.0f, from.z - goal.z};
-    if (away.LengthSquared() < 1e-6f) {  // standing on it: use the object's front
-        const Vec3 front = target->GetTransform().Forward();
-        away = {front.x, 0.0f, front.z};
-        if (away.LengthSquared() < 1e-6f) away = -Vec3::Forward();
-    }
-    const Vec3 flat = goal + away.Normalized() * kReach;
-    const Vec3 at{flat.x, from.y, flat.z};
-    PlacePlayer(*player, at, YawToward(at, goal), PitchToward(EyeOf(*player, at), goal));
+    const std::optional<Vec3> at = StandingPlace(engine_->Context().Find<PhysicsWorld>(), *player, *target);
+    if (!at)
+        return Error(line, "goto: no walkable place within reach in front of '" + target->Path() +
+                               "' from which it can be seen");
+    PlacePlayer(*player, *at, YawToward(*at, goal), PitchToward(EyeOf(*player, *at), goal));
 }
 
 // The selector's match at its index in scene order, or else the one nearest the player.

@@ -40,6 +40,26 @@ std::string Quote(std::string_view key) {
     return key.size() > kShown ? shown + "..." : shown;
 }
 
+// What a damaged store's parser says, as it can safely appear in a log line: the file's own bytes
+// it quotes are shown as printable ASCII (others as \xNN, so nothing can steer a terminal) and cut
+// short (a damaged file can hold a token of any length).
+std::string Printable(std::string_view text) {
+    constexpr std::size_t kShown = 160;
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string shown;
+    for (const char c : text.substr(0, kShown)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7f) {
+            shown += c;
+        } else {
+            shown += "\\x";
+            shown += kHex[byte >> 4];
+            shown += kHex[byte & 15];
+        }
+    }
+    return text.size() > kShown ? shown + "..." : shown;
+}
+
 // The shortest decimal that reads back as the same float, so 0.1f is written "0.1" and not
 // "0.10000000149011612". The exact widening is the fallback where the short form would not survive
 // being read as a double and narrowed, or would lie past the float range (as the short form of
@@ -256,13 +276,21 @@ bool Prefs::Load() {
                               : ParseStore(read.contents, file_.string(), values_);
     if (problem.empty()) return true;
     values_.clear();
-    std::filesystem::path aside = file_;
+    // Kept aside where a link leads, so that the link stays and the next save goes through it.
+    std::filesystem::path damaged = file_;
+    std::string unfollowed;
+    if (!FollowLinks(damaged, unfollowed)) damaged = file_;
+    std::filesystem::path aside = damaged;
     aside += ".bad";
     std::error_code error;
-    std::filesystem::rename(file_, aside, error);
+    std::filesystem::rename(damaged, aside, error);
     const std::string kept =
         error ? "could not keep it aside as " + aside.filename().string() + " (" + error.message() + ")"
               : "kept aside as " + aside.filename().string();
+    // The file's name stays whole; what is said of its contents is made printable and cut.
+    const std::string where = file_.string();
+    problem = problem.starts_with(where) ? where + Printable(std::string_view(problem).substr(where.size()))
+                                         : Printable(problem);
     Log::Warning("prefs: " + problem + "; " + kept + ", using defaults" +
                  (error ? std::string(kNotSaved) : ""));
     return !error;

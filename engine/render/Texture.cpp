@@ -19,6 +19,8 @@ Image OneColor(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     return image;
 }
 
+constexpr const char* kStandIn = "; drawn in magenta in its place";
+
 // sRGB to linear and back through tables: mip levels of every picture go through these, and a
 // power per channel per pixel was most of a level's load time. Linear light is kept in 16 bits,
 // fine enough that each encoded step spans many entries even at the dark end.
@@ -99,7 +101,7 @@ Texture2D::Texture2D(Image image, bool srgb, bool mipmaps) : srgb_(srgb), mipmap
 }
 
 void Texture2D::Build(Image image) {
-    if (!image.Valid()) image = OneColor(255, 0, 255);  // a loud colour for a picture made wrongly in code
+    if (!image.Valid()) image = OneColor(255, 0, 255);  // loud, for a picture damaged or made wrongly in code
     const bool grey = image.channels == 1;
     if (grey && srgb_) Linearize(image);
     image.FlipRows();
@@ -114,17 +116,24 @@ Texture2D::~Texture2D() {
     releaser_.Release(gpu_);
 }
 
-std::shared_ptr<Texture2D> Texture2D::Decode(const std::filesystem::path& file, std::string& error) {
-    if (!CheckImageFile(file, error)) return nullptr;
+std::shared_ptr<Texture2D> Texture2D::Decode(const std::filesystem::path& file, std::string&) {
+    // A picture that cannot be drawn is content gone wrong, not a reason to stop the scene: it is
+    // named once and drawn in the loud colour.
     std::shared_ptr<Texture2D> texture(new Texture2D());
-    auto decode = [t = texture.get(), file] {
+    std::string bytes, error;
+    if (!ReadImageFile(file, bytes, error)) {
+        Log::Error(error + kStandIn);
+        texture->Build({});
+        return texture;
+    }
+    auto decode = [t = texture.get(), file, bytes = std::move(bytes)] {
         Image image;
         std::string why;
-        // Only a file damaged past its header fails here: it shows the loud colour.
-        if (!DecodeImageFile(file, image, why)) Log::Error(why);
+        if (!DecodeImageMemory(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), image, why))
+            Log::Error("image " + file.string() + ": " + why + kStandIn);
         t->Build(std::move(image));
     };
-    texture->decoding_ = std::async(std::launch::async, decode).share();
+    texture->decoding_ = std::async(std::launch::async, std::move(decode)).share();
     return texture;
 }
 

@@ -29,9 +29,11 @@ public:
     Texture2D(Image image, bool srgb = true, bool mipmaps = true);
     ~Texture2D() override;
 
-    // Loaded through the asset cache on any thread. The header is checked at once; the pixels and
-    // mips are made on a worker of their own, so that a scene's pictures decode side by side while
-    // its file is read, and the first look at the texture waits for them.
+    // Loaded through the asset cache on any thread. The file is read and its header checked at
+    // once; the pixels and mips are made on a worker of their own, so that a scene's pictures decode
+    // side by side while its file is read, and the first look at the texture waits for them. A
+    // picture that is missing, not a regular file or damaged is logged with the file and the reason
+    // and stands in as one magenta pixel: the load never fails.
     static std::shared_ptr<Texture2D> Decode(const std::filesystem::path& file, std::string& error);
     // One-colour textures that stand in for a property no one set.
     static std::shared_ptr<Texture2D> White();

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace nc {
 class Component;
@@ -14,6 +15,10 @@ namespace nc::ui {
 
 class StringTable {
 public:
+    StringTable() = default;
+    StringTable(std::string fileName, std::map<std::string, std::string> texts)
+        : fileName_(std::move(fileName)), texts_(std::move(texts)) {}
+
     // Reads a file of {"key": "text", ...}; false with "folder/file:line:column: what" in `error`.
     bool Load(const std::filesystem::path& file, std::string& error);
     const std::string* Find(const std::string& key) const;

@@ -30,23 +30,30 @@ inline std::string Slurp(int fd) {
     return text;
 }
 
+// A started game: its process, the read end of its standard output and where its standard error goes.
+struct GameProcess {
+    pid_t pid = -1;
+    int out = -1;
+    std::filesystem::path errFile;
+};
+
 // Standard error goes to a file so that neither pipe can fill while the other is drained. A
 // launcher (such as xvfb-run and its options) runs the game under it.
-inline RunResult RunGame(const std::vector<std::string>& args,
-                         const std::vector<std::string>& launcher = {}) {
-    const std::filesystem::path errFile =
-        std::filesystem::path(NC_TEST_TMP) / ("stderr-" + std::to_string(getpid()));
-    std::filesystem::create_directories(errFile.parent_path());
+inline GameProcess StartGame(const std::vector<std::string>& args,
+                             const std::vector<std::string>& launcher = {}) {
+    GameProcess game;
+    game.errFile = std::filesystem::path(NC_TEST_TMP) / ("stderr-" + std::to_string(getpid()));
+    std::filesystem::create_directories(game.errFile.parent_path());
     int outPipe[2];
-    if (pipe(outPipe) != 0) return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
+    if (pipe(outPipe) != 0) return game;
+    game.pid = fork();
+    if (game.pid == 0) {
         dup2(outPipe[1], STDOUT_FILENO);
-        const int errFd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int errFd = open(game.errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(errFd, STDERR_FILENO);
         close(outPipe[0]);
         // A run without --prefs uses the platform folder: keep it out of the real home.
-        setenv("XDG_DATA_HOME", (errFile.parent_path() / "xdg-data").c_str(), 1);
+        setenv("XDG_DATA_HOME", (game.errFile.parent_path() / "xdg-data").c_str(), 1);
         // The device language comes from --lang alone, whatever the machine's locale.
         unsetenv("LANGUAGE");
         setenv("LC_ALL", "C", 1);
@@ -61,16 +68,29 @@ inline RunResult RunGame(const std::vector<std::string>& args,
         _exit(127);
     }
     close(outPipe[1]);
+    game.out = outPipe[0];
+    return game;
+}
+
+// Reads what is left of the game's output, waits for it to end and collects standard error.
+inline RunResult FinishGame(GameProcess& game, std::string outSoFar = {}) {
     RunResult result;
-    result.out = Slurp(outPipe[0]);
-    close(outPipe[0]);
+    if (game.pid < 0) return result;
+    result.out = std::move(outSoFar) + Slurp(game.out);
+    close(game.out);
     int status = 0;
-    waitpid(pid, &status, 0);
+    waitpid(game.pid, &status, 0);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::ifstream err(errFile);
+    std::ifstream err(game.errFile);
     result.err.assign(std::istreambuf_iterator<char>(err), {});
-    std::filesystem::remove(errFile);
+    std::filesystem::remove(game.errFile);
     return result;
+}
+
+inline RunResult RunGame(const std::vector<std::string>& args,
+                         const std::vector<std::string>& launcher = {}) {
+    GameProcess game = StartGame(args, launcher);
+    return FinishGame(game);
 }
 
 inline std::vector<nlohmann::json> TraceLines(const std::string& text) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace nc::e2e {
 namespace {
 
@@ -107,7 +109,9 @@ TEST(HeadlessRunTest, BadOptionsAreRefusedWithAReason) {
         {{"--ads", "maybe"}, "--ads: 'maybe' is not one of fill, nofill, offline, slow", 2},
         {{"--headless", "--screenshot", "1:x.png"}, "--screenshot needs rendering", 2},
         {{"--headless", "--watch", "Nothing.here"}, "--watch 'Nothing.here'", 2},
-        {{"--headless", "--scene", "9"}, "no scene has build index 9", 1},
+        {{"--headless", "--scene", "9"}, "nightcall: --scene: no scene has build index 9", 2},
+        {{"--headless", "--scene", "6"}, "nightcall: --scene: no scene has build index 6", 2},
+        {{"--headless", "--scene", "-1"}, "nightcall: --scene: no scene has build index -1", 2},
         {{"--headless", "--lang", "english"}, "--lang: 'english' is not a two-letter language code", 2},
         {{"--headless", "--lang", ""}, "nightcall: --lang: needs a value, not an empty one", 2},
         {{"--headless", "--prefs", ""}, "nightcall: --prefs: needs a value, not an empty one", 2},
@@ -153,6 +157,32 @@ TEST(HeadlessRunTest, UnevenFrameLengthsUnderReverbPlayOn) {
                                                                  "{\"f\": 3, \"dt\": 0.24}\n");
         const RunResult run = RunGame({"--headless", "--scene", "2", "--input", frames});
         EXPECT_EQ(run.exitCode, 0) << "first frame " << first << " s: " << run.err;
+    }
+}
+
+// A trace the run cannot write ends the run as a failed screenshot does: the reason said once,
+// exit 1. One it could only wait for (a FIFO no one reads) is refused before the run starts.
+TEST(HeadlessRunTest, ATraceThatCannotBeWrittenFailsTheRunWithItsReason) {
+    TempDir dir("trace-fail");
+    const std::string fifo = dir / "trace.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string file;
+        int exitCode;
+        std::string message;
+    } cases[] = {
+        {"/dev/full", 1, "nightcall: cannot write trace file '/dev/full': No space left on device"},
+        {fifo, 2,
+         "nightcall: cannot open trace file '" + fifo + "' for writing: it is a FIFO that no process reads"},
+        {dir / "no-such-folder/trace.jsonl", 2, "for writing: No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        const RunResult run = RunGame({"--headless", "--scene", "5", "--frames", "3", "--trace", c.file});
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.file << ": " << run.err;
+        const std::size_t said = run.err.find(c.message);
+        EXPECT_NE(said, std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("trace file", said + c.message.size()), std::string::npos)
+            << "said once: " << run.err;
     }
 }
 

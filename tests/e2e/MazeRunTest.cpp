@@ -70,5 +70,42 @@ TEST(MazeRunTest, TheCodeTypedOnTheKeypadOpensTheExitToTheEndScene) {
         << "an interstitial was asked for before the end";
 }
 
+// goto puts the player before the keypad's face, in sight of the key, from wherever the player
+// comes: each key is pressed after a teleport to a code area across the maze.
+TEST(MazeRunTest, GotoFromAcrossTheMazeReachesEveryKeyOfTheKeypad) {
+    TempDir dir("maze-goto");
+    const std::string code = DoorCode(dir);
+    ASSERT_EQ(code.size(), 4u);
+    std::string lines = R"({"scene": 3, "t": 11.0, "key": "space"}
+{"t": 11.2, "key": "space"}
+{"t": 11.4, "key": "space"}
+)";
+    double t = 11.4;
+    int area = 0;
+    auto press = [&](const std::string& key) {
+        auto at = [&t] { return R"({"t": )" + std::to_string(t += 0.2); };
+        lines += at() + R"(, "teleport": "has:KeyCodeAreaManager", "index": )" + std::to_string(area++ % 4) +
+                 "}\n";
+        lines += at() + R"(, "goto": "Level/Keypad/Keys/)" + key + "\"}\n";
+        lines += at() + R"(, "key": "e"})" + "\n";
+    };
+    for (char digit : code) press(std::string("Key") + digit);
+    press("KeyOK");
+    lines += R"({"t": )" + std::to_string(t + 0.5) + R"(, "quit": true})" + "\n";
+    const auto trace = PlayScript(dir,
+                                  {"--scene", "3", "--seed", "11", "--seconds", "30", "--watch",
+                                   "keypadManager.isOpen", "--watch", "WorldTextLabel.text"},
+                                  lines);
+    std::string shown;
+    bool opened = false;
+    for (const auto& e : Events(trace, "watch")) {
+        if (e["key"] == "WorldTextLabel.text" && e["obj"] == "Level/Keypad/Display/NumPad")
+            shown = e["value"];
+        if (e["key"] == "keypadManager.isOpen" && e["value"] == true) opened = true;
+    }
+    EXPECT_EQ(shown, code) << "every digit was pressed";
+    EXPECT_TRUE(opened) << "and OK";
+}
+
 }  // namespace
 }  // namespace nc::e2e

@@ -51,7 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{std::string("https://example.com/\0x", 22), false}, UrlCase{"https://example.com\x7f", false},
         UrlCase{"https://\xd0\xbf\xd1\x80\xd0\xb8.example", false},
         UrlCase{"https://user@evil.example", false}, UrlCase{"https://good.example\\@evil.example", false},
-        UrlCase{"https://example.com:/", false}, UrlCase{"https://example.com:80a/", false}),
+        UrlCase{"https://example.com:/", false}, UrlCase{"https://example.com:80a/", false},
+        UrlCase{"https://example.com:65535/", true}, UrlCase{"https://example.com:65536/", false},
+        UrlCase{"https://example.com:0/", false},
+        UrlCase{"https://example.com:99999999999999999999/", false}),
     // The address in letters and digits, numbered: some differ only in characters a name cannot hold.
     [](const ::testing::TestParamInfo<UrlCase>& info) {
         std::string name = info.param.allowed ? "Allows_" : "Refuses_";

@@ -39,6 +39,9 @@ TEST(CommandLineTest, RefusesValuesThatCouldNeverWorkOrWouldQuietlyMeanTheDefaul
         {{"--offscreen", "--record", "s.jsonl"},
          "--record records the window's devices: it needs a window, not --headless or --offscreen"},
         {{"--prefs"}, "--prefs: needs a value"},
+        {{"--load-delay", "-0.1"}, "--load-delay: '-0.1' is not a delay from 0 to 1 seconds"},
+        {{"--load-delay", "2"}, "--load-delay: '2' is not a delay from 0 to 1 seconds"},
+        {{"--load-delay", "nan"}, "--load-delay: 'nan' is not a delay from 0 to 1 seconds"},
     };
     for (const auto& c : cases) {
         Options options;
@@ -52,8 +55,9 @@ TEST(CommandLineTest, RefusesValuesThatCouldNeverWorkOrWouldQuietlyMeanTheDefaul
 TEST(CommandLineTest, EveryOptionOfTheParserIsHandledAndInTheHelp) {
     // A valid value for the options that check theirs; any word does for the others.
     const std::map<std::string_view, std::string> values = {
-        {"--size", "320x180"}, {"--scene", "2"}, {"--dt", "0.02"},    {"--seconds", "1"},
-        {"--frames", "3"},     {"--seed", "7"},  {"--ads", "nofill"}, {"--screenshot", "1:shot.png"}};
+        {"--size", "320x180"},  {"--scene", "2"}, {"--dt", "0.02"},    {"--seconds", "1"},
+        {"--frames", "3"},      {"--seed", "7"},  {"--ads", "nofill"}, {"--screenshot", "1:shot.png"},
+        {"--load-delay", "0.1"}};
     const std::string help = HelpText();
     for (const OptionName& option : CommandLineOptions()) {
         SCOPED_TRACE(std::string(option.name));

@@ -86,7 +86,17 @@ TEST_F(FrameLoopTest, PhysicsStepsFollowTheAccumulator) {
     const struct {
         float dt;
         int steps;
-    } frames[] = {{0.01f, 0}, {0.01f, 1}, {0.045f, 2}, {0.005f, 0}, {0.015f, 1}, {0.0f, 0}};
+    } frames[] = {{0.01f, 0},
+                  {0.01f, 1},
+                  {0.045f, 2},
+                  {0.005f, 0},
+                  {0.015f, 1},
+                  {0.0f, 0},
+                  // The longest frame a run may ask for steps in full; a stalled one (a debugger,
+                  // a machine gone to sleep) steps no more than a frame may, and drops the rest.
+                  {1.0f, 50},
+                  {1e30f, kMaxPhysicsStepsPerFrame},
+                  {0.02f, 1}};
     for (const auto& f : frames) {
         journal.clear();
         engine.Frame(f.dt);

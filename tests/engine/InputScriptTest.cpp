@@ -10,6 +10,7 @@
 
 #include "engine/core/Trace.h"
 #include "engine/setup/EngineBuilder.h"
+#include "engine/physics/Collider.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -148,7 +149,9 @@ TEST(InputScriptLoad, MissingFileIsAnError) {
 constexpr float kDt = 0.05f;
 
 struct Game {
-    explicit Game(const std::string& text, std::optional<std::vector<int>> sceneIndices = std::nullopt) {
+    explicit Game(const std::string& text, std::optional<std::vector<int>> sceneIndices = std::nullopt,
+                  const EngineBuilder& builder = EngineBuilder().Input())
+        : modules(builder.Build(engine)) {
         engine.Context().trace.OpenStream(&trace);
         std::string error;
         auto script = ScriptedInput::Parse(text, "qa.jsonl", error);
@@ -189,7 +192,7 @@ struct Game {
 
     std::ostringstream trace;
     Engine engine{NC_TEST_TMP};
-    std::unique_ptr<EngineModules> modules = EngineBuilder().Input().Build(engine);
+    std::unique_ptr<EngineModules> modules;
     InputModule& module = modules->Input();
     int quits = 0;
 };
@@ -573,16 +576,74 @@ TEST_F(InputScriptPlayerTest, FaceTurnsTheViewTowardTheObject) {
     }
 }
 
-TEST_F(InputScriptPlayerTest, GotoStandsWithinReachOnThePlayersSide) {
+TEST_F(InputScriptPlayerTest, GotoStandsWithinReachInFrontOfTheObject) {
     Game game(R"({"goto": "Keypad"})");
     Build(game, true);
     game.Run(0.05);
     EXPECT_NEAR(place->position.x, 0.0f, 1e-5f);
     EXPECT_NEAR(place->position.y, 0.0f, 1e-5f) << "at the player's own height";
-    EXPECT_NEAR(place->position.z, -1.2f, 1e-5f);
+    EXPECT_NEAR(place->position.z, 1.2f, 1e-5f) << "on the side the keypad faces, not the player's";
     ASSERT_TRUE(place->yaw && place->pitch);
-    EXPECT_NEAR(*place->yaw, 0.0f, 1e-4f);
+    EXPECT_NEAR(*place->yaw, 180.0f, 1e-4f);
     EXPECT_NEAR(*place->pitch, 0.0f, 1e-4f);
+}
+
+// With colliders, goto stands where the player could: on the floor, clear of walls, with nothing
+// between the eye and the object. A keypad facing +z on a wall, the player behind that wall.
+TEST_F(InputScriptTest, GotoStandsOnTheFloorInSightOfTheObjectOrSaysWhyNot) {
+    struct Box {
+        Vec3 position, size;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Box> extra;
+        bool placed;
+    };
+    const Case cases[] = {
+        {"across the wall", {}, true},
+        {"a pillar straight in front", {{{0, 1, 1.2f}, {0.6f, 2, 0.6f}}}, true},
+        {"walled in",
+         {{{0, 1, 0.7f}, {3, 2, 0.2f}}, {{1, 1, 0}, {0.2f, 2, 3}}, {{-1, 1, 0}, {0.2f, 2, 3}}},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game game(R"({"goto": "Keypad"})", std::nullopt, EngineBuilder().Input().Physics());
+        auto scene = game.NewScene(0);
+        auto box = [&](const std::string& name, Box b) {
+            SceneObject* o = Object(*scene, name, b.position);
+            o->SetActive(false);  // a collider takes its shape when it joins
+            o->AddComponent<BoxCollider>()->size = b.size;
+            o->SetActive(true);
+            return o;
+        };
+        box("Floor", {{0, -0.5f, 0}, {40, 1, 40}});
+        box("Wall", {{0, 1, -0.2f}, {6, 2, 0.4f}});
+        for (std::size_t i = 0; i < c.extra.size(); ++i) box("Extra" + std::to_string(i), c.extra[i]);
+        box("Keypad", {{0, 1, 0.05f}, {0.3f, 0.4f, 0.1f}});  // seen when the ray meets it
+        SceneObject* player = Object(*scene, "Player", {0, 0, -5});
+        player->SetTag("Player");
+        auto* place = player->AddComponent<ScriptTestPlaceable>();
+        game.engine.SetScene(std::move(scene));
+        game.Run(0.05);
+        if (!c.placed) {
+            EXPECT_EQ(place->places, 0);
+            const auto errors = game.Errors();
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0]["msg"],
+                      "goto: no walkable place within reach in front of 'Keypad' from which it can be seen");
+            continue;
+        }
+        ASSERT_EQ(place->places, 1);
+        const Vec3 at = place->position;
+        EXPECT_NEAR(at.y, 0.0f, 1e-5f);
+        EXPECT_NEAR(Distance({at.x, 1, at.z}, {0, 1, 0.05f}), 1.2f, 1e-3f);
+        EXPECT_GT(at.z, 0.5f) << "on the keypad's side of the wall";
+        if (!c.extra.empty()) {
+            EXPECT_GT(std::abs(at.x), 0.5f) << "beside the pillar";
+        }
+        EXPECT_TRUE(game.Errors().empty());
+    }
 }
 
 TEST_F(InputScriptTest, PlayerFormsNeedAPlayer) {

@@ -129,6 +129,56 @@ TEST_F(PrefsTest, ValuesAreReadBackAtOnceAndAfterReopen) {
     EXPECT_TRUE(Warnings().empty());
 }
 
+// A store that is a symbolic link (settings kept in a synced folder, say) is saved where the link
+// leads, and the link stays a link.
+TEST_F(PrefsTest, AStoreThatIsALinkIsSavedThroughIt) {
+    struct Case {
+        const char* name;
+        fs::path target;  // where the link leads, relative to the folder or absolute
+        bool targetExists;
+    };
+    const Case cases[] = {
+        {"relative", "synced/prefs.json", true},
+        {"absolute", folder / "elsewhere" / "store.json", true},
+        {"chained", "chain", true},
+        {"dangling", "synced/new.json", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        fs::create_directories(folder / "synced");
+        fs::create_directories(folder / "elsewhere");
+        fs::path real = c.target.is_absolute() ? c.target : folder / c.target;
+        if (std::string(c.name) == "chained") {
+            real = folder / "synced/prefs.json";
+            fs::create_symlink("synced/prefs.json", folder / "chain");
+        }
+        if (c.targetExists) WriteText(real, R"({"ints": {"lang": 3}})");
+        fs::create_symlink(c.target, file);
+        {
+            Prefs prefs(folder);
+            EXPECT_EQ(prefs.GetInt("lang"), c.targetExists ? 3 : 0);
+            prefs.SetInt("quality", 1);
+        }
+        EXPECT_TRUE(fs::is_symlink(file));
+        EXPECT_EQ(fs::read_symlink(file), c.target);
+        const auto saved = nlohmann::json::parse(ReadText(real));
+        EXPECT_EQ(saved["ints"]["quality"], 1);
+        EXPECT_FALSE(fs::exists(real.string() + ".tmp"));
+    }
+    EXPECT_TRUE(Warnings().empty());
+
+    // A damaged store behind the link is kept aside where it lies; the link stays for the next save.
+    WriteText(folder / "synced/prefs.json", "{damaged");
+    fs::remove(file);
+    fs::create_symlink("synced/prefs.json", file);
+    { Prefs(folder).SetInt("lang", 4); }
+    EXPECT_EQ(ReadText(folder / "synced/prefs.json.bad"), "{damaged");
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(nlohmann::json::parse(ReadText(folder / "synced/prefs.json"))["ints"]["lang"], 4);
+    EXPECT_EQ(Warnings().size(), 1u);
+}
+
 TEST_F(PrefsTest, TypeIsKeptInTheFileAndConvertedOnRead) {
     {
         Prefs prefs(folder);
@@ -216,6 +266,11 @@ TEST_P(PrefsDamageTest, IsKeptAsideWithOneWarningAndDefaults) {
         EXPECT_NE(logged[0].find(file.string()), std::string::npos) << logged[0];
         EXPECT_NE(logged[0].find(damage.reason), std::string::npos) << logged[0];
         EXPECT_NE(logged[0].find("prefs.json.bad"), std::string::npos) << logged[0];
+        // The file's own bytes never reach a terminal as they are, nor at any length.
+        EXPECT_TRUE(std::all_of(logged[0].begin(), logged[0].end(), [](char c) {
+            return c >= 0x20 && c < 0x7f;
+        })) << logged[0];
+        EXPECT_LT(logged[0].size(), file.string().size() + 400) << logged[0];
 
         prefs.SetInt("lang", 2);
     }
@@ -252,7 +307,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "in both sections"},
         DamageCase{"EmptyKey", R"({"ints": {"": 1}})", "printable ASCII"},
         DamageCase{"KeyTooLong", LongKeyStore(), "printable ASCII"},
-        DamageCase{"FileTooLarge", OversizedStore(), "larger than"}),
+        DamageCase{"FileTooLarge", OversizedStore(), "larger than"},
+        DamageCase{"RawBytesInALongToken",
+                   R"({"ints": {"lang": ")" + std::string(3000, 'A') + "\xff\x1b]0;x\x07",
+                   "prefs.json:1:3020: syntax error"}),
     [](const auto& info) { return info.param.name; });
 
 // Root reads any file whatever its mode; without these two capabilities it is held to the mode

@@ -149,15 +149,43 @@ TEST(MixerLayoutTest, ABadMixerFileSaysWhereAndWhat) {
     }
 }
 
-TEST(MixerLayoutTest, WithoutAMixerFileEverythingPlaysThroughMaster) {
-    ErrorLog log;
-    const fs::path root = Scratch("no-mixer");
-    fs::create_directories(root);
-    std::shared_ptr<const MixerLayout> layout = MixerLayout::LoadOrDefault(root);
-    ASSERT_EQ(layout->Groups().size(), 1u);
-    EXPECT_EQ(layout->Groups()[0].name, "Master");
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_THAT(log.lines[0], HasSubstr("audio/mixer.json"));
+// Scenes still load when the mixer file is missing or damaged: every group they name is Master,
+// and the fault is logged once however many fields name a group.
+TEST(MixerLayoutTest, WithoutAGoodMixerFileEverythingPlaysThroughMaster) {
+    struct Case {
+        const char* name;
+        const char* text;  // nullptr: no file
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"no-mixer", nullptr, "audio/mixer.json"},
+        {"damaged-mixer", R"({"mixers": [)", "audio/mixer.json:1:"},
+        {"wrong-mixer", R"({"groups": []})", "mixers: expected a list"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ErrorLog log;
+        const fs::path root = Scratch(c.name);
+        fs::remove_all(root);
+        fs::create_directories(root / "audio");
+        if (c.text) std::ofstream(root / "audio/mixer.json") << c.text;
+        std::shared_ptr<const MixerLayout> layout = MixerLayout::LoadOrDefault(root);
+        ASSERT_EQ(layout->Groups().size(), 1u);
+        EXPECT_EQ(layout->Groups()[0].name, "Master");
+        const ParseContext ctx{root};
+        std::string error;
+        for (const char* name : {"Music", "OnCall"}) {
+            MixerGroup group;
+            EXPECT_TRUE(Codec<MixerGroup>::Read(name, group, ctx, error)) << error;
+            EXPECT_EQ(group.Name(), "Master");
+        }
+        AudioMixer mixer;
+        EXPECT_TRUE(Codec<AudioMixer>::Read("GameMixer", mixer, ctx, error)) << error;
+        EXPECT_TRUE(mixer.IsSet());
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_THAT(log.lines[0], HasSubstr(c.fault));
+        EXPECT_THAT(log.lines[0], HasSubstr("every sound plays through a single Master group"));
+    }
 }
 
 }  // namespace

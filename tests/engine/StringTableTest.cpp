@@ -117,9 +117,9 @@ TEST(StringTableTest, LabelsShowTheTextOfTheirKeyAndAMissingKeyIsNamed) {
     EXPECT_EQ(text(*french, "Sign"), "SORTIE");
 }
 
-// Every language must have exactly the English keys: a translator's missing or stale key stops the
-// start with the file and the key, every one of them at once.
-TEST(StringTableTest, TranslationsHoldEveryLanguageWithTheEnglishKeys) {
+// A language that falls short of English shows English, key by key, and names each fault; only
+// English itself, the reference, stops the start.
+TEST(StringTableTest, ALanguageShowsEnglishWhereItsFileFallsShort) {
     const std::string en = R"({"menu.play": "PLAY", "menu.quit": "QUIT"})";
     ui::Translations translations;
     std::string error;
@@ -132,37 +132,90 @@ TEST(StringTableTest, TranslationsHoldEveryLanguageWithTheEnglishKeys) {
     EXPECT_EQ(*translations.Find("de")->Find("menu.play"), "SPIELEN");
     EXPECT_EQ(translations.Current(), translations.Find("en"));
     EXPECT_EQ(translations.Find("fr"), nullptr);
+    EXPECT_TRUE(translations.Faults().empty());
 
     struct Case {
         const char* name;
         std::map<std::string, std::string> files;
-        const char* expected;
+        const char* fault;
+        const char* code;                          // the language that falls short, showing texts...
+        std::map<std::string, const char*> shown;  // ...by key; nullptr: the key is not there
     };
     const Case cases[] = {
         {"missing-key",
          {{"en", en}, {"fr", R"({"menu.play": "JOUER"})"}},
-         "translations/fr.json: no text for key 'menu.quit'"},
+         "translations/fr.json: no text for key 'menu.quit'",
+         "fr",
+         {{"menu.play", "JOUER"}, {"menu.quit", "QUIT"}}},
         {"stale-key",
          {{"en", en}, {"es", R"({"menu.play": "JUGAR", "menu.quit": "SALIR", "menu.old": "X"})"}},
-         "translations/es.json: key 'menu.old' is not in translations/en.json"},
+         "translations/es.json: key 'menu.old' is not in translations/en.json",
+         "es",
+         {{"menu.play", "JUGAR"}, {"menu.old", nullptr}}},
         {"two-faults",
          {{"en", en}, {"pt", R"({"menu.play": "JOGAR"})"}, {"ru", R"({"menu.quit": "ВЫЙТИ"})"}},
-         "translations/pt.json: no text for key 'menu.quit'\ntranslations/ru.json: no text for key "
-         "'menu.play'"},
-        {"no-english", {{"fr", R"({"menu.play": "JOUER"})"}}, "translations: no en.json"},
+         "translations/pt.json: no text for key 'menu.quit'; shown in English\ntranslations/ru.json: no text "
+         "for key 'menu.play'",
+         "ru",
+         {{"menu.play", "PLAY"}, {"menu.quit", "ВЫЙТИ"}}},
         {"broken-file",
          {{"en", en}, {"de", "{\"menu.play\": 3}"}},
-         "translations/de.json:1:15: menu.play: expected a text"},
+         "translations/de.json:1:15: menu.play: expected a text",
+         "de",
+         {{"menu.play", "PLAY"}, {"menu.quit", "QUIT"}}},
+        {"empty-file", {{"en", en}, {"it", ""}}, "translations/it.json", "it", {{"menu.play", "PLAY"}}},
     };
     for (const Case& c : cases) {
+        ui::Translations loaded;
+        error.clear();
+        std::string log;
+        const int sink = Log::AddSink([&](Log::Level, std::string_view m) { log += std::string(m) + "\n"; });
+        EXPECT_TRUE(loaded.Load(WriteTranslations(std::string("translations-") + c.name, c.files), error))
+            << c.name << ": " << error;
+        Log::RemoveSink(sink);
+        std::string faults;
+        for (const std::string& f : loaded.Faults()) faults += f + "\n";
+        EXPECT_NE(faults.find(c.fault), std::string::npos) << c.name << ": " << faults;
+        EXPECT_EQ(log, faults) << c.name << ": each fault is logged, once";
+        const ui::StringTable* table = loaded.Find(c.code);
+        ASSERT_NE(table, nullptr) << c.name;
+        for (const auto& [key, text] : c.shown) {
+            const std::string* found = table->Find(key);
+            if (text)
+                EXPECT_TRUE(found && *found == text) << c.name << ": " << key;
+            else
+                EXPECT_EQ(found, nullptr) << c.name << ": " << key;
+        }
+    }
+
+    const Case fatal[] = {
+        {"no-english", {{"fr", R"({"menu.play": "JOUER"})"}}, "translations: no en.json", "", {}},
+        {"broken-english",
+         {{"en", "{\"menu.play\": [1]}"}, {"fr", R"({"menu.play": "JOUER"})"}},
+         "translations/en.json:1:15: menu.play: expected a text",
+         "",
+         {}},
+    };
+    for (const Case& c : fatal) {
         error.clear();
         EXPECT_FALSE(
             translations.Load(WriteTranslations(std::string("translations-") + c.name, c.files), error))
             << c.name;
-        EXPECT_NE(error.find(c.expected), std::string::npos) << c.name << ": " << error;
+        EXPECT_NE(error.find(c.fault), std::string::npos) << c.name << ": " << error;
         EXPECT_EQ(*translations.Find("de")->Find("menu.play"), "SPIELEN")
             << "a failed load keeps what it had";
     }
+}
+
+// The shipped languages have exactly the English keys, each file whole: the start-up fallback is
+// for a damaged install, never for our own content.
+TEST(StringTableTest, TheShippedTranslationsHaveNoFaults) {
+    ui::Translations translations;
+    std::string error;
+    ASSERT_TRUE(translations.Load(fs::path(NC_SOURCE_DIR) / "content/translations", error)) << error;
+    for (const std::string& fault : translations.Faults()) ADD_FAILURE() << fault;
+    for (const char* code : {"en", "fr", "es", "pt", "ru", "de"})
+        EXPECT_NE(translations.Find(code), nullptr) << code;
 }
 
 // Every key the game's scenes and prefabs name is in the English texts.

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace nc::e2e {
 namespace {
 
@@ -73,6 +75,25 @@ TEST(OffscreenScreenshotTest, OneThatCannotBeWrittenIsLoggedOnceWithTheReasonAnd
         std::string::npos)
         << run.err;
     EXPECT_FALSE(std::filesystem::exists(late));
+}
+
+// A FIFO no one reads is refused at once, never waited on, and a device is never removed.
+TEST(OffscreenScreenshotTest, OneThatCannotBeWrittenWithoutWaitingIsRefused) {
+    TempDir dir("shot-fifo");
+    const std::string fifo = dir / "shot.png";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string full = "/dev/full";
+    const RunResult run = RunGame({"--offscreen", "--size", "64x64", "--scene", "5", "--frames", "3",
+                                   "--screenshot", "0:" + fifo, "--screenshot", "0:" + full});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(
+        run.err.find("screenshot " + fifo + ": cannot create the file: it is a FIFO that no process reads"),
+        std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("screenshot " + full + ": cannot write the file: No space left on device"),
+              std::string::npos)
+        << run.err;
+    EXPECT_TRUE(std::filesystem::exists(full));
 }
 
 }  // namespace

@@ -174,6 +174,10 @@ TEST(RenderMaterialTest, JsonDescriptionsAreCheckedAndSharedWithinOneRead) {
         << "another read (a later scene, another engine) makes its own";
     EXPECT_NE(a->GetTexture("_MainTex"), nullptr);
     EXPECT_FLOAT_EQ(a->GetFloat("_WorldUvScale"), 1.5f);
+    // A missing picture is logged and stands in as one pixel: the material is still made.
+    auto missing = Material::FromJson({{"_MainTex", "textures/none.png"}}, ctx, error);
+    ASSERT_TRUE(missing) << error;
+    EXPECT_EQ(missing->GetTexture("_MainTex")->Width(), 1);
     struct Case {
         Json j;
         const char* message;
@@ -182,7 +186,6 @@ TEST(RenderMaterialTest, JsonDescriptionsAreCheckedAndSharedWithinOneRead) {
         {{{"shader", "glass"}}, "no shader 'glass'"},
         {{{"shader", "unlit"}, {"_EmissionColor", {1, 1, 1}}}, "_EmissionColor"},
         {{{"_Color", "red"}}, "_Color"},
-        {{{"_MainTex", "textures/none.png"}}, "none.png"},
         {{{"_MainTex", "../etc/passwd"}}, "_MainTex"},
         {{{"blend", "screen"}}, "blend"},
         {Json::array(), "material object"},
