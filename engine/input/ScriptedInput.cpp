@@ -499,7 +499,7 @@ std::unique_ptr<ScriptedInput> ScriptedInput::Parse(std::string_view text, const
         else
             LineParser(doc.Root(), line, message).Parse();
         if (!message.empty()) {
-            error = doc.Error(Json::json_pointer(), "", message);
+            error = doc.Place(Json::json_pointer()) + ": " + message;
             return nullptr;
         }
         if (!isFrameTime) lines.push_back(std::move(line));
