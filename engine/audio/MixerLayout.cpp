@@ -54,7 +54,10 @@ private:
     bool IsList(const char* key, std::string& error) const {
         const Pointer at(key);
         if (!doc_.Root().contains(at) || !doc_.Root()[at].is_array() || doc_.Root()[at].empty())
-            return Unexpected(doc_.Root().contains(at) ? at : Pointer(), key + 1, "a list that is not empty", error);
+            return doc_.Root().contains(at)
+                       ? Unexpected(at, key + 1, "a list that is not empty", error)
+                       : Fail(Pointer(), key + 1, "missing key '" + std::string(key + 1) + "'", "a list that is not empty",
+                              error);
         return true;
     }
     bool Keys(const Pointer& at, std::initializer_list<const char*> allowed, std::string& error) const {

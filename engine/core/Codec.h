@@ -150,7 +150,8 @@ struct Codec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
             target = dynamic_cast<T*>(c);
             if (!target) {
                 err = ErrorText("object '" + path + "' has no component of the linked type",
-                                typeName.empty() ? std::string("a component of the field's type") : typeName);
+                                typeName.empty() ? std::string("a component of the field's type on it")
+                                                 : "a component " + typeName + " on it");
                 return false;
             }
             return true;

@@ -286,9 +286,12 @@ std::string DescribeValue(const Json& j) {
             return "the string '" + (text.size() > 40 ? text.substr(0, 40) + "..." : text) + "'";
         }
         case Json::value_t::array:
-            return "a list";
-        case Json::value_t::object:
-            return "an object";
+        case Json::value_t::object: {
+            // A short value is clearer shown than named.
+            const std::string text = j.dump();
+            if (text.size() <= 24) return text;
+            return j.is_array() ? "a list" : "an object";
+        }
         default:
             return j.dump();
     }

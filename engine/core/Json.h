@@ -60,7 +60,8 @@ bool JsonToInt(const Json& j, int& out);      // a whole number within int
 bool JsonToFloat(const Json& j, float& out);  // a number finite as a float
 // "what (expected ...)": the one way a content message says what is wrong.
 std::string ErrorText(std::string_view what, std::string_view expected);
-// The value a message complains of: "true", "1.5", "the string 'abc'", "a list", "an object".
+// The value a message complains of: "true", "1.5", "the string 'abc'", "[1,2]"; a long list or
+// object as "a list" or "an object".
 std::string DescribeValue(const Json& j);
 
 }  // namespace nc

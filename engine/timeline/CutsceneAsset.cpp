@@ -96,8 +96,10 @@ bool ReadTrack(const JsonDocument& doc, const Json::json_pointer& at, CutsceneTr
     track.type = static_cast<CutsceneTrack::Type>(type);
     track.at = at;
     if (track.type != CutsceneTrack::Type::Calls) {
-        if (!j.contains("target") || !j["target"].is_string() || j["target"].get<std::string>().empty())
-            return Fail(doc, at, "a track that names its \"target\" object by path", error);
+        if (!j.contains("target"))
+            return Fail(doc, at, "missing key 'target'", "a track that names its \"target\" object by path", error);
+        if (!j["target"].is_string() || j["target"].get<std::string>().empty())
+            return Fail(doc, at / "target", "the path of an object", error);
         track.target = j["target"].get<std::string>();
     }
     switch (track.type) {

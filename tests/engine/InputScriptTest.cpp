@@ -140,7 +140,7 @@ TEST(InputScriptLoad, EveryFormOfTheHarnessLoads) {
 TEST(InputScriptLoad, MissingFileIsAnError) {
     std::string error;
     EXPECT_EQ(ScriptedInput::Load("/nonexistent/qa.jsonl", error), nullptr);
-    EXPECT_EQ(error, "/nonexistent/qa.jsonl: cannot open file");
+    EXPECT_EQ(error, "/nonexistent/qa.jsonl: cannot open file (expected a file at this path)");
 }
 
 // A small game: an engine stepping at 20 frames a second with the script as its input device.

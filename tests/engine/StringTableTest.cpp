@@ -52,9 +52,9 @@ TEST(StringTableTest, ReadsTextsByKeyAndSaysWhereAFileIsWrong) {
         const char* text;
         const char* expected;
     };
-    for (const Case& c : {Case{R"(["PLAY"])", "tmp/en-bad.json:1:1: expected an object"},
+    for (const Case& c : {Case{R"(["PLAY"])", "tmp/en-bad.json:1:1: got [\"PLAY\"] (expected an object)"},
                           Case{"{\"menu.play\": \"PLAY\",\n \"menu.quit\": 3}",
-                               "tmp/en-bad.json:2:15: menu.quit: expected a text"},
+                               "tmp/en-bad.json:2:15: menu.quit: got 3 (expected a string)"},
                           Case{R"({"menu.play": )", "tmp/en-bad.json:1:"}}) {
         error.clear();
         EXPECT_FALSE(table.Load(WriteFile("en-bad.json", c.text), error)) << c.text;
@@ -152,7 +152,7 @@ TEST(StringTableTest, TranslationsHoldEveryLanguageWithTheEnglishKeys) {
         {"no-english", {{"fr", R"({"menu.play": "JOUER"})"}}, "translations: no en.json"},
         {"broken-file",
          {{"en", en}, {"de", "{\"menu.play\": 3}"}},
-         "translations/de.json:1:15: menu.play: expected a text"},
+         "translations/de.json:1:15: menu.play: got 3 (expected a string)"},
     };
     for (const Case& c : cases) {
         error.clear();
