@@ -57,8 +57,9 @@ bool HouseAd::Validate(SchemaReader& reader, const JsonPath& at) const {
     for (auto [key, text] : {std::pair{"id", &id}, std::pair{"title", &title}, std::pair{"tagline", &tagline},
                              std::pair{"picture", &picture}, std::pair{"link", &link}})
         if (text->empty()) return reader.Fail(at / key, "an empty string", "a text that is not empty");
-    return IsAllowedUrl(link) || reader.Fail(at / "link", "the link '" + link + "' is not an https or store address",
-                                             "https://... or a store address");
+    return IsAllowedUrl(link) ||
+           reader.Fail(at / "link", "the link '" + link + "' is not an https or store address",
+                       "https://... or a store address");
 }
 
 void AdUnit::Load() {

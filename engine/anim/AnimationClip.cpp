@@ -74,14 +74,16 @@ bool ReadTrack(const JsonDocument& doc, const Json::json_pointer& at, ClipTrack&
         const std::string typeName = j["component"].get<std::string>();
         track.component = Registry::FindType(typeName);
         if (!track.component) {
-            error = doc.Error(at / "component", "unknown component type '" + typeName + "'", "a registered type");
+            error =
+                doc.Error(at / "component", "unknown component type '" + typeName + "'", "a registered type");
             return false;
         }
         if (j.contains("field") && j["field"].is_string()) {
             track.target = ClipTrack::Target::Field;
             track.field = track.component->FindField(j["field"].get<std::string>());
             if (!track.field) {
-                error = doc.Error(at / "field", typeName + " has no field '" + j["field"].get<std::string>() + "'",
+                error = doc.Error(at / "field",
+                                  typeName + " has no field '" + j["field"].get<std::string>() + "'",
                                   "a field of " + typeName);
                 return false;
             }
@@ -180,7 +182,8 @@ std::shared_ptr<AnimationClip> AnimationClip::FromDocument(std::shared_ptr<const
     }
     for (const ClipEvent& e : clip->events) {
         if (e.time > clip->length) {
-            error = doc->Error(e.at / "t", "event after the end of the clip", "a time within the clip's length");
+            error =
+                doc->Error(e.at / "t", "event after the end of the clip", "a time within the clip's length");
             return nullptr;
         }
     }

@@ -162,7 +162,8 @@ int Animator::BindChannel(const AnimationClip& clip, const ClipTrack& track, con
             break;
         case ClipTrack::Target::Material: {
             auto* renderer = dynamic_cast<MeshRenderer*>(component);
-            if (!renderer) return fail("a material track on a " + component->GetType().name, "a MeshRenderer");
+            if (!renderer)
+                return fail("a material track on a " + component->GetType().name, "a MeshRenderer");
             const Material& m = renderer->GetMaterial(0);
             const ShaderProperty* p = m.Shader().Find(track.property);
             const bool fits = p && (ch.kind == ValueKind::Float
@@ -170,8 +171,8 @@ int Animator::BindChannel(const AnimationClip& clip, const ClipTrack& track, con
                                         : p->type == PropertyType::Color || p->type == PropertyType::Vector);
             if (!fits)
                 return fail("shader '" + m.Shader().name + "' has no " +
-                            (ch.kind == ValueKind::Float ? "float" : "colour or vector") + " property '" +
-                            track.property + "'",
+                                (ch.kind == ValueKind::Float ? "float" : "colour or vector") + " property '" +
+                                track.property + "'",
                             "a property of the renderer's shader");
             ch.property = track.property;
             ch.rest = ch.kind == ValueKind::Float ? Vec4{m.GetFloat(ch.property), 0, 0, 0}

@@ -56,8 +56,7 @@ bool ReadParameters(const JsonDocument& doc, AnimatorController& c, std::string&
         if (j.contains("default")) {
             const Json& d = j["default"];
             const bool ok = p.type == ParameterType::Float ? JsonToFloat(d, p.defaultValue) : d.is_boolean();
-            if (!ok)
-                return Fail(doc, here / "default", "a default that fits the parameter's type", error);
+            if (!ok) return Fail(doc, here / "default", "a default that fits the parameter's type", error);
             if (d.is_boolean()) p.defaultValue = d.get<bool>() ? 1.0f : 0.0f;
         }
         c.parameters.push_back(p);
@@ -108,7 +107,8 @@ bool ReadCondition(const JsonDocument& doc, const Json::json_pointer& at, const 
     } else {
         out.parameter = c.FindParameter(name);
         if (out.parameter < 0)
-            return Fail(doc, at / "param", "no parameter '" + name + "'", "a parameter listed in \"parameters\"", error);
+            return Fail(doc, at / "param", "no parameter '" + name + "'",
+                        "a parameter listed in \"parameters\"", error);
         type = c.parameters[static_cast<std::size_t>(out.parameter)].type;
     }
     if (type == ParameterType::Trigger) {

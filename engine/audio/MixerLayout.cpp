@@ -43,21 +43,23 @@ private:
     // "place: where: what (expected ...)"; an empty `where` is left out.
     bool Fail(const Pointer& at, std::string_view where, std::string_view what, std::string_view expected,
               std::string& error) const {
-        error = doc_.Place(at) + ": " + (where.empty() ? "" : std::string(where) + ": ") + ErrorText(what, expected);
+        error = doc_.Place(at) + ": " + (where.empty() ? "" : std::string(where) + ": ") +
+                ErrorText(what, expected);
         return false;
     }
-    bool Unexpected(const Pointer& at, std::string_view where, std::string_view expected, std::string& error) const {
+    bool Unexpected(const Pointer& at, std::string_view where, std::string_view expected,
+                    std::string& error) const {
         const Json& root = doc_.Root();
-        return Fail(at, where, root.contains(at) ? "got " + DescribeValue(root[at]) : "missing value", expected,
-                    error);
+        return Fail(at, where, root.contains(at) ? "got " + DescribeValue(root[at]) : "missing value",
+                    expected, error);
     }
     bool IsList(const char* key, std::string& error) const {
         const Pointer at(key);
         if (!doc_.Root().contains(at) || !doc_.Root()[at].is_array() || doc_.Root()[at].empty())
             return doc_.Root().contains(at)
                        ? Unexpected(at, key + 1, "a list that is not empty", error)
-                       : Fail(Pointer(), key + 1, "missing key '" + std::string(key + 1) + "'", "a list that is not empty",
-                              error);
+                       : Fail(Pointer(), key + 1, "missing key '" + std::string(key + 1) + "'",
+                              "a list that is not empty", error);
         return true;
     }
     bool Keys(const Pointer& at, std::initializer_list<const char*> allowed, std::string& error) const {
@@ -101,9 +103,11 @@ private:
         const Json& j = doc_.Root()[at];
         const bool root = groups.empty();
         if (root == j.contains("parent"))
-            return Fail(root ? at / "parent" : at, "parent", root ? "a parent for the first group" : "missing key 'parent'",
-                        root ? "the root group first, with no parent" : "the parent of every group after the root",
-                        error);
+            return Fail(
+                root ? at / "parent" : at, "parent",
+                root ? "a parent for the first group" : "missing key 'parent'",
+                root ? "the root group first, with no parent" : "the parent of every group after the root",
+                error);
         std::string name;
         if (!root) {
             if (!Reference(at / "parent", groupNames_, name, error)) return false;
@@ -126,8 +130,7 @@ private:
             g.bandPass = pass;
         }
         if (j.contains("reverb")) {
-            if (!j["reverb"].is_boolean())
-                return Unexpected(at / "reverb", "reverb", "true or false", error);
+            if (!j["reverb"].is_boolean()) return Unexpected(at / "reverb", "reverb", "true or false", error);
             g.reverb = j["reverb"].get<bool>();
         }
         groups.push_back(std::move(g));
@@ -138,8 +141,7 @@ private:
                         const std::vector<MixerLayout::Group>& groups, std::string& error) const {
         const Json& j = doc_.Root()[at];
         if (!j.contains("parameters")) return true;
-        if (!j["parameters"].is_array())
-            return Unexpected(at / "parameters", "parameters", "a list", error);
+        if (!j["parameters"].is_array()) return Unexpected(at / "parameters", "parameters", "a list", error);
         std::set<std::string> seen;
         for (std::size_t i = 0; i < j["parameters"].size(); ++i) {
             const Pointer p = at / "parameters" / i;
@@ -150,14 +152,17 @@ private:
                 return Unexpected(p, "name", "a name", error);
             parameter.name = pj["name"].get<std::string>();
             if (!seen.insert(parameter.name).second)
-                return Fail(p / "name", "name", "'" + parameter.name + "' is named twice", "a name of its own", error);
+                return Fail(p / "name", "name", "'" + parameter.name + "' is named twice",
+                            "a name of its own", error);
             std::string group;
-            if (!pj.contains("group")) return Fail(p, "group", "missing key 'group'", "the group it sets", error);
+            if (!pj.contains("group"))
+                return Fail(p, "group", "missing key 'group'", "the group it sets", error);
             if (!Reference(p / "group", groupNames_, group, error)) return false;
             for (std::size_t g = 0; g < groups.size(); ++g)
                 if (groups[g].name == group) parameter.group = static_cast<int>(g);
             if (groups[static_cast<std::size_t>(parameter.group)].mixer != MixerIndex(at))
-                return Fail(p / "group", "group", "the group belongs to another mixer", "a group of this mixer", error);
+                return Fail(p / "group", "group", "the group belongs to another mixer",
+                            "a group of this mixer", error);
             if (pj.contains("default") && (!JsonToFloat(pj["default"], parameter.defaultDb) ||
                                            parameter.defaultDb < -80.0f || parameter.defaultDb > 20.0f))
                 return Unexpected(p / "default", "default", "decibels from -80 to 20", error);

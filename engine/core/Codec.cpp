@@ -126,7 +126,8 @@ bool ParseLink(const Json& j, std::string& objectPath, std::string& componentTyp
 
 SceneObject* FindLinked(const LinkResolver& links, const std::string& path, std::string& error) {
     SceneObject* object = links.FindObject(path);
-    if (!object) error = ErrorText("link '#" + path + "' names no object", "the path of an object in the scene");
+    if (!object)
+        error = ErrorText("link '#" + path + "' names no object", "the path of an object in the scene");
     return object;
 }
 

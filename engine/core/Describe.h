@@ -1,6 +1,6 @@
 // What a component's or a content record's class body says of itself: its type, and its fields,
-// each declared once together with its registration. Light on purpose (no JSON, no registry): every component header
-// includes it; the registration itself is made in the source file by NC_COMPONENT (Register.h).
+// each declared once together with its registration. Light on purpose (no JSON, no registry): every component
+// header includes it; the registration itself is made in the source file by NC_COMPONENT (Register.h).
 #pragma once
 
 #include <type_traits>

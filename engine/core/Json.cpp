@@ -165,8 +165,9 @@ bool ReadTextFile(const std::filesystem::path& path, const std::string& name, st
             error = name + ": " + ErrorText("cannot open file", "a file at this path");
             return false;
         case ReadStatus::TooLarge:
-            error = name + ": " + ErrorText("file is over the limit of " + std::to_string(maxBytes) + " bytes",
-                                            "a smaller file");
+            error = name + ": " +
+                    ErrorText("file is over the limit of " + std::to_string(maxBytes) + " bytes",
+                              "a smaller file");
             return false;
         case ReadStatus::Failed:
             break;
@@ -193,13 +194,15 @@ bool JsonDocument::Parse(std::string text, std::string name, std::string& error,
     text_ = std::move(text);
     root_ = Json();
     if (text_.size() > limits.maxBytes) {
-        error = name_ + ": " + ErrorText("file is over the limit of " + std::to_string(limits.maxBytes) + " bytes",
-                                         "a smaller file");
+        error = name_ + ": " +
+                ErrorText("file is over the limit of " + std::to_string(limits.maxBytes) + " bytes",
+                          "a smaller file");
         return false;
     }
     if (NestingDepth(text_) > limits.maxDepth) {
-        error = name_ + ": " + ErrorText("nesting is deeper than " + std::to_string(limits.maxDepth) + " levels",
-                                         "at most " + std::to_string(limits.maxDepth) + " levels");
+        error = name_ + ": " +
+                ErrorText("nesting is deeper than " + std::to_string(limits.maxDepth) + " levels",
+                          "at most " + std::to_string(limits.maxDepth) + " levels");
         return false;
     }
     try {
@@ -219,7 +222,8 @@ bool JsonDocument::Parse(std::string text, std::string name, std::string& error,
             const std::size_t at = text_.find(number);
             if (at != std::string::npos) where += ":" + LineColumn(at);
         }
-        error = where + ": " + ErrorText("number out of range: " + number, "a number within the range of a double");
+        error = where + ": " +
+                ErrorText("number out of range: " + number, "a number within the range of a double");
         return false;
     }
     return true;

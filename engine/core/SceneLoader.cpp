@@ -40,14 +40,16 @@ public:
         if (!doc.is_object()) return Unexpected(top, doc, "top level", "an object with \"objects\"", error);
         for (const auto& [key, value] : doc.items())
             if (key != "name" && key != "objects")
-                return Fail(top / key, ErrorText("top level: unknown key '" + key + "'", "name or objects"), error);
+                return Fail(top / key, ErrorText("top level: unknown key '" + key + "'", "name or objects"),
+                            error);
         if (doc.contains("name")) {
             if (!doc["name"].is_string())
                 return Unexpected(top / "name", doc["name"], "top level: field name", "a string", error);
             out.name = doc["name"].get<std::string>();
         }
         if (!doc.contains("objects"))
-            return Fail(top, ErrorText("top level: missing key 'objects'", "an object with \"objects\""), error);
+            return Fail(top, ErrorText("top level: missing key 'objects'", "an object with \"objects\""),
+                        error);
         if (!doc["objects"].is_array())
             return Unexpected(top / "objects", doc["objects"], "top level: field objects", "a list", error);
         total_ = CountObjects(doc["objects"]);
@@ -73,8 +75,8 @@ private:
         error = doc_.Place(where.At()) + ": " + message;
         return false;
     }
-    bool Unexpected(const Where& where, const Json& value, const std::string& place, std::string_view expected,
-                    std::string& error) const {
+    bool Unexpected(const Where& where, const Json& value, const std::string& place,
+                    std::string_view expected, std::string& error) const {
         return Fail(where, place + ": " + ErrorText("got " + DescribeValue(value), expected), error);
     }
 
@@ -88,13 +90,15 @@ private:
     bool ExpandPrefab(const Json& instance, const Where& where, const std::string& place, int prefabDepth,
                       Json& expanded, std::string& error) {
         if (prefabDepth >= kMaxPrefabDepth)
-            return Fail(where,
-                        place + ": " +
-                            ErrorText("prefabs nest deeper than " + std::to_string(kMaxPrefabDepth) + " (a cycle?)",
-                                      "prefabs that do not contain themselves"),
-                        error);
+            return Fail(
+                where,
+                place + ": " +
+                    ErrorText("prefabs nest deeper than " + std::to_string(kMaxPrefabDepth) + " (a cycle?)",
+                              "prefabs that do not contain themselves"),
+                error);
         if (!instance["prefab"].is_string())
-            return Unexpected(where / "prefab", instance["prefab"], place + ": field prefab", "a path string", error);
+            return Unexpected(where / "prefab", instance["prefab"], place + ": field prefab", "a path string",
+                              error);
         const std::string path = instance["prefab"].get<std::string>();
         std::string why;
         if (!IsSafeAssetPath(path, why))
@@ -107,7 +111,8 @@ private:
         if (!instance.contains("overrides")) return true;
         const Json& overrides = instance["overrides"];
         if (!overrides.is_object())
-            return Unexpected(where / "overrides", overrides, place + ": field overrides", "an object", error);
+            return Unexpected(where / "overrides", overrides, place + ": field overrides", "an object",
+                              error);
         for (const auto& [key, fields] : overrides.items()) {
             const Where overridesAt = where / "overrides";
             const Where at = overridesAt / key;
@@ -139,10 +144,11 @@ private:
                     for (Json& child : (*target)["children"])
                         if (child.is_object() && child.value("name", "") == part) next = &child;
                 if (!next)
-                    return Fail(at,
-                                override + ": " +
-                                    ErrorText("no child '" + part + "' in prefab " + path, "the name of a child"),
-                                error);
+                    return Fail(
+                        at,
+                        override + ": " +
+                            ErrorText("no child '" + part + "' in prefab " + path, "the name of a child"),
+                        error);
                 target = next;
             }
             if (forwarded) continue;
@@ -228,19 +234,24 @@ private:
             return ParseObject(expanded, instance, parentPath, prefabDepth + 1, out, error);
         }
         if (!in.contains("name"))
-            return Fail(where, fallbackPlace + ": " + ErrorText("missing key 'name'", "an object with a name"), error);
+            return Fail(where,
+                        fallbackPlace + ": " + ErrorText("missing key 'name'", "an object with a name"),
+                        error);
         if (!in["name"].is_string() || in["name"].get<std::string>().empty())
-            return Unexpected(where / "name", in["name"], fallbackPlace + ": field name", "a non-empty string", error);
+            return Unexpected(where / "name", in["name"], fallbackPlace + ": field name",
+                              "a non-empty string", error);
         out.name = in["name"].get<std::string>();
         if (out.name.find('/') != std::string::npos)
             return Fail(where / "name",
-                        fallbackPlace + ": field name: " + ErrorText("a '/' in '" + out.name + "'", "a name without '/'"),
+                        fallbackPlace +
+                            ": field name: " + ErrorText("a '/' in '" + out.name + "'", "a name without '/'"),
                         error);
         const std::string path = parentPath.empty() ? out.name : parentPath + "/" + out.name;
         const std::string place = "object " + path;
         for (const auto& [key, value] : in.items())
             if (std::find(std::begin(kObjectKeys), std::end(kObjectKeys), key) == std::end(kObjectKeys))
-                return Fail(where / key, place + ": " + ErrorText("unknown key '" + key + "'", "one of " + KeyList()),
+                return Fail(where / key,
+                            place + ": " + ErrorText("unknown key '" + key + "'", "one of " + KeyList()),
                             error);
 
         auto read = [&](const char* key, auto& value) {
@@ -257,15 +268,16 @@ private:
 
         if (in.contains("components")) {
             if (!in["components"].is_array())
-                return Unexpected(where / "components", in["components"], place + ": field components", "a list",
-                                  error);
+                return Unexpected(where / "components", in["components"], place + ": field components",
+                                  "a list", error);
             for (std::size_t i = 0; i < in["components"].size(); ++i)
                 if (!ParseComponent(in["components"][i], where / "components" / i, place, out, error))
                     return false;
         }
         if (in.contains("children")) {
             if (!in["children"].is_array())
-                return Unexpected(where / "children", in["children"], place + ": field children", "a list", error);
+                return Unexpected(where / "children", in["children"], place + ": field children", "a list",
+                                  error);
             for (std::size_t i = 0; i < in["children"].size(); ++i) {
                 ObjectData child;
                 if (!ParseObject(in["children"][i], where / "children" / i, path, prefabDepth, child, error))
@@ -288,25 +300,28 @@ private:
         data.place = component;
         data.pointer = where.Pointer();
         if (!data.type)
-            return Fail(where / "type",
-                        place + ": " + ErrorText("unknown component type '" + typeName + "'", "a registered type"),
-                        error);
+            return Fail(
+                where / "type",
+                place + ": " + ErrorText("unknown component type '" + typeName + "'", "a registered type"),
+                error);
         if (!data.type->create)
-            return Fail(where, component + ": " + ErrorText("this type cannot be made from data", "a concrete type"),
+            return Fail(where,
+                        component + ": " + ErrorText("this type cannot be made from data", "a concrete type"),
                         error);
         if (in.contains("enabled")) {
             if (!in["enabled"].is_boolean())
-                return Unexpected(where / "enabled", in["enabled"], component + ": field enabled", "true or false",
-                                  error);
+                return Unexpected(where / "enabled", in["enabled"], component + ": field enabled",
+                                  "true or false", error);
             data.enabled = in["enabled"].get<bool>();
         }
         for (const auto& [key, value] : in.items()) {
             if (key == "type" || key == "enabled") continue;
             const FieldInfo* field = data.type->FindField(key);
             if (!field)
-                return Fail(where / key,
-                            component + ": " + ErrorText("unknown field '" + key + "'", "a field of " + typeName),
-                            error);
+                return Fail(
+                    where / key,
+                    component + ": " + ErrorText("unknown field '" + key + "'", "a field of " + typeName),
+                    error);
             Apply<Component> apply;
             std::string why;
             if (!field->parse(value, apply, ctx_, why))

@@ -46,14 +46,16 @@ bool SchemaReader::Expect(bool ok, const Json& value, const JsonPath& at, std::s
     return ok || Fail(at, "got " + DescribeValue(value), expected);
 }
 
-bool SchemaReader::KnownKeys(const Json& j, const JsonPath& at, const std::vector<std::string_view>& allowed) {
+bool SchemaReader::KnownKeys(const Json& j, const JsonPath& at,
+                             const std::vector<std::string_view>& allowed) {
     for (const auto& [key, value] : j.items())
         if (std::find(allowed.begin(), allowed.end(), key) == allowed.end())
             return Fail(at / key, "unknown key '" + key + "'", "one of " + JoinNames(allowed));
     return true;
 }
 
-bool SchemaReader::CheckObject(const Json& j, const JsonPath& at, const std::vector<detail::RecordField>& fields) {
+bool SchemaReader::CheckObject(const Json& j, const JsonPath& at,
+                               const std::vector<detail::RecordField>& fields) {
     std::vector<std::string_view> names, required;
     for (const detail::RecordField& f : fields) {
         names.push_back(f.name);
@@ -65,7 +67,8 @@ bool SchemaReader::CheckObject(const Json& j, const JsonPath& at, const std::vec
     if (!KnownKeys(j, at, names)) return false;
     for (std::string_view key : required)
         if (!j.contains(key))
-            return Fail(at, "missing key '" + std::string(key) + "'", "an object with " + JoinNames(required));
+            return Fail(at, "missing key '" + std::string(key) + "'",
+                        "an object with " + JoinNames(required));
     return true;
 }
 

@@ -49,14 +49,15 @@ struct RecordField {
 };
 
 template <class T>
-concept Record = requires { T::ncRecord; };
+concept Record = requires {
+    T::ncRecord;
+};
 
 }  // namespace detail
 
 class SchemaReader {
 public:
-    explicit SchemaReader(const JsonDocument& doc, ParseContext ctx = {})
-        : doc_(doc), ctx_(std::move(ctx)) {}
+    explicit SchemaReader(const JsonDocument& doc, ParseContext ctx = {}) : doc_(doc), ctx_(std::move(ctx)) {}
 
     // Reads the whole document into a value of a described type.
     template <class T>
@@ -78,7 +79,8 @@ public:
     template <class N>
     bool Within(N value, N lo, N hi, const JsonPath& at) {
         return (value >= lo && value <= hi) ||
-               Fail(at, "got " + Json(value).dump(), "a number from " + Json(lo).dump() + " to " + Json(hi).dump());
+               Fail(at, "got " + Json(value).dump(),
+                    "a number from " + Json(lo).dump() + " to " + Json(hi).dump());
     }
     // Fails on the first key of `j` that is not one of `allowed`.
     bool KnownKeys(const Json& j, const JsonPath& at, const std::vector<std::string_view>& allowed);
@@ -111,9 +113,10 @@ struct RecordDescriber {
     }
     template <class C, class F>
     void Add(const char* name, F C::*member, bool required) {
-        fields.push_back({name, required, [member](SchemaReader& r, const Json& j, const JsonPath& at, void* record) {
-                              return r.Read(j, at, static_cast<C*>(record)->*member);
-                          }});
+        fields.push_back(
+            {name, required, [member](SchemaReader& r, const Json& j, const JsonPath& at, void* record) {
+                 return r.Read(j, at, static_cast<C*>(record)->*member);
+             }});
     }
     template <int... I>
     void Each(std::integer_sequence<int, I...>) {
@@ -155,8 +158,7 @@ bool SchemaReader::ReadRecord(const Json& j, const JsonPath& at, T& out) {
         const auto it = j.find(field.name);
         if (it != j.end() && !field.read(*this, *it, at / field.name, &out)) return false;
     }
-    if constexpr (requires(const T& t) { t.Validate(*this, at); })
-        return out.Validate(*this, at);
+    if constexpr (requires(const T& t) { t.Validate(*this, at); }) return out.Validate(*this, at);
     return true;
 }
 

@@ -72,7 +72,8 @@ struct StoreFile {
     bool Validate(SchemaReader& reader, const JsonPath& at) const {
         if (ints.size() + floats.size() > Prefs::kMaxKeys)
             return reader.Fail(at, "more than " + std::to_string(Prefs::kMaxKeys) + " keys", "fewer keys");
-        const std::string keyRule = "keys of 1 to " + std::to_string(Prefs::kMaxKeyLength) + " printable ASCII characters";
+        const std::string keyRule =
+            "keys of 1 to " + std::to_string(Prefs::kMaxKeyLength) + " printable ASCII characters";
         for (const auto& [key, value] : ints)
             if (!IsValidKey(key)) return reader.Fail(at / kIntsSection / key, "key " + Quote(key), keyRule);
         for (const auto& [key, value] : floats) {

@@ -59,11 +59,12 @@ bool QualityPreset::Validate(SchemaReader& reader, const JsonPath& at) const {
     return reader.Expect(!name.empty(), Json(name), at / "name", "a name that is not empty") &&
            reader.Within(renderScale, 0.25f, 2.0f, at / "renderScale") &&
            reader.Within(pixelLightCount, 0, kObjectLightSlots, at / "pixelLightCount") &&
-           reader.Expect(msaa == 1 || msaa == 2 || msaa == 4 || msaa == 8, Json(msaa), at / "msaa", "1, 2, 4 or 8") &&
+           reader.Expect(msaa == 1 || msaa == 2 || msaa == 4 || msaa == 8, Json(msaa), at / "msaa",
+                         "1, 2, 4 or 8") &&
            reader.Within(anisotropicFiltering, 1, 16, at / "anisotropicFiltering") &&
            reader.Within(shadowMapSize, 128, 4096, at / "shadowMapSize") &&
-           reader.Expect((shadowMapSize & (shadowMapSize - 1)) == 0, Json(shadowMapSize), at / "shadowMapSize",
-                         "a power of two") &&
+           reader.Expect((shadowMapSize & (shadowMapSize - 1)) == 0, Json(shadowMapSize),
+                         at / "shadowMapSize", "a power of two") &&
            reader.Within(shadowDistance, 1.0f, 1000.0f, at / "shadowDistance") &&
            reader.Within(effectDetail, 0, 2, at / "effectDetail");
 }

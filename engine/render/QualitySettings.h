@@ -21,7 +21,7 @@ struct QualityPreset {
     NC_FIELD(int, shadowMapSize) = 1024;      // pixels a side of each light's shadow map
     NC_FIELD(float, shadowDistance) = 30.0f;  // metres of directional-light shadow in front of the camera
     NC_FIELD(int, effectDetail) = 2;          // 0..2: cost of the image effects (bloom levels and resolution)
-    NC_FIELD(bool, lightmaps) = false;        // baked lighting in place of the baked lights on static renderers
+    NC_FIELD(bool, lightmaps) = false;  // baked lighting in place of the baked lights on static renderers
     bool Validate(SchemaReader& reader, const JsonPath& at) const;
 };
 

@@ -34,7 +34,8 @@ bool ReadTransform(const JsonDocument& doc, const Json::json_pointer& at, Cutsce
         if (!j["rig"].is_boolean()) return Fail(doc, at / "rig", "true or false", error);
         track.rig = j["rig"].get<bool>();
     }
-    if (!j.contains("keys")) return Fail(doc, at, "missing key 'keys'", "a transform track with \"keys\"", error);
+    if (!j.contains("keys"))
+        return Fail(doc, at, "missing key 'keys'", "a transform track with \"keys\"", error);
     if (!ReadCurve(doc, at / "keys", "position", ValueKind::Vec3, true, track.position, error) ||
         !ReadCurve(doc, at / "keys", "rotation", ValueKind::Rotation, true, track.rotation, error))
         return false;
@@ -85,8 +86,8 @@ bool ReadTrack(const JsonDocument& doc, const Json::json_pointer& at, CutsceneTr
     for (const auto& [key, value] : j.items())
         if (key != "type" && key != "target" && key != "space" && key != "rig" && key != "keys" &&
             key != "on")
-            return Fail(doc, at / key, "unknown key '" + key + "'", "one of type, target, space, rig, keys, on",
-                        error);
+            return Fail(doc, at / key, "unknown key '" + key + "'",
+                        "one of type, target, space, rig, keys, on", error);
     int type = 0;
     std::string why;
     if (!ReadNamedValue(j["type"], kTrackTypes, 3, type, why)) {
@@ -97,7 +98,8 @@ bool ReadTrack(const JsonDocument& doc, const Json::json_pointer& at, CutsceneTr
     track.at = at;
     if (track.type != CutsceneTrack::Type::Calls) {
         if (!j.contains("target"))
-            return Fail(doc, at, "missing key 'target'", "a track that names its \"target\" object by path", error);
+            return Fail(doc, at, "missing key 'target'", "a track that names its \"target\" object by path",
+                        error);
         if (!j["target"].is_string() || j["target"].get<std::string>().empty())
             return Fail(doc, at / "target", "the path of an object", error);
         track.target = j["target"].get<std::string>();
@@ -126,8 +128,7 @@ std::shared_ptr<CutsceneAsset> CutsceneAsset::FromDocument(std::shared_ptr<const
     const Json::json_pointer top;
     const Json& root = doc->Root();
     if (!root.is_object() || !root.contains("duration"))
-        return Fail(*doc, top, "a cutscene {\"duration\": seconds, \"tracks\": [...]}", error),
-               nullptr;
+        return Fail(*doc, top, "a cutscene {\"duration\": seconds, \"tracks\": [...]}", error), nullptr;
     for (const auto& [key, value] : root.items())
         if (key != "duration" && key != "tracks")
             return Fail(*doc, top / key, "unknown key '" + key + "'", "duration or tracks", error), nullptr;
@@ -141,7 +142,8 @@ std::shared_ptr<CutsceneAsset> CutsceneAsset::FromDocument(std::shared_ptr<const
         if (!ReadTrack(*doc, top / "tracks" / i, track, error)) return nullptr;
         for (const CutsceneTrack::Calls& c : track.calls)
             if (c.time > cutscene->duration)
-                return Fail(*doc, c.at.parent_pointer() / "t", "calls after the end of the cutscene", "a time within the duration", error),
+                return Fail(*doc, c.at.parent_pointer() / "t", "calls after the end of the cutscene",
+                            "a time within the duration", error),
                        nullptr;
         cutscene->tracks.push_back(std::move(track));
     }

@@ -50,7 +50,8 @@ void CutscenePlayer::Bind() {
         if (track.type != CutsceneTrack::Type::Calls) {
             b.object = GetScene().Find(track.target);
             if (!b.object) {
-                Log::Error(doc.Error(track.at / "target", where + ": no object '" + track.target + "' in the scene",
+                Log::Error(doc.Error(track.at / "target",
+                                     where + ": no object '" + track.target + "' in the scene",
                                      "the path of an object in the scene"));
                 continue;
             }

@@ -151,8 +151,10 @@ TEST_F(SceneLoaderTest, BadFilesNameFilePlaceAndField) {
         {"{\"objects\": [\n  {\"name\": \"A\",}\n]}",
          "scenes/test.json:2:16: syntax error while parsing object key"},
         {R"([1, 2])", "scenes/test.json:1:1: top level: got [1,2] (expected an object with \"objects\")"},
-        {R"({"objects": [{"name": "A"}], "extra": 1})", "top level: unknown key 'extra' (expected name or objects)"},
-        {R"({"objects": [{"tag": "x"}]})", "scenes/test.json:1:14: object at top level: missing key 'name' (expected an object with a name)"},
+        {R"({"objects": [{"name": "A"}], "extra": 1})",
+         "top level: unknown key 'extra' (expected name or objects)"},
+        {R"({"objects": [{"tag": "x"}]})",
+         "scenes/test.json:1:14: object at top level: missing key 'name' (expected an object with a name)"},
         {R"({"objects": [{"name": "A", "children": [{"name": "B", "colour": 1}]}]})",
          "object A/B: unknown key 'colour' (expected one of name, tag,"},
         {R"({"objects": [{"name": "A", "position": [1, 2]}]})",
@@ -160,7 +162,8 @@ TEST_F(SceneLoaderTest, BadFilesNameFilePlaceAndField) {
         {R"({"objects": [{"name": "A", "components": [{"type": "Missing"}]}]})",
          "object A: unknown component type 'Missing' (expected a registered type)"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "speed": 1}]}]})",
-         "scenes/test.json:1:70: object A: component Probe: unknown field 'speed' (expected a field of Probe)"},
+         "scenes/test.json:1:70: object A: component Probe: unknown field 'speed' (expected a field of "
+         "Probe)"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "number": 1.5}]}]})",
          "object A: component Probe: field number: got 1.5 (expected a whole number)"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "number": 99999999999}]}]})",
@@ -169,8 +172,10 @@ TEST_F(SceneLoaderTest, BadFilesNameFilePlaceAndField) {
         {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "amount": 1e39}]}]})",
          "field amount: got 1e+39 (expected a number within the range of a float)"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "amount": 1e999}]}]})",
-         "scenes/test.json:1:71: number out of range: 1e999 (expected a number within the range of a double)"},
-        {R"({"objects": [{"name": "A", "position": [0, 1e39, 0]}]})", "field position: got 1e+39 (expected a number within the range of a float)"},
+         "scenes/test.json:1:71: number out of range: 1e999 (expected a number within the range of a "
+         "double)"},
+        {R"({"objects": [{"name": "A", "position": [0, 1e39, 0]}]})",
+         "field position: got 1e+39 (expected a number within the range of a float)"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "flag": "yes"}]}]})",
          "object A: component Probe: field flag: got the string 'yes' (expected true or false)"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "enabled": 0}]}]})",
@@ -180,12 +185,14 @@ TEST_F(SceneLoaderTest, BadFilesNameFilePlaceAndField) {
         {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "other": "Player"}]}]})",
          "field other: got the string 'Player' (expected a link \"#Object/Path\" or \"#Object/Path:Type\")"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "other": "#Nobody"}]}]})",
-         "scenes/test.json:1:43: object A: component Probe: field other: link '#Nobody' names no object (expected "
+         "scenes/test.json:1:43: object A: component Probe: field other: link '#Nobody' names no object "
+         "(expected "
          "the path of an object in the scene)"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "peer": "#A:Quiet"}]}]})",
          "field peer: object 'A' has no component of the linked type (expected a component Quiet on it)"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "onClick": [{"target": "#A:Probe", "op": "Fly"}]}]}]})",
-         "field onClick: call 0: type 'Probe' has no operation 'Fly' (expected an operation registered with NC_OP)"},
+         "field onClick: call 0: type 'Probe' has no operation 'Fly' (expected an operation registered with "
+         "NC_OP)"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "onClick": [{"target": "#A:Probe", "op": "Pick", "arg": "two"}]}]}]})",
          "field onClick: call 0: Probe.Pick: argument: got the string 'two' (expected a whole number)"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "onClick": [{"target": "#A:Probe", "op": "Ping", "arg": 1}]}]}]})",

@@ -130,11 +130,13 @@ TEST(MixerLayoutTest, ABadMixerFileSaysWhereAndWhat) {
         {"{" + mixers + R"(, "groups": [{"name": "A", "mixer": "N"}]})",
          "audio/mixer.json:1:108: mixer: got the string 'N' (expected the name of one listed before)"},
         {"{" + mixers + R"(, "groups": [{"name": "A", "mixer": "M"}, {"name": "B", "mixer": "M"}]})",
-         "audio/mixer.json:1:114: parent: missing key 'parent' (expected the parent of every group after the root)"},
+         "audio/mixer.json:1:114: parent: missing key 'parent' (expected the parent of every group after the "
+         "root)"},
         {"{" + mixers + R"(, "groups": [{"name": "A", "mixer": "M", "bandPass": {"gainLF": 2}}]})",
          "audio/mixer.json:1:136: gainLF: got 2 (expected a number from 0 to 1)"},
         {"{" + mixers + R"(, "groups": [{"name": "A", "mixer": "M", "volume": 1}]})",
-         "audio/mixer.json:1:123: unknown key 'volume' (expected one of name, parameters, parent, mixer, bandPass, "
+         "audio/mixer.json:1:123: unknown key 'volume' (expected one of name, parameters, parent, mixer, "
+         "bandPass, "
          "reverb)"},
         {R"({"mixers": [{"name": "M"}, {"name": "N", "parameters": [{"name": "v", "group": "A"}]}],
             "groups": [{"name": "A", "mixer": "M"}]})",
