@@ -455,24 +455,32 @@ Vec3 EyeOf(const SceneObject& player, Vec3 position) {
 
 namespace {
 
+std::string JoinKeys(const Json& object) {
+    std::string keys;
+    for (const auto& [key, value] : object.items()) keys += (keys.empty() ? "" : ", ") + key;
+    return keys;
+}
+
 // A recorded line: {"f": N, "dt": S} gives frame N's length; any other names what a device wrote
 // in frame N. False with a message when malformed; `isFrameTime` tells the two apart.
 bool ParseRecordedLine(const Json& j, ScriptedInput::Line& line, std::vector<double>& frameTimes,
                        bool& isFrameTime, std::string& message) {
     const Json& f = j["f"];
     if (!f.is_number_integer() || f.get<std::int64_t>() < 1) {
-        message = "'f' must be a frame number, at least 1";
+        message = "f: " + ErrorText("got " + DescribeValue(f), "a frame number, at least 1");
         return false;
     }
     isFrameTime = j.contains("dt");
     if (isFrameTime) {
         if (j.size() != 2 || !j["dt"].is_number() || j["dt"].get<double>() <= 0.0) {
-            message = "a frame length line is {\"f\": N, \"dt\": seconds above 0} and nothing else";
+            message = ErrorText("got " + DescribeValue(j),
+                                "a frame length line {\"f\": N, \"dt\": seconds above 0} and nothing else");
             return false;
         }
         if (f.get<std::size_t>() != frameTimes.size() + 1) {
-            message = "frame lengths must follow one another from frame 1; expected frame " +
-                      std::to_string(frameTimes.size() + 1);
+            message = "f: " + ErrorText("frame lengths out of order at frame " + f.dump(),
+                                        "frame " + std::to_string(frameTimes.size() + 1) +
+                                            ", as they follow one another from frame 1");
             return false;
         }
         frameTimes.push_back(j["dt"].get<double>());
@@ -482,7 +490,8 @@ bool ParseRecordedLine(const Json& j, ScriptedInput::Line& line, std::vector<dou
     const Json known = DeviceEventToJson(line.device);
     for (const auto& [key, value] : j.items())
         if (key != "f" && !known.contains(key)) {
-            message = "unknown key '" + key + "' in a recorded device line";
+            message = ErrorText("unknown key '" + key + "' in a recorded device line",
+                                "one of f, " + JoinKeys(known));
             return false;
         }
     line.frame = f.get<std::int64_t>();
