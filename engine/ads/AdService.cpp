@@ -8,7 +8,7 @@
 
 #include "engine/app/AppServices.h"
 #include "engine/audio/AudioModule.h"
-#include "engine/core/Json.h"
+#include "engine/core/Schema.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
@@ -28,40 +28,39 @@ std::optional<AdBehaviour> AdBehaviourFromName(std::string_view name) {
 
 namespace {
 
+// {"ads": [{"id": ..., "title": ..., "tagline": ..., "picture": ..., "link": ...}, ...]}
+struct HouseAdsFile {
+    NC_RECORD(HouseAdsFile)
+    NC_REQUIRED(std::vector<HouseAd>, ads);
+    bool Validate(SchemaReader& reader, const JsonPath& at) const {
+        return !ads.empty() || reader.Fail(at / "ads", "an empty list", "at least one house ad");
+    }
+};
+
 // Reads the studio's games from their file; false with a placed error on bad data.
 bool ReadHouseAds(const std::filesystem::path& file, std::vector<HouseAd>& ads, std::string& error) {
     JsonDocument doc;
     if (!doc.ReadFile(file, "ads/house_ads.json", error)) return false;
-    const nlohmann::json& root = doc.Root();
-    if (!root.is_object() || !root.contains("ads") || !root["ads"].is_array() || root["ads"].empty()) {
-        error = doc.Error(Json::json_pointer(), "", "expected an object with a non-empty array \"ads\"");
+    SchemaReader reader(doc);
+    HouseAdsFile houseAds;
+    if (!reader.ReadRoot(houseAds)) {
+        error = reader.Error();
         return false;
     }
-    for (std::size_t i = 0; i < root["ads"].size(); ++i) {
-        const nlohmann::json& entry = root["ads"][i];
-        const Json::json_pointer at("/ads/" + std::to_string(i));
-        HouseAd ad;
-        for (auto [key, into] :
-             {std::pair{"id", &ad.id}, std::pair{"title", &ad.title}, std::pair{"tagline", &ad.tagline},
-              std::pair{"picture", &ad.picture}, std::pair{"link", &ad.link}}) {
-            if (!entry.is_object() || !entry.contains(key) || !entry[key].is_string() ||
-                entry[key].get<std::string>().empty()) {
-                error = doc.Error(at, "house ad " + std::to_string(i),
-                                  std::string("\"") + key + "\" must be a non-empty string");
-                return false;
-            }
-            *into = entry[key].get<std::string>();
-        }
-        if (!IsAllowedUrl(ad.link)) {
-            error = doc.Error(at / "link", "house ad " + ad.id, "the link is not an https or store address");
-            return false;
-        }
-        ads.push_back(std::move(ad));
-    }
+    ads = std::move(houseAds.ads);
     return true;
 }
 
 }  // namespace
+
+bool HouseAd::Validate(SchemaReader& reader, const JsonPath& at) const {
+    for (auto [key, text] : {std::pair{"id", &id}, std::pair{"title", &title}, std::pair{"tagline", &tagline},
+                             std::pair{"picture", &picture}, std::pair{"link", &link}})
+        if (text->empty()) return reader.Fail(at / key, "an empty string", "a text that is not empty");
+    return IsAllowedUrl(link) ||
+           reader.Fail(at / "link", "the link '" + link + "' is not an https or store address",
+                       "https://... or a store address");
+}
 
 void AdUnit::Load() {
     service_.StartLoad(*this);

@@ -28,11 +28,13 @@ std::optional<AdBehaviour> AdBehaviourFromName(std::string_view name);
 
 // One of the studio's games, as its house ad shows it.
 struct HouseAd {
-    std::string id;
-    std::string title;
-    std::string tagline;
-    std::string picture;  // texture path relative to the content folder
-    std::string link;     // its store page
+    NC_RECORD(HouseAd)
+    NC_REQUIRED(std::string, id);
+    NC_REQUIRED(std::string, title);
+    NC_REQUIRED(std::string, tagline);
+    NC_REQUIRED(std::string, picture);  // texture path relative to the content folder
+    NC_REQUIRED(std::string, link);     // its store page
+    bool Validate(SchemaReader& reader, const JsonPath& at) const;
 };
 
 // The outcome of an initialisation, filled in when the service answers.

@@ -35,20 +35,21 @@ bool FieldKind(const FieldInfo& field, ValueKind& kind) {
 bool ReadTrack(const JsonDocument& doc, const Json::json_pointer& at, ClipTrack& track, std::string& error) {
     const Json& j = doc.Root()[at];
     if (!j.is_object()) {
-        error = doc.Error(at, "", "expected a track {\"path\": ..., \"property\": ..., \"keys\": [...]}");
+        error = doc.Unexpected(at, "a track {\"path\": ..., \"property\": ..., \"keys\": [...]}");
         return false;
     }
     for (const auto& [key, value] : j.items()) {
         if (key != "path" && key != "property" && key != "component" && key != "field" && key != "material" &&
             key != "keys") {
-            error = doc.Error(at / key, "", "unknown key '" + key + "'");
+            error = doc.Error(at / key, "unknown key '" + key + "'",
+                              "one of path, property, component, field, material, keys");
             return false;
         }
     }
     track.at = at;
     if (j.contains("path")) {
         if (!j["path"].is_string()) {
-            error = doc.Error(at / "path", "", "expected a child path string");
+            error = doc.Unexpected(at / "path", "a child path string");
             return false;
         }
         track.path = j["path"].get<std::string>();
@@ -58,7 +59,7 @@ bool ReadTrack(const JsonDocument& doc, const Json::json_pointer& at, ClipTrack&
         int index = 0;
         std::string why;
         if (!ReadNamedValue(j["property"], kTransformProperties, 4, index, why)) {
-            error = doc.Error(at / "property", "", why);
+            error = doc.Place(at / "property") + ": property: " + why;
             return false;
         }
         track.target = static_cast<ClipTrack::Target>(index);
@@ -66,28 +67,29 @@ bool ReadTrack(const JsonDocument& doc, const Json::json_pointer& at, ClipTrack&
         kind = kinds[index];
     } else {
         if (!j.contains("component") || !j["component"].is_string()) {
-            error = doc.Error(
-                at, "", "a track names a \"property\" or a \"component\" with a \"field\" or \"material\"");
+            error = doc.Unexpected(
+                at, "a track that names a \"property\" or a \"component\" with a \"field\" or \"material\"");
             return false;
         }
         const std::string typeName = j["component"].get<std::string>();
         track.component = Registry::FindType(typeName);
         if (!track.component) {
-            error = doc.Error(at / "component", "", "unknown component type '" + typeName + "'");
+            error =
+                doc.Error(at / "component", "unknown component type '" + typeName + "'", "a registered type");
             return false;
         }
         if (j.contains("field") && j["field"].is_string()) {
             track.target = ClipTrack::Target::Field;
             track.field = track.component->FindField(j["field"].get<std::string>());
             if (!track.field) {
-                error = doc.Error(at / "field", "",
-                                  typeName + " has no field '" + j["field"].get<std::string>() + "'");
+                error = doc.Error(at / "field",
+                                  typeName + " has no field '" + j["field"].get<std::string>() + "'",
+                                  "a field of " + typeName);
                 return false;
             }
             if (!FieldKind(*track.field, kind)) {
-                error = doc.Error(at / "field", "",
-                                  "field '" + track.field->name +
-                                      "' cannot be animated (numbers, flags, vectors and colours can)");
+                error = doc.Error(at / "field", "field '" + track.field->name + "' cannot be animated",
+                                  "a number, flag, vector or colour field");
                 return false;
             }
         } else if (j.contains("material") && j["material"].is_string()) {
@@ -99,12 +101,12 @@ bool ReadTrack(const JsonDocument& doc, const Json::json_pointer& at, ClipTrack&
                                 keys[0].contains("v") && keys[0]["v"].is_number();
             kind = number ? ValueKind::Float : ValueKind::Color;
         } else {
-            error = doc.Error(at, "", "a component track names a \"field\" or a \"material\" property");
+            error = doc.Unexpected(at, "a component track that names a \"field\" or a \"material\" property");
             return false;
         }
     }
     if (!j.contains("keys")) {
-        error = doc.Error(at, "", "a track has \"keys\"");
+        error = doc.Error(at, "missing key 'keys'", "a track with \"keys\"");
         return false;
     }
     return ReadCurve(doc, at / "keys", "v", kind, false, track.curve, error);
@@ -114,7 +116,7 @@ bool ReadEvent(const JsonDocument& doc, const Json::json_pointer& at, ClipEvent&
     const Json& j = doc.Root()[at];
     if (!j.is_object() || !j.contains("t") || !JsonToFloat(j["t"], event.time) || event.time < 0.0f ||
         !j.contains("op") || !j["op"].is_string() || j["op"].get<std::string>().empty()) {
-        error = doc.Error(at, "", "expected an event {\"t\": seconds, \"op\": \"Operation\", \"arg\": ...}");
+        error = doc.Unexpected(at, "an event {\"t\": seconds, \"op\": \"Operation\", \"arg\": ...}");
         return false;
     }
     event.op = j["op"].get<std::string>();
@@ -136,26 +138,26 @@ std::shared_ptr<AnimationClip> AnimationClip::FromDocument(std::shared_ptr<const
     const Json& root = doc->Root();
     const Json::json_pointer top;
     if (!root.is_object()) {
-        error = doc->Error(top, "", "expected a clip {\"length\": ..., \"loop\": ..., \"tracks\": [...]}");
+        error = doc->Unexpected(top, "a clip {\"length\": ..., \"loop\": ..., \"tracks\": [...]}");
         return nullptr;
     }
     for (const auto& [key, value] : root.items()) {
         if (key != "length" && key != "loop" && key != "tracks" && key != "events") {
-            error = doc->Error(top / key, "", "unknown key '" + key + "'");
+            error = doc->Error(top / key, "unknown key '" + key + "'", "one of length, loop, tracks, events");
             return nullptr;
         }
     }
     auto clip = std::make_shared<AnimationClip>();
     if (root.contains("loop")) {
         if (!root["loop"].is_boolean()) {
-            error = doc->Error(top / "loop", "", "expected true or false");
+            error = doc->Unexpected(top / "loop", "true or false");
             return nullptr;
         }
         clip->loop = root["loop"].get<bool>();
     }
     const Json tracks = root.value("tracks", Json::array());
     if (!tracks.is_array()) {
-        error = doc->Error(top / "tracks", "", "expected a list of tracks");
+        error = doc->Unexpected(top / "tracks", "a list of tracks");
         return nullptr;
     }
     for (std::size_t i = 0; i < tracks.size(); ++i) {
@@ -166,7 +168,7 @@ std::shared_ptr<AnimationClip> AnimationClip::FromDocument(std::shared_ptr<const
     }
     const Json events = root.value("events", Json::array());
     if (!events.is_array()) {
-        error = doc->Error(top / "events", "", "expected a list of events");
+        error = doc->Unexpected(top / "events", "a list of events");
         return nullptr;
     }
     for (std::size_t i = 0; i < events.size(); ++i) {
@@ -175,18 +177,19 @@ std::shared_ptr<AnimationClip> AnimationClip::FromDocument(std::shared_ptr<const
         clip->events.push_back(std::move(event));
     }
     if (root.contains("length") && (!JsonToFloat(root["length"], clip->length) || clip->length < 0.0f)) {
-        error = doc->Error(top / "length", "", "expected a length of 0 or more seconds");
+        error = doc->Unexpected(top / "length", "a length of 0 or more seconds");
         return nullptr;
     }
     for (const ClipEvent& e : clip->events) {
         if (e.time > clip->length) {
-            error = doc->Error(e.at / "t", "", "event after the end of the clip");
+            error =
+                doc->Error(e.at / "t", "event after the end of the clip", "a time within the clip's length");
             return nullptr;
         }
     }
     // A loop of no length would repeat forever within one frame.
     if (clip->loop && clip->length <= 0.0f) {
-        error = doc->Error(top / "loop", "", "a looping clip needs a length above 0");
+        error = doc->Error(top / "loop", "a looping clip of length 0", "a length above 0 for a looping clip");
         return nullptr;
     }
     clip->source = std::move(doc);

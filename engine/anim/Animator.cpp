@@ -123,14 +123,14 @@ bool Animator::Bind() {
 }
 
 int Animator::BindChannel(const AnimationClip& clip, const ClipTrack& track, const std::string& where) {
-    auto fail = [&](const std::string& what) {
-        Log::Error(clip.source->Error(track.at, where + "clip " + clip.Path(), what));
+    auto fail = [&](const std::string& what, const std::string& expected) {
+        Log::Error(clip.source->Error(track.at, where + "clip " + clip.Path() + ": " + what, expected));
         return -1;
     };
     SceneObject* object = &Owner();
     if (!track.path.empty()) {
         Transform* t = Owner().GetTransform().Find(track.path);
-        if (!t) return fail("no child '" + track.path + "'");
+        if (!t) return fail("no child '" + track.path + "'", "the path of a child of the animated object");
         object = &t->Owner();
     }
     Channel ch;
@@ -139,7 +139,8 @@ int Animator::BindChannel(const AnimationClip& clip, const ClipTrack& track, con
     ch.object = object;
     Component* component = track.component ? object->GetComponent(*track.component) : nullptr;
     if (track.component && !component)
-        return fail("'" + object->Path() + "' has no " + track.component->name);
+        return fail("'" + object->Path() + "' has no " + track.component->name,
+                    "a " + track.component->name + " on the animated object");
     ch.component = component;
     const Transform& t = object->GetTransform();
     switch (track.target) {
@@ -161,7 +162,8 @@ int Animator::BindChannel(const AnimationClip& clip, const ClipTrack& track, con
             break;
         case ClipTrack::Target::Material: {
             auto* renderer = dynamic_cast<MeshRenderer*>(component);
-            if (!renderer) return fail("material tracks animate a MeshRenderer");
+            if (!renderer)
+                return fail("a material track on a " + component->GetType().name, "a MeshRenderer");
             const Material& m = renderer->GetMaterial(0);
             const ShaderProperty* p = m.Shader().Find(track.property);
             const bool fits = p && (ch.kind == ValueKind::Float
@@ -169,8 +171,9 @@ int Animator::BindChannel(const AnimationClip& clip, const ClipTrack& track, con
                                         : p->type == PropertyType::Color || p->type == PropertyType::Vector);
             if (!fits)
                 return fail("shader '" + m.Shader().name + "' has no " +
-                            (ch.kind == ValueKind::Float ? "float" : "colour or vector") + " property '" +
-                            track.property + "'");
+                                (ch.kind == ValueKind::Float ? "float" : "colour or vector") + " property '" +
+                                track.property + "'",
+                            "a property of the renderer's shader");
             ch.property = track.property;
             ch.rest = ch.kind == ValueKind::Float ? Vec4{m.GetFloat(ch.property), 0, 0, 0}
                                                   : m.GetVector(ch.property);
@@ -207,8 +210,8 @@ std::vector<Animator::BoundEvent> Animator::BindEvents(const AnimationClip& clip
             Apply<Invoker> apply;
             EventCall call;
             if (!op->bind(e.arg, apply, ctx, error) || !apply(call.invoke, links, error)) {
-                Log::Error(clip.source->Error(e.at, where + "clip " + clip.Path(),
-                                              c->GetType().name + "." + e.op + ": " + error));
+                Log::Error(clip.source->Place(e.at) + ": " + where + "clip " + clip.Path() + ": " +
+                           c->GetType().name + "." + e.op + ": " + error);
                 continue;
             }
             call.target = c.get();

@@ -10,9 +10,15 @@ namespace {
 
 constexpr const char* kParameterTypes[] = {"bool", "trigger", "float"};
 
-bool Fail(const JsonDocument& doc, const Json::json_pointer& at, const std::string& what,
+bool Fail(const JsonDocument& doc, const Json::json_pointer& at, const std::string& expected,
           std::string& error) {
-    error = doc.Error(at, "", what);
+    error = doc.Unexpected(at, expected);
+    return false;
+}
+
+bool Fail(const JsonDocument& doc, const Json::json_pointer& at, const std::string& what,
+          const std::string& expected, std::string& error) {
+    error = doc.Error(at, what, expected);
     return false;
 }
 
@@ -21,7 +27,11 @@ bool CheckKeys(const JsonDocument& doc, const Json::json_pointer& at,
     for (const auto& [key, value] : doc.Root()[at].items()) {
         bool known = false;
         for (const char* a : allowed) known = known || key == a;
-        if (!known) return Fail(doc, at / key, "unknown key '" + key + "'", error);
+        if (!known) {
+            std::string names;
+            for (const char* a : allowed) names += (names.empty() ? "" : ", ") + std::string(a);
+            return Fail(doc, at / key, "unknown key '" + key + "'", "one of " + names, error);
+        }
     }
     return true;
 }
@@ -30,24 +40,23 @@ bool ReadParameters(const JsonDocument& doc, AnimatorController& c, std::string&
     const Json::json_pointer at = Json::json_pointer() / "parameters";
     const Json& list = doc.Root().value("parameters", Json::object());
     if (!list.is_object())
-        return Fail(doc, at, "expected {\"Name\": {\"type\": \"bool\", \"default\": false}, ...}", error);
+        return Fail(doc, at, "{\"Name\": {\"type\": \"bool\", \"default\": false}, ...}", error);
     for (const auto& [name, j] : list.items()) {
         AnimatorParameter p;
         p.name = name;
         const Json::json_pointer here = at / name;
         if (!j.is_object() || !j.contains("type"))
-            return Fail(doc, here, "expected {\"type\": \"bool|trigger|float\", \"default\": ...}", error);
+            return Fail(doc, here, "{\"type\": \"bool|trigger|float\", \"default\": ...}", error);
         if (!CheckKeys(doc, here, {"type", "default"}, error)) return false;
         int type = 0;
         std::string why;
         if (!ReadNamedValue(j["type"], kParameterTypes, 3, type, why))
-            return Fail(doc, here / "type", why, error);
+            return error = doc.Place(here / "type") + ": type: " + why, false;
         p.type = static_cast<ParameterType>(type);
         if (j.contains("default")) {
             const Json& d = j["default"];
             const bool ok = p.type == ParameterType::Float ? JsonToFloat(d, p.defaultValue) : d.is_boolean();
-            if (!ok)
-                return Fail(doc, here / "default", "a default that does not fit the parameter's type", error);
+            if (!ok) return Fail(doc, here / "default", "a default that fits the parameter's type", error);
             if (d.is_boolean()) p.defaultValue = d.get<bool>() ? 1.0f : 0.0f;
         }
         c.parameters.push_back(p);
@@ -59,24 +68,24 @@ bool ReadStates(const JsonDocument& doc, const std::filesystem::path& clipFolder
                 std::string& error) {
     const Json::json_pointer at = Json::json_pointer() / "states";
     const Json& list = doc.Root().value("states", Json());
-    if (!list.is_array() || list.empty()) return Fail(doc, at, "expected a list of states", error);
+    if (!list.is_array() || list.empty()) return Fail(doc, at, "a list of states", error);
     for (std::size_t i = 0; i < list.size(); ++i) {
         const Json::json_pointer here = at / i;
         const Json& j = list[i];
         if (!j.is_object() || !j.contains("name") || !j["name"].is_string())
-            return Fail(doc, here, "expected a state {\"name\": ..., \"clip\": ..., \"speed\": 1}", error);
+            return Fail(doc, here, "a state {\"name\": ..., \"clip\": ..., \"speed\": 1}", error);
         if (!CheckKeys(doc, here, {"name", "clip", "speed"}, error)) return false;
         AnimatorState s;
         s.name = j["name"].get<std::string>();
         if (c.FindState(s.name) >= 0)
-            return Fail(doc, here / "name", "a second state '" + s.name + "'", error);
+            return Fail(doc, here / "name", "a second state '" + s.name + "'", "a name of its own", error);
         if (j.contains("speed") && !JsonToFloat(j["speed"], s.speed))
-            return Fail(doc, here / "speed", "expected a number", error);
+            return Fail(doc, here / "speed", "a number", error);
         if (j.contains("clip")) {
-            if (!j["clip"].is_string()) return Fail(doc, here / "clip", "expected a clip file name", error);
+            if (!j["clip"].is_string()) return Fail(doc, here / "clip", "a clip file name", error);
             std::string why;
             s.clip = AssetCache::Load<AnimationClip>(clipFolder, j["clip"].get<std::string>(), why);
-            if (!s.clip) return Fail(doc, here / "clip", why, error);
+            if (!s.clip) return error = doc.Place(here / "clip") + ": clip: " + why, false;
         }
         c.states.push_back(std::move(s));
     }
@@ -97,11 +106,13 @@ bool ReadCondition(const JsonDocument& doc, const Json::json_pointer& at, const 
         out.parameter = AnimatorCondition::kPlaybackSpeed;
     } else {
         out.parameter = c.FindParameter(name);
-        if (out.parameter < 0) return Fail(doc, at / "param", "no parameter '" + name + "'", error);
+        if (out.parameter < 0)
+            return Fail(doc, at / "param", "no parameter '" + name + "'",
+                        "a parameter listed in \"parameters\"", error);
         type = c.parameters[static_cast<std::size_t>(out.parameter)].type;
     }
     if (type == ParameterType::Trigger) {
-        if (j.size() != 1) return Fail(doc, at, "a trigger condition names only its parameter", error);
+        if (j.size() != 1) return Fail(doc, at, "a trigger condition {\"param\": \"Name\"}", error);
         out.test = AnimatorCondition::Test::IsTrue;
     } else if (type == ParameterType::Bool) {
         if (!j.contains("is") || !j["is"].is_boolean() || j.size() != 2)
@@ -121,20 +132,20 @@ bool ReadCondition(const JsonDocument& doc, const Json::json_pointer& at, const 
 bool ReadStateRef(const JsonDocument& doc, const Json::json_pointer& at, const AnimatorController& c,
                   bool anyAllowed, int& out, std::string& error) {
     const Json& j = doc.Root()[at];
-    if (!j.is_string()) return Fail(doc, at, "expected a state name", error);
+    if (!j.is_string()) return Fail(doc, at, "a state name", error);
     const std::string name = j.get<std::string>();
     if (anyAllowed && name == "any") {
         out = AnimatorTransition::kAnyState;
         return true;
     }
     out = c.FindState(name);
-    return out >= 0 || Fail(doc, at, "no state '" + name + "'", error);
+    return out >= 0 || Fail(doc, at, "no state '" + name + "'", "a state listed in \"states\"", error);
 }
 
 bool ReadTransitions(const JsonDocument& doc, AnimatorController& c, std::string& error) {
     const Json::json_pointer at = Json::json_pointer() / "transitions";
     const Json& list = doc.Root().value("transitions", Json::array());
-    if (!list.is_array()) return Fail(doc, at, "expected a list of transitions", error);
+    if (!list.is_array()) return Fail(doc, at, "a list of transitions", error);
     for (std::size_t i = 0; i < list.size(); ++i) {
         const Json::json_pointer here = at / i;
         const Json& j = list[i];
@@ -148,9 +159,9 @@ bool ReadTransitions(const JsonDocument& doc, AnimatorController& c, std::string
         if (!ReadStateRef(doc, here / "from", c, true, t.from, error)) return false;
         if (!ReadStateRef(doc, here / "to", c, false, t.to, error)) return false;
         if (j.contains("blend") && (!JsonToFloat(j["blend"], t.blend) || t.blend < 0.0f))
-            return Fail(doc, here / "blend", "expected a blend of 0 or more seconds", error);
+            return Fail(doc, here / "blend", "a blend of 0 or more seconds", error);
         const Json& when = j.value("when", Json::array());
-        if (!when.is_array()) return Fail(doc, here / "when", "expected a list of conditions", error);
+        if (!when.is_array()) return Fail(doc, here / "when", "a list of conditions", error);
         for (std::size_t k = 0; k < when.size(); ++k) {
             AnimatorCondition cond;
             if (!ReadCondition(doc, here / "when" / k, c, cond, error)) return false;
@@ -158,7 +169,7 @@ bool ReadTransitions(const JsonDocument& doc, AnimatorController& c, std::string
         }
         // Without a condition an any-state transition would fire every frame.
         if (t.from == AnimatorTransition::kAnyState && t.conditions.empty())
-            return Fail(doc, here, "a transition from any state needs a condition", error);
+            return Fail(doc, here, "a condition for a transition from any state", error);
         c.transitions.push_back(std::move(t));
     }
     return true;
@@ -178,7 +189,7 @@ std::shared_ptr<AnimatorController> AnimatorController::FromDocument(const JsonD
                                                                      std::string& error) {
     const Json::json_pointer top;
     if (!doc.Root().is_object())
-        return Fail(doc, top, "expected a controller {\"parameters\": ..., \"states\": ...}", error), nullptr;
+        return Fail(doc, top, "a controller {\"parameters\": ..., \"states\": ...}", error), nullptr;
     if (!CheckKeys(doc, top, {"parameters", "states", "default", "transitions"}, error)) return nullptr;
     auto c = std::make_shared<AnimatorController>();
     if (!ReadParameters(doc, *c, error) || !ReadStates(doc, clipFolder, *c, error)) return nullptr;

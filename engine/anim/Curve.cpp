@@ -70,20 +70,16 @@ bool ReadValue(const Json& j, ValueKind kind, Vec4& out, std::string& error) {
     switch (kind) {
         case ValueKind::Float: {
             float f = 0.0f;
-            if (!JsonToFloat(j, f)) {
-                error = "expected a number, got " + JsonKind(j);
-                return false;
-            }
+            if (!Codec<float>::Read(j, f, none, error)) return false;
             out = {f, 0.0f, 0.0f, 0.0f};
             return true;
         }
-        case ValueKind::Bool:
-            if (!j.is_boolean()) {
-                error = "expected true or false, got " + JsonKind(j);
-                return false;
-            }
-            out = {j.get<bool>() ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f};
+        case ValueKind::Bool: {
+            bool b = false;
+            if (!Codec<bool>::Read(j, b, none, error)) return false;
+            out = {b ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f};
             return true;
+        }
         case ValueKind::Vec2: {
             Vec2 v;
             if (!Codec<Vec2>::Read(j, v, none, error)) return false;
@@ -118,7 +114,7 @@ bool ReadCurve(const JsonDocument& doc, const Json::json_pointer& at, const char
                bool optional, Curve& out, std::string& error) {
     const Json& list = doc.Root()[at];
     if (!list.is_array() || list.empty()) {
-        error = doc.Error(at, "", "expected a list of keys");
+        error = doc.Error(at, "got " + DescribeValue(list), "a list of keys that is not empty");
         return false;
     }
     out.kind = kind;
@@ -128,33 +124,35 @@ bool ReadCurve(const JsonDocument& doc, const Json::json_pointer& at, const char
         const Json& k = list[i];
         std::string why;
         if (!k.is_object()) {
-            error = doc.Error(here, "",
-                              "expected a key {\"t\": seconds, \"" + std::string(valueKey) + "\": ...}");
+            error = doc.Error(here, "got " + DescribeValue(k),
+                              "a key {\"t\": seconds, \"" + std::string(valueKey) + "\": ...}");
             return false;
         }
         if (!k.contains(valueKey)) {
             if (optional) continue;
-            error = doc.Error(here, "", std::string("key has no \"") + valueKey + "\"");
+            error = doc.Error(here, "missing key '" + std::string(valueKey) + "'",
+                              "a key {\"t\": seconds, \"" + std::string(valueKey) + "\": ...}");
             return false;
         }
         Keyframe key;
         if (!k.contains("t") || !JsonToFloat(k["t"], key.time) || key.time < 0.0f) {
-            error = doc.Error(k.contains("t") ? here / "t" : here, "",
-                              "expected a time \"t\" of 0 or more seconds");
+            error = doc.Error(k.contains("t") ? here / "t" : here,
+                              k.contains("t") ? "t: got " + DescribeValue(k["t"]) : "missing key 't'",
+                              "a time \"t\" of 0 or more seconds");
             return false;
         }
         if (!out.keys.empty() && key.time < out.keys.back().time) {
-            error = doc.Error(here / "t", "", "keys must be in time order");
+            error = doc.Error(here / "t", "t: keys out of time order", "a time at or after the key before");
             return false;
         }
         if (!ReadValue(k[valueKey], kind, key.value, why)) {
-            error = doc.Error(here / valueKey, "", why);
+            error = doc.Place(here / valueKey) + ": " + valueKey + ": " + why;
             return false;
         }
         if (k.contains("ease")) {
             int index = 0;
             if (!ReadNamedValue(k["ease"], kEaseNames, 5, index, why)) {
-                error = doc.Error(here / "ease", "", why);
+                error = doc.Place(here / "ease") + ": ease: " + why;
                 return false;
             }
             key.ease = static_cast<CurveEase>(index);

@@ -1,7 +1,7 @@
 // Noise profiles and the one-dimensional Perlin noise they layer.
 #include "engine/anim/NoiseProfile.h"
 
-#include "engine/core/Json.h"
+#include "engine/core/Schema.h"
 
 #include <cmath>
 
@@ -24,7 +24,18 @@ float Gradient(std::int64_t cell, std::uint32_t seed) {
     return static_cast<float>(h) / 2147483647.5f - 1.0f;  // -1..1
 }
 
-constexpr const char* kAxes[] = {"x", "y", "z"};
+struct NoiseAxes {
+    NC_RECORD(NoiseAxes)
+    NC_FIELD(std::vector<NoiseOctave>, x);
+    NC_FIELD(std::vector<NoiseOctave>, y);
+    NC_FIELD(std::vector<NoiseOctave>, z);
+};
+
+struct NoiseFile {
+    NC_RECORD(NoiseFile)
+    NC_FIELD(NoiseAxes, position);
+    NC_FIELD(NoiseAxes, rotation);
+};
 
 }  // namespace
 
@@ -59,45 +70,20 @@ std::shared_ptr<NoiseProfile> NoiseProfile::Decode(const std::filesystem::path& 
 }
 
 std::shared_ptr<NoiseProfile> NoiseProfile::FromDocument(const JsonDocument& doc, std::string& error) {
-    const Json::json_pointer top;
-    const Json& root = doc.Root();
-    if (!root.is_object()) {
-        error = doc.Error(top, "", "expected a noise profile {\"position\": {...}, \"rotation\": {...}}");
+    SchemaReader reader(doc);
+    NoiseFile file;
+    if (!reader.ReadRoot(file)) {
+        error = reader.Error();
         return nullptr;
     }
     auto profile = std::make_shared<NoiseProfile>();
-    for (const auto& [part, axesJson] : root.items()) {
-        const Json::json_pointer at = top / part;
-        if ((part != "position" && part != "rotation") || !axesJson.is_object()) {
-            error = doc.Error(at, "", "expected \"position\" or \"rotation\" with axes \"x\", \"y\", \"z\"");
-            return nullptr;
-        }
-        for (const auto& [axis, octaves] : axesJson.items()) {
-            int index = -1;
-            for (int i = 0; i < 3; ++i)
-                if (axis == kAxes[i]) index = i;
-            if (index < 0 || !octaves.is_array()) {
-                error =
-                    doc.Error(at / axis, "", "expected an axis \"x\", \"y\" or \"z\" with a list of octaves");
-                return nullptr;
-            }
-            auto& list = profile->axes[static_cast<std::size_t>((part == "rotation" ? 3 : 0) + index)];
-            for (std::size_t k = 0; k < octaves.size(); ++k) {
-                const Json& o = octaves[k];
-                NoiseOctave octave;
-                if (!o.is_object() || o.size() != 2 || !o.contains("frequency") || !o.contains("amplitude") ||
-                    !JsonToFloat(o["frequency"], octave.frequency) ||
-                    !JsonToFloat(o["amplitude"], octave.amplitude) || octave.frequency < 0.0f) {
-                    error =
-                        doc.Error(at / axis / k, "",
-                                  "expected an octave {\"frequency\": cycles a second, \"amplitude\": ...}");
-                    return nullptr;
-                }
-                list.push_back(octave);
-            }
-        }
-    }
+    profile->axes = {file.position.x, file.position.y, file.position.z,
+                     file.rotation.x, file.rotation.y, file.rotation.z};
     return profile;
+}
+
+bool NoiseOctave::Validate(SchemaReader& reader, const JsonPath& at) const {
+    return reader.Expect(frequency >= 0.0f, Json(frequency), at / "frequency", "cycles a second, 0 or more");
 }
 
 }  // namespace nc

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/Asset.h"
+#include "engine/core/Describe.h"
 #include "engine/core/Math.h"
 
 #include <array>
@@ -17,8 +18,10 @@ namespace nc {
 class JsonDocument;
 
 struct NoiseOctave {
-    float frequency = 1.0f;  // cycles a second
-    float amplitude = 0.0f;
+    NC_RECORD(NoiseOctave)
+    NC_REQUIRED(float, frequency) = 1.0f;  // cycles a second
+    NC_REQUIRED(float, amplitude) = 0.0f;
+    bool Validate(SchemaReader& reader, const JsonPath& at) const;
 };
 
 class NoiseProfile : public Asset {

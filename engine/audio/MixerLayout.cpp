@@ -23,10 +23,10 @@ public:
               std::string& error) {
         const Json& root = doc_.Root();
         if (!root.is_object())
-            return Fail(Pointer(), "", "expected an object with \"mixers\" and \"groups\"", error);
+            return Unexpected(Pointer(), "", "an object with \"mixers\" and \"groups\"", error);
         for (const auto& [key, value] : root.items())
             if (key != "mixers" && key != "groups")
-                return Fail(Pointer("/" + key), key, "unknown key", error);
+                return Fail(Pointer("/" + key), "", "unknown key '" + key + "'", "mixers or groups", error);
         if (!IsList("/mixers", error) || !IsList("/groups", error)) return false;
         for (std::size_t i = 0; i < root["mixers"].size(); ++i) {
             MixerLayout::Mixer m;
@@ -42,48 +42,59 @@ public:
     }
 
 private:
-    bool Fail(const Pointer& at, std::string_view where, std::string_view what, std::string& error) const {
-        error = doc_.Error(at, where, what);
+    // "place: where: what (expected ...)"; an empty `where` is left out.
+    bool Fail(const Pointer& at, std::string_view where, std::string_view what, std::string_view expected,
+              std::string& error) const {
+        error = doc_.Place(at) + ": " + (where.empty() ? "" : std::string(where) + ": ") +
+                ErrorText(what, expected);
         return false;
+    }
+    bool Unexpected(const Pointer& at, std::string_view where, std::string_view expected,
+                    std::string& error) const {
+        const Json& root = doc_.Root();
+        return Fail(at, where, root.contains(at) ? "got " + DescribeValue(root[at]) : "missing value",
+                    expected, error);
     }
     bool IsList(const char* key, std::string& error) const {
         const Pointer at(key);
         if (!doc_.Root().contains(at) || !doc_.Root()[at].is_array() || doc_.Root()[at].empty())
-            return Fail(doc_.Root().contains(at) ? at : Pointer(), key + 1,
-                        "expected a list that is not empty", error);
+            return doc_.Root().contains(at)
+                       ? Unexpected(at, key + 1, "a list that is not empty", error)
+                       : Fail(Pointer(), key + 1, "missing key '" + std::string(key + 1) + "'",
+                              "a list that is not empty", error);
         return true;
     }
     bool Keys(const Pointer& at, std::initializer_list<const char*> allowed, std::string& error) const {
         const Json& j = doc_.Root()[at];
-        if (!j.is_object()) return Fail(at, "", "expected an object", error);
+        if (!j.is_object()) return Unexpected(at, "", "an object", error);
         for (const auto& [key, value] : j.items())
             if (std::find_if(allowed.begin(), allowed.end(), [&](const char* k) { return key == k; }) ==
                 allowed.end())
-                return Fail(at / key, key, "unknown key", error);
+                return Fail(at / key, "", "unknown key '" + key + "'", "one of " + Names(allowed), error);
         return true;
     }
     bool Name(const Pointer& at, std::string& name, std::set<std::string>& seen, std::string& error) const {
         if (!Keys(at, {"name", "parameters", "parent", "mixer", "bandPass", "reverb"}, error)) return false;
         const Json& j = doc_.Root()[at];
         if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty())
-            return Fail(j.contains("name") ? at / "name" : at, "name", "expected a name", error);
+            return Unexpected(j.contains("name") ? at / "name" : at, "name", "a name", error);
         name = j["name"].get<std::string>();
         if (!seen.insert(name).second)
-            return Fail(at / "name", "name", "'" + name + "' is named twice", error);
+            return Fail(at / "name", "name", "'" + name + "' is named twice", "a name of its own", error);
         return true;
     }
     bool Reference(const Pointer& at, const std::set<std::string>& names, std::string& out,
                    std::string& error) const {
         const Json& j = doc_.Root()[at];
         if (!j.is_string() || !names.count(j.get<std::string>()))
-            return Fail(at, at.back(), "expected the name of one listed before", error);
+            return Unexpected(at, at.back(), "the name of one listed before", error);
         out = j.get<std::string>();
         return true;
     }
     bool Gain(const Pointer& at, float& out, std::string& error) const {
         if (!doc_.Root().contains(at)) return true;
         if (!JsonToFloat(doc_.Root()[at], out) || out < 0.0f || out > 1.0f)
-            return Fail(at, at.back(), "expected a number from 0 to 1", error);
+            return Unexpected(at, at.back(), "a number from 0 to 1", error);
         return true;
     }
 
@@ -96,16 +107,18 @@ private:
         if (root == j.contains("parent"))
             return Fail(
                 root ? at / "parent" : at, "parent",
-                root ? "the first group is the root and has no parent" : "every other group needs a parent",
+                root ? "a parent for the first group" : "missing key 'parent'",
+                root ? "the root group first, with no parent" : "the parent of every group after the root",
                 error);
         std::string name;
         if (!root) {
             if (!Reference(at / "parent", groupNames_, name, error)) return false;
             for (std::size_t i = 0; i < groups.size(); ++i)
                 if (groups[i].name == name) g.parent = static_cast<int>(i);
-            if (g.parent < 0) return Fail(at / "parent", "parent", "expected a group listed before", error);
+            if (g.parent < 0) return Unexpected(at / "parent", "parent", "a group listed before", error);
         }
-        if (!j.contains("mixer")) return Fail(at, "mixer", "expected the mixer that owns the group", error);
+        if (!j.contains("mixer"))
+            return Fail(at, "mixer", "missing key 'mixer'", "the mixer that owns the group", error);
         if (!Reference(at / "mixer", mixerNames_, name, error)) return false;
         for (std::size_t i = 0; i < mixers.size(); ++i)
             if (mixers[i].name == name) g.mixer = static_cast<int>(i);
@@ -119,8 +132,7 @@ private:
             g.bandPass = pass;
         }
         if (j.contains("reverb")) {
-            if (!j["reverb"].is_boolean())
-                return Fail(at / "reverb", "reverb", "expected true or false", error);
+            if (!j["reverb"].is_boolean()) return Unexpected(at / "reverb", "reverb", "true or false", error);
             g.reverb = j["reverb"].get<bool>();
         }
         groups.push_back(std::move(g));
@@ -131,8 +143,7 @@ private:
                         const std::vector<MixerLayout::Group>& groups, std::string& error) const {
         const Json& j = doc_.Root()[at];
         if (!j.contains("parameters")) return true;
-        if (!j["parameters"].is_array())
-            return Fail(at / "parameters", "parameters", "expected a list", error);
+        if (!j["parameters"].is_array()) return Unexpected(at / "parameters", "parameters", "a list", error);
         std::set<std::string> seen;
         for (std::size_t i = 0; i < j["parameters"].size(); ++i) {
             const Pointer p = at / "parameters" / i;
@@ -140,25 +151,34 @@ private:
             const Json& pj = doc_.Root()[p];
             MixerLayout::Parameter parameter;
             if (!pj.contains("name") || !pj["name"].is_string() || pj["name"].get<std::string>().empty())
-                return Fail(p, "name", "expected a name", error);
+                return Unexpected(p, "name", "a name", error);
             parameter.name = pj["name"].get<std::string>();
             if (!seen.insert(parameter.name).second)
-                return Fail(p / "name", "name", "'" + parameter.name + "' is named twice", error);
+                return Fail(p / "name", "name", "'" + parameter.name + "' is named twice",
+                            "a name of its own", error);
             std::string group;
-            if (!pj.contains("group")) return Fail(p, "group", "expected the group it sets", error);
+            if (!pj.contains("group"))
+                return Fail(p, "group", "missing key 'group'", "the group it sets", error);
             if (!Reference(p / "group", groupNames_, group, error)) return false;
             for (std::size_t g = 0; g < groups.size(); ++g)
                 if (groups[g].name == group) parameter.group = static_cast<int>(g);
             if (groups[static_cast<std::size_t>(parameter.group)].mixer != MixerIndex(at))
-                return Fail(p / "group", "group", "the group belongs to another mixer", error);
+                return Fail(p / "group", "group", "the group belongs to another mixer",
+                            "a group of this mixer", error);
             if (pj.contains("default") && (!JsonToFloat(pj["default"], parameter.defaultDb) ||
                                            parameter.defaultDb < -80.0f || parameter.defaultDb > 20.0f))
-                return Fail(p / "default", "default", "expected decibels from -80 to 20", error);
+                return Unexpected(p / "default", "default", "decibels from -80 to 20", error);
             mixer.parameters.push_back(std::move(parameter));
         }
         return true;
     }
     static int MixerIndex(const Pointer& at) { return std::stoi(at.back()); }
+
+    static std::string Names(std::initializer_list<const char*> keys) {
+        std::string out;
+        for (const char* k : keys) out += (out.empty() ? "" : ", ") + std::string(k);
+        return out;
+    }
 
     const JsonDocument& doc_;
     std::set<std::string> mixerNames_;

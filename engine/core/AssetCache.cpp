@@ -1,6 +1,8 @@
 // The process's cache of decoded assets, and the asset path check.
 #include "engine/core/AssetCache.h"
 
+#include "engine/core/Json.h"
+
 #include <algorithm>
 
 namespace nc {
@@ -31,7 +33,8 @@ void AssetCache::Keep(const Key& key, const std::shared_ptr<Asset>& asset) {
 
 bool IsSafeAssetPath(std::string_view path, std::string& error) {
     auto fail = [&](const char* why) {
-        error = "asset path '" + std::string(path) + "' " + why;
+        error = ErrorText("asset path '" + std::string(path) + "' " + why,
+                          "a path relative to content/, with '/' between its parts");
         return false;
     };
     if (path.empty()) return fail("is empty");

@@ -10,8 +10,10 @@ namespace nc {
 
 namespace {
 
-bool Expect(bool ok, const Json& j, const char* wanted, std::string& error) {
-    if (!ok) error = std::string("expected ") + wanted + ", got " + JsonKind(j);
+constexpr const char* kFloatRange = "a number within the range of a float";
+
+bool Expect(bool ok, const Json& j, std::string_view wanted, std::string& error) {
+    if (!ok) error = ErrorText("got " + DescribeValue(j), wanted);
     return ok;
 }
 
@@ -20,10 +22,7 @@ bool ReadFloats(const Json& j, float* out, std::size_t minCount, std::size_t max
     if (!j.is_array() || j.size() < minCount || j.size() > maxCount) return Expect(false, j, wanted, error);
     for (std::size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) return Expect(false, j[i], wanted, error);
-        if (!JsonToFloat(j[i], out[i])) {
-            error = "number out of range for a float";
-            return false;
-        }
+        if (!JsonToFloat(j[i], out[i])) return Expect(false, j[i], kFloatRange, error);
     }
     return true;
 }
@@ -40,20 +39,12 @@ bool Codec<int>::Read(const Json& j, int& v, const ParseContext&, std::string& e
     const bool whole =
         j.is_number_integer() || (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>());
     if (!Expect(whole, j, "a whole number", e)) return false;
-    if (!JsonToInt(j, v)) {
-        e = "whole number out of range";
-        return false;
-    }
-    return true;
+    return JsonToInt(j, v) || Expect(false, j, "a whole number from -2147483648 to 2147483647", e);
 }
 
 bool Codec<float>::Read(const Json& j, float& v, const ParseContext&, std::string& e) {
     if (!Expect(j.is_number(), j, "a number", e)) return false;
-    if (!JsonToFloat(j, v)) {
-        e = "number out of range for a float";
-        return false;
-    }
-    return true;
+    return JsonToFloat(j, v) || Expect(false, j, kFloatRange, e);
 }
 
 bool Codec<std::string>::Read(const Json& j, std::string& v, const ParseContext&, std::string& e) {
@@ -81,8 +72,7 @@ bool Codec<Color>::Read(const Json& j, Color& v, const ParseContext&, std::strin
                          std::all_of(s.begin() + 1, s.end(),
                                      [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
         if (!hex) {
-            e = "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got '" + s + "'";
-            return false;
+            return Expect(false, j, "a colour \"#RRGGBB\" or \"#RRGGBBAA\"", e);
         }
         auto channel = [&](int i) { return std::stoi(s.substr(1 + 2 * i, 2), nullptr, 16) / 255.0f; };
         v = {channel(0), channel(1), channel(2), s.size() == 9 ? channel(3) : 1.0f};
@@ -96,10 +86,7 @@ bool Codec<Color>::Read(const Json& j, Color& v, const ParseContext&, std::strin
 
 bool Codec<Quat>::Read(const Json& j, Quat& v, const ParseContext& ctx, std::string& e) {
     Vec3 euler;
-    if (!Codec<Vec3>::Read(j, euler, ctx, e)) {
-        e = "expected Euler angles in degrees [x, y, z]";
-        return false;
-    }
+    if (!Codec<Vec3>::Read(j, euler, ctx, e)) return Expect(false, j, "Euler angles in degrees [x, y, z]", e);
     v = Quat::Euler(euler);
     return true;
 }
@@ -113,28 +100,25 @@ bool ReadNamedValue(const Json& j, const char* const* names, int count, int& ind
         }
         list += (i ? ", " : "") + std::string(names[i]);
     }
-    error = "expected one of " + list;
-    return false;
+    return Expect(false, j, "one of " + list, error);
 }
 
 namespace detail {
 
 bool ParseLink(const Json& j, std::string& objectPath, std::string& componentType, std::string& error) {
     if (!j.is_string() || j.get<std::string>().empty() || j.get<std::string>()[0] != '#') {
-        error = "expected a link \"#Object/Path\" or \"#Object/Path:Type\", got " +
-                (j.is_string() ? "'" + j.get<std::string>() + "'" : JsonKind(j));
-        return false;
+        return Expect(false, j, "a link \"#Object/Path\" or \"#Object/Path:Type\"", error);
     }
     const std::string s = j.get<std::string>().substr(1);
     const std::size_t colon = s.rfind(':');
     objectPath = s.substr(0, colon);
     componentType = colon == std::string::npos ? "" : s.substr(colon + 1);
     if (objectPath.empty()) {
-        error = "link names no object";
+        error = ErrorText("a link that names no object", "\"#Object/Path\"");
         return false;
     }
     if (!componentType.empty() && !Registry::FindType(componentType)) {
-        error = "link names unknown component type '" + componentType + "'";
+        error = ErrorText("unknown component type '" + componentType + "' in a link", "a registered type");
         return false;
     }
     return true;
@@ -142,7 +126,8 @@ bool ParseLink(const Json& j, std::string& objectPath, std::string& componentTyp
 
 SceneObject* FindLinked(const LinkResolver& links, const std::string& path, std::string& error) {
     SceneObject* object = links.FindObject(path);
-    if (!object) error = "link '#" + path + "' names no object";
+    if (!object)
+        error = ErrorText("link '#" + path + "' names no object", "the path of an object in the scene");
     return object;
 }
 
@@ -192,7 +177,8 @@ bool Codec<EventList>::Parse(const Json& j, Apply<EventList>& out, const ParseCo
         const std::string where = "call " + std::to_string(i) + ": ";
         if (!call.is_object() || !call.contains("target") || !call.contains("op") ||
             !call["op"].is_string()) {
-            error = where + "expected {\"target\": \"#Object:Type\", \"op\": \"Name\", \"arg\": ...}";
+            error = where + ErrorText("got " + DescribeValue(call),
+                                      "{\"target\": \"#Object:Type\", \"op\": \"Name\", \"arg\": ...}");
             return false;
         }
         Pending p;
@@ -201,13 +187,14 @@ bool Codec<EventList>::Parse(const Json& j, Apply<EventList>& out, const ParseCo
             return false;
         }
         if (p.typeName.empty()) {
-            error = where + "the target must name its component type (\"#Object:Type\")";
+            error = where + ErrorText("the target names no component type", "\"#Object:Type\"");
             return false;
         }
         p.opName = call["op"].get<std::string>();
         const OpInfo* op = Registry::FindType(p.typeName)->FindOp(p.opName);
         if (!op) {
-            error = where + "type '" + p.typeName + "' has no operation '" + p.opName + "'";
+            error = where + ErrorText("type '" + p.typeName + "' has no operation '" + p.opName + "'",
+                                      "an operation registered with NC_OP");
             return false;
         }
         p.arg = call.value("arg", Json());
@@ -224,7 +211,8 @@ bool Codec<EventList>::Parse(const Json& j, Apply<EventList>& out, const ParseCo
             SceneObject* object = links.FindObject(p.path);
             call.target = object ? detail::FindComponentByTypeName(*object, p.typeName) : nullptr;
             if (!call.target) {
-                err = "call target '#" + p.path + ":" + p.typeName + "' does not resolve";
+                err = ErrorText("call target '#" + p.path + ":" + p.typeName + "' does not resolve",
+                                "an object in the scene with that component");
                 return false;
             }
             call.typeName = p.typeName;

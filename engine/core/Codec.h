@@ -172,8 +172,9 @@ struct Codec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
                                             : detail::FindComponentByTypeName(*object, typeName);
             target = dynamic_cast<T*>(c);
             if (!target) {
-                err = "object '" + path + "' has no component of the linked type" +
-                      (typeName.empty() ? std::string() : " '" + typeName + "'");
+                err = ErrorText("object '" + path + "' has no component of the linked type",
+                                typeName.empty() ? std::string("a component of the field's type on it")
+                                                 : "a component " + typeName + " on it");
                 return false;
             }
             return true;
@@ -207,7 +208,7 @@ struct Codec<std::shared_ptr<A>, std::enable_if_t<std::is_base_of_v<Asset, A>>> 
         std::shared_ptr<A> asset;
         if (!j.is_null()) {
             if (!j.is_string()) {
-                error = "expected an asset path string";
+                error = ErrorText("got " + DescribeValue(j), "an asset path string");
                 return false;
             }
             asset = AssetCache::Load<A>(ctx.contentRoot, j.get<std::string>(), error);
@@ -235,7 +236,7 @@ struct Codec<std::vector<T>> {
     static bool Parse(const Json& j, Apply<std::vector<T>>& out, const ParseContext& ctx,
                       std::string& error) {
         if (!j.is_array()) {
-            error = "expected an array";
+            error = ErrorText("got " + DescribeValue(j), "a list");
             return false;
         }
         std::vector<Apply<T>> items(j.size());

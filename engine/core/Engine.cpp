@@ -2,6 +2,7 @@
 #include "engine/core/Engine.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Schema.h"
 
 namespace nc {
 
@@ -54,6 +55,30 @@ void Engine::Shutdown() {
     scene_.reset();
 }
 
+bool SceneEntry::Validate(SchemaReader& reader, const JsonPath& at) const {
+    std::string why;
+    return IsSafeAssetPath(file, why) || reader.Report(at / "file", why);
+}
+
+namespace {
+
+// {"scenes": [{"index": 0, "name": "boot", "file": "scenes/boot.json"}, ...]}
+struct CatalogueFile {
+    NC_RECORD(CatalogueFile)
+    NC_REQUIRED(std::vector<SceneEntry>, scenes);
+    bool Validate(SchemaReader& reader, const JsonPath& at) const {
+        for (std::size_t i = 0; i < scenes.size(); ++i)
+            for (std::size_t k = 0; k < i; ++k)
+                if (scenes[k].index == scenes[i].index)
+                    return reader.Fail(at / "scenes" / i / "index",
+                                       "build index " + std::to_string(scenes[i].index) + " is listed twice",
+                                       "an index of its own");
+        return true;
+    }
+};
+
+}  // namespace
+
 bool Engine::LoadCatalogue(std::string& error) {
     const std::string file = "scenes/catalogue.json";
     JsonDocument doc;
@@ -69,36 +94,13 @@ bool Engine::LoadCatalogue(std::string& error) {
             error = folder + " does not exist";
         return false;
     }
-    const Json& root = doc.Root();
-    if (!root.is_object() || !root.contains("scenes") || !root["scenes"].is_array()) {
-        error = doc.Error(Json::json_pointer(), "", "expected {\"scenes\": [...]}");
+    SchemaReader reader(doc);
+    CatalogueFile catalogue;
+    if (!reader.ReadRoot(catalogue)) {
+        error = reader.Error();
         return false;
     }
-    catalogue_.clear();
-    for (std::size_t i = 0; i < root["scenes"].size(); ++i) {
-        const Json& e = root["scenes"][i];
-        const Json::json_pointer at("/scenes/" + std::to_string(i));
-        const std::string where = "scenes[" + std::to_string(i) + "]";
-        SceneEntry entry;
-        if (!e.is_object() || !e.contains("index") || !JsonToInt(e["index"], entry.index) ||
-            !e.contains("name") || !e["name"].is_string() || !e.contains("file") || !e["file"].is_string()) {
-            error = doc.Error(at, where,
-                              "expected {\"index\": N, \"name\": \"...\", \"file\": \"scenes/...json\"} "
-                              "with N a whole number");
-            return false;
-        }
-        entry.name = e["name"].get<std::string>();
-        entry.file = e["file"].get<std::string>();
-        if (FindEntry(entry.index)) {
-            error = doc.Error(at, where, "build index " + std::to_string(entry.index) + " is listed twice");
-            return false;
-        }
-        if (std::string why; !IsSafeAssetPath(entry.file, why)) {
-            error = doc.Error(at / "file", where, why);
-            return false;
-        }
-        catalogue_.push_back(std::move(entry));
-    }
+    catalogue_ = std::move(catalogue.scenes);
     return true;
 }
 

@@ -69,9 +69,11 @@ private:
 };
 
 struct SceneEntry {
-    int index = -1;
-    std::string name;
-    std::string file;  // relative to the content folder
+    NC_RECORD(SceneEntry)
+    NC_REQUIRED(int, index) = -1;
+    NC_REQUIRED(std::string, name);
+    NC_REQUIRED(std::string, file);  // relative to the content folder
+    bool Validate(SchemaReader& reader, const JsonPath& at) const;
 };
 
 class Engine {

@@ -34,6 +34,16 @@ int NestingDepth(std::string_view text) {
     return deepest;
 }
 
+// The parser's "syntax error while parsing value - unexpected '}'; expected '[', '{', or a literal"
+// in the one form, without the place it repeats in its own words.
+std::string SyntaxError(std::string what) {
+    const std::size_t told = what.find(": ", what.find("column"));
+    if (told != std::string::npos) what = what.substr(told + 2);
+    const std::size_t expected = what.rfind("; expected ");
+    if (expected == std::string::npos) return ErrorText(what, "valid JSON");
+    return ErrorText(what.substr(0, expected), what.substr(expected + 11));
+}
+
 std::string LineColumn(std::string_view text, std::size_t offset, int firstLine) {
     int line = firstLine, column = 1;
     for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
@@ -152,15 +162,17 @@ bool ReadTextFile(const std::filesystem::path& path, const std::string& name, st
             text = std::move(read.contents);
             return true;
         case ReadStatus::Missing:
-            error = name + ": cannot open file";
+            error = name + ": " + ErrorText("cannot open file", "a file at this path");
             return false;
         case ReadStatus::TooLarge:
-            error = name + ": file is over the limit of " + std::to_string(maxBytes) + " bytes";
+            error = name + ": " +
+                    ErrorText("file is over the limit of " + std::to_string(maxBytes) + " bytes",
+                              "a smaller file");
             return false;
         case ReadStatus::Failed:
             break;
     }
-    error = name + ": cannot read it (" + read.error + ")";
+    error = name + ": " + ErrorText("cannot read it (" + read.error + ")", "a readable regular file");
     return false;
 }
 
@@ -182,21 +194,21 @@ bool JsonDocument::Parse(std::string text, std::string name, std::string& error,
     text_ = std::move(text);
     root_ = Json();
     if (text_.size() > limits.maxBytes) {
-        error = name_ + ": file is over the limit of " + std::to_string(limits.maxBytes) + " bytes";
+        error = name_ + ": " +
+                ErrorText("file is over the limit of " + std::to_string(limits.maxBytes) + " bytes",
+                          "a smaller file");
         return false;
     }
     if (NestingDepth(text_) > limits.maxDepth) {
-        error = name_ + ": nesting is deeper than " + std::to_string(limits.maxDepth) + " levels";
+        error = name_ + ": " +
+                ErrorText("nesting is deeper than " + std::to_string(limits.maxDepth) + " levels",
+                          "at most " + std::to_string(limits.maxDepth) + " levels");
         return false;
     }
     try {
         root_ = Json::parse(text_);
     } catch (const Json::parse_error& e) {
-        // The library's message repeats the place in its own words: keep only what is wrong.
-        std::string what = e.what();
-        const std::size_t told = what.find(": ", what.find("column"));
-        if (told != std::string::npos) what = what.substr(told + 2);
-        error = name_ + ":" + LineColumn(e.byte == 0 ? 0 : e.byte - 1) + ": " + what;
+        error = name_ + ":" + LineColumn(e.byte == 0 ? 0 : e.byte - 1) + ": " + SyntaxError(e.what());
         return false;
     } catch (const Json::exception& e) {
         // A number too large for any type ("1e999"): say where the first such token stands.
@@ -204,13 +216,14 @@ bool JsonDocument::Parse(std::string text, std::string name, std::string& error,
         const std::string what = e.what();
         const std::size_t open = what.find('\'');
         const std::size_t close = what.rfind('\'');
+        std::string number = "a number";
         if (open != std::string::npos && close > open) {
-            const std::size_t at = text_.find(what.substr(open + 1, close - open - 1));
+            number = what.substr(open + 1, close - open - 1);
+            const std::size_t at = text_.find(number);
             if (at != std::string::npos) where += ":" + LineColumn(at);
         }
-        const std::size_t prefix = what.find("] ");
-        error = where +
-                ": number out of range: " + (prefix == std::string::npos ? what : what.substr(prefix + 2));
+        error = where + ": " +
+                ErrorText("number out of range: " + number, "a number within the range of a double");
         return false;
     }
     return true;
@@ -221,11 +234,21 @@ std::string JsonDocument::Place(const Json::json_pointer& at) const {
     return offset == std::string_view::npos ? name_ : name_ + ":" + LineColumn(offset);
 }
 
-std::string JsonDocument::Error(const Json::json_pointer& at, std::string_view where,
-                                std::string_view what) const {
-    std::string message = Place(at) + ": ";
-    if (!where.empty()) message += std::string(where) + ": ";
-    return message + std::string(what);
+std::string JsonDocument::Error(const Json::json_pointer& at, std::string_view what,
+                                std::string_view expected) const {
+    return Place(at) + ": " + ErrorText(what, expected);
+}
+
+std::string JsonDocument::Unexpected(const Json::json_pointer& at, std::string_view expected) const {
+    return Error(at, root_.contains(at) ? "got " + DescribeValue(root_[at]) : "missing value", expected);
+}
+
+std::string ErrorText(std::string_view what, std::string_view expected) {
+    std::string text(what);
+    text += " (expected ";
+    text += expected;
+    text += ")";
+    return text;
 }
 
 bool JsonToInt(const Json& j, int& out) {
@@ -260,20 +283,21 @@ bool JsonToFloat(const Json& j, float& out) {
     return true;
 }
 
-std::string JsonKind(const Json& j) {
+std::string DescribeValue(const Json& j) {
     switch (j.type()) {
-        case Json::value_t::null:
-            return "null";
-        case Json::value_t::boolean:
-            return "a bool";
-        case Json::value_t::string:
-            return "a string";
+        case Json::value_t::string: {
+            const std::string& text = j.get_ref<const std::string&>();
+            return "the string '" + (text.size() > 40 ? text.substr(0, 40) + "..." : text) + "'";
+        }
         case Json::value_t::array:
-            return "an array";
-        case Json::value_t::object:
-            return "an object";
+        case Json::value_t::object: {
+            // A short value is clearer shown than named.
+            const std::string text = j.dump();
+            if (text.size() <= 24) return text;
+            return j.is_array() ? "a list" : "an object";
+        }
         default:
-            return "a number";
+            return j.dump();
     }
 }
 

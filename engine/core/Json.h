@@ -1,6 +1,7 @@
 // The one reader of content JSON (catalogue, scenes, prefabs, presets, preferences, input scripts
 // and every later content file): size and depth limits, no exception ever escapes, and messages of
-// the form "file:line:column: where: what".
+// the one form "file:line:column: what is wrong (expected ...)". Records are read through
+// SchemaReader (Schema.h), which gives every fault in that form.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -32,9 +33,11 @@ public:
 
     const Json& Root() const { return root_; }
     const std::string& Name() const { return name_; }
-    // "file:line:column: where: what" for the value at `at`; "file: where: what" when the value is
-    // not in the text (a default, say). An empty `where` is left out.
-    std::string Error(const Json::json_pointer& at, std::string_view where, std::string_view what) const;
+    // "file:line:column: what (expected ...)" for the value at `at`; "file: what (expected ...)"
+    // when the value is not in the text (a default, say).
+    std::string Error(const Json::json_pointer& at, std::string_view what, std::string_view expected) const;
+    // "file:line:column: got <the value at `at`> (expected ...)".
+    std::string Unexpected(const Json::json_pointer& at, std::string_view expected) const;
     // "file:line:column" of the value at `at`, or the file's name alone.
     std::string Place(const Json::json_pointer& at) const;
 
@@ -55,7 +58,10 @@ bool ReadTextFile(const std::filesystem::path& path, const std::string& name, st
 // Typed reads that refuse what does not fit instead of wrapping or throwing.
 bool JsonToInt(const Json& j, int& out);      // a whole number within int
 bool JsonToFloat(const Json& j, float& out);  // a number finite as a float
-// "a number", "a string", ... for messages.
-std::string JsonKind(const Json& j);
+// "what (expected ...)": the one way a content message says what is wrong.
+std::string ErrorText(std::string_view what, std::string_view expected);
+// The value a message complains of: "true", "1.5", "the string 'abc'", "[1,2]"; a long list or
+// object as "a list" or "an object".
+std::string DescribeValue(const Json& j);
 
 }  // namespace nc

@@ -69,7 +69,8 @@ template <class C>
 OpInfo MakeOp(const char* name, void (C::*fn)()) {
     return {name, [fn](const Json& arg, Apply<Invoker>& out, const ParseContext&, std::string& error) {
                 if (!arg.is_null()) {
-                    error = "operation takes no argument";
+                    error =
+                        ErrorText("got an argument " + arg.dump(), "no argument: the operation takes none");
                     return false;
                 }
                 out = [fn](Invoker& inv, const LinkResolver&, std::string&) {

@@ -2,6 +2,7 @@
 #include "engine/core/SceneLoader.h"
 
 #include "engine/core/Scene.h"
+#include "engine/core/Schema.h"
 
 #include <map>
 #include <sstream>
@@ -15,27 +16,15 @@ constexpr int kMaxPrefabDepth = 8;
 const char* const kObjectKeys[] = {"name",  "tag",        "layer",    "active", "position", "rotation",
                                    "scale", "components", "children", "prefab", "overrides"};
 
-// Where in the scene file a value stands. Inside a prefab the place stays at the instance, since the
-// prefab's own values are not in this file's text.
-// Built on the stack as the parser descends and turned into a JSON pointer only for a message, so
-// that a large scene pays nothing for it. A Where must not outlive the one it was made from.
-struct Where {
-    const Where* parent = nullptr;
-    std::string_view key;  // empty for an array element
-    std::size_t index = 0;
-    bool fixed = false;
-    Where operator/(std::string_view k) const { return fixed ? *this : Where{this, k, 0, false}; }
-    Where operator/(std::size_t i) const { return fixed ? *this : Where{this, {}, i, false}; }
-    // "/objects/3/components/0"
-    std::string Pointer() const {
-        if (!parent) return "";
-        std::string part = key.empty() ? std::to_string(index) : std::string(key);
-        for (std::size_t at = 0; (at = part.find_first_of("~/", at)) != std::string::npos; at += 2)
-            part.replace(at, 1, part[at] == '~' ? "~0" : "~1");
-        return parent->Pointer() + "/" + part;
-    }
-    Json::json_pointer At() const { return Json::json_pointer(Pointer()); }
-};
+// Where in the scene file a value stands. Inside a prefab the place stays at the instance (a fixed
+// path), since the prefab's own values are not in this file's text.
+using Where = JsonPath;
+
+std::string KeyList() {
+    std::string list;
+    for (const char* key : kObjectKeys) list.append(list.empty() ? "" : ", ").append(key);
+    return list;
+}
 
 class Parser {
 public:
@@ -49,17 +38,21 @@ public:
     bool ParseScene(SceneData& out, std::string& error) {
         const Json& doc = doc_.Root();
         const Where top;
-        if (!doc.is_object()) return Fail(top, "top level: expected an object with \"objects\"", error);
+        if (!doc.is_object()) return Unexpected(top, doc, "top level", "an object with \"objects\"", error);
         for (const auto& [key, value] : doc.items())
             if (key != "name" && key != "objects")
-                return Fail(top / key, "top level: unknown key '" + key + "'", error);
+                return Fail(top / key, ErrorText("top level: unknown key '" + key + "'", "name or objects"),
+                            error);
         if (doc.contains("name")) {
             if (!doc["name"].is_string())
-                return Fail(top / "name", "top level: field name: expected a string", error);
+                return Unexpected(top / "name", doc["name"], "top level: field name", "a string", error);
             out.name = doc["name"].get<std::string>();
         }
-        if (!doc.contains("objects") || !doc["objects"].is_array())
-            return Fail(top, "top level: field objects: expected an array", error);
+        if (!doc.contains("objects"))
+            return Fail(top, ErrorText("top level: missing key 'objects'", "an object with \"objects\""),
+                        error);
+        if (!doc["objects"].is_array())
+            return Unexpected(top / "objects", doc["objects"], "top level: field objects", "a list", error);
         total_ = CountObjects(doc["objects"]);
         for (std::size_t i = 0; i < doc["objects"].size(); ++i) {
             ObjectData data;
@@ -78,9 +71,14 @@ private:
         return n;
     }
 
+    // `message` is "place in the scene: what (expected ...)".
     bool Fail(const Where& where, const std::string& message, std::string& error) const {
         error = doc_.Place(where.At()) + ": " + message;
         return false;
+    }
+    bool Unexpected(const Where& where, const Json& value, const std::string& place,
+                    std::string_view expected, std::string& error) const {
+        return Fail(where, place + ": " + ErrorText("got " + DescribeValue(value), expected), error);
     }
 
     void Advance() {
@@ -95,28 +93,32 @@ private:
         if (prefabDepth >= kMaxPrefabDepth)
             return Fail(
                 where,
-                place + ": prefabs nest deeper than " + std::to_string(kMaxPrefabDepth) + " (a cycle?)",
+                place + ": " +
+                    ErrorText("prefabs nest deeper than " + std::to_string(kMaxPrefabDepth) + " (a cycle?)",
+                              "prefabs that do not contain themselves"),
                 error);
         if (!instance["prefab"].is_string())
-            return Fail(where, place + ": field prefab: expected a path string", error);
+            return Unexpected(where / "prefab", instance["prefab"], place + ": field prefab", "a path string",
+                              error);
         const std::string path = instance["prefab"].get<std::string>();
         std::string why;
         if (!IsSafeAssetPath(path, why))
             return Fail(where / "prefab", place + ": field prefab: " + why, error);
         if (!ReadPrefab(path, expanded, why)) return Fail(where / "prefab", place + ": prefab " + why, error);
         if (!expanded.is_object())
-            return Fail(where, place + ": prefab " + path + ": expected one object", error);
+            return Unexpected(where, expanded, place + ": prefab " + path, "one object", error);
         for (const auto& [key, value] : instance.items())
             if (key != "prefab" && key != "overrides") SetObjectKey(expanded, key, value);
         if (!instance.contains("overrides")) return true;
         const Json& overrides = instance["overrides"];
         if (!overrides.is_object())
-            return Fail(where, place + ": field overrides: expected an object", error);
+            return Unexpected(where / "overrides", overrides, place + ": field overrides", "an object",
+                              error);
         for (const auto& [key, fields] : overrides.items()) {
             const Where overridesAt = where / "overrides";
             const Where at = overridesAt / key;
             const std::string override = place + ": override '" + key + "'";
-            if (!fields.is_object()) return Fail(at, override + ": expected an object of fields", error);
+            if (!fields.is_object()) return Unexpected(at, fields, override, "an object of fields", error);
             const std::size_t colon = key.rfind(':');
             const std::string childPath = key.substr(0, colon);
             Json* target = &expanded;
@@ -142,7 +144,12 @@ private:
                 if (target->contains("children"))
                     for (Json& child : (*target)["children"])
                         if (child.is_object() && child.value("name", "") == part) next = &child;
-                if (!next) return Fail(at, override + ": no child '" + part + "' in prefab " + path, error);
+                if (!next)
+                    return Fail(
+                        at,
+                        override + ": " +
+                            ErrorText("no child '" + part + "' in prefab " + path, "the name of a child"),
+                        error);
                 target = next;
             }
             if (forwarded) continue;
@@ -164,7 +171,11 @@ private:
                         break;
                     }
             if (!component)
-                return Fail(at, override + ": no component " + typeName + " there in prefab " + path, error);
+                return Fail(at,
+                            override + ": " +
+                                ErrorText("no component " + typeName + " there in prefab " + path,
+                                          "a component of that object"),
+                            error);
             for (const auto& [field, value] : fields.items()) (*component)[field] = value;
         }
         return true;
@@ -211,7 +222,7 @@ private:
                      ObjectData& out, std::string& error) {
         const std::string fallbackPlace =
             "object " + (parentPath.empty() ? std::string("at top level") : "under " + parentPath);
-        if (!in.is_object()) return Fail(where, fallbackPlace + ": expected an object", error);
+        if (!in.is_object()) return Unexpected(where, in, fallbackPlace, "an object", error);
         if (in.contains("prefab")) {
             Json expanded;
             if (!ExpandPrefab(in, where, fallbackPlace, prefabDepth, expanded, error)) return false;
@@ -223,16 +234,26 @@ private:
             instance.fixed = true;
             return ParseObject(expanded, instance, parentPath, prefabDepth + 1, out, error);
         }
-        if (!in.contains("name") || !in["name"].is_string() || in["name"].get<std::string>().empty())
-            return Fail(where, fallbackPlace + ": field name: expected a non-empty string", error);
+        if (!in.contains("name"))
+            return Fail(where,
+                        fallbackPlace + ": " + ErrorText("missing key 'name'", "an object with a name"),
+                        error);
+        if (!in["name"].is_string() || in["name"].get<std::string>().empty())
+            return Unexpected(where / "name", in["name"], fallbackPlace + ": field name",
+                              "a non-empty string", error);
         out.name = in["name"].get<std::string>();
         if (out.name.find('/') != std::string::npos)
-            return Fail(where / "name", fallbackPlace + ": field name: '/' is not allowed in a name", error);
+            return Fail(where / "name",
+                        fallbackPlace +
+                            ": field name: " + ErrorText("a '/' in '" + out.name + "'", "a name without '/'"),
+                        error);
         const std::string path = parentPath.empty() ? out.name : parentPath + "/" + out.name;
         const std::string place = "object " + path;
         for (const auto& [key, value] : in.items())
             if (std::find(std::begin(kObjectKeys), std::end(kObjectKeys), key) == std::end(kObjectKeys))
-                return Fail(where / key, place + ": unknown key '" + key + "'", error);
+                return Fail(where / key,
+                            place + ": " + ErrorText("unknown key '" + key + "'", "one of " + KeyList()),
+                            error);
 
         auto read = [&](const char* key, auto& value) {
             if (!in.contains(key)) return true;
@@ -248,14 +269,16 @@ private:
 
         if (in.contains("components")) {
             if (!in["components"].is_array())
-                return Fail(where / "components", place + ": field components: expected an array", error);
+                return Unexpected(where / "components", in["components"], place + ": field components",
+                                  "a list", error);
             for (std::size_t i = 0; i < in["components"].size(); ++i)
                 if (!ParseComponent(in["components"][i], where / "components" / i, place, out, error))
                     return false;
         }
         if (in.contains("children")) {
             if (!in["children"].is_array())
-                return Fail(where / "children", place + ": field children: expected an array", error);
+                return Unexpected(where / "children", in["children"], place + ": field children", "a list",
+                                  error);
             for (std::size_t i = 0; i < in["children"].size(); ++i) {
                 ObjectData child;
                 if (!ParseObject(in["children"][i], where / "children" / i, path, prefabDepth, child, error))
@@ -269,7 +292,7 @@ private:
     bool ParseComponent(const Json& in, const Where& where, const std::string& place, ObjectData& out,
                         std::string& error) {
         if (!in.is_object() || !in.contains("type") || !in["type"].is_string())
-            return Fail(where, place + ": component: expected an object with a \"type\"", error);
+            return Unexpected(where, in, place + ": component", "an object with a \"type\" string", error);
         const std::string typeName = in["type"].get<std::string>();
         ComponentData data;
         data.type = Registry::FindType(typeName);
@@ -278,19 +301,28 @@ private:
         data.place = component;
         data.pointer = where.Pointer();
         if (!data.type)
-            return Fail(where / "type", place + ": unknown component type '" + typeName + "'", error);
-        if (!data.type->create) return Fail(where, component + ": this type cannot be made from data", error);
+            return Fail(
+                where / "type",
+                place + ": " + ErrorText("unknown component type '" + typeName + "'", "a registered type"),
+                error);
+        if (!data.type->create)
+            return Fail(where,
+                        component + ": " + ErrorText("this type cannot be made from data", "a concrete type"),
+                        error);
         if (in.contains("enabled")) {
             if (!in["enabled"].is_boolean())
-                return Fail(where / "enabled", component + ": field enabled: expected true or false", error);
+                return Unexpected(where / "enabled", in["enabled"], component + ": field enabled",
+                                  "true or false", error);
             data.enabled = in["enabled"].get<bool>();
         }
         for (const auto& [key, value] : in.items()) {
             if (key == "type" || key == "enabled") continue;
             const FieldInfo* field = data.type->FindField(key);
             if (!field)
-                return Fail(where / key,
-                            component + ": field " + key + ": " + typeName + " has no such field", error);
+                return Fail(
+                    where / key,
+                    component + ": " + ErrorText("unknown field '" + key + "'", "a field of " + typeName),
+                    error);
             Apply<Component> apply;
             std::string why;
             if (!field->parse(value, apply, ctx_, why))

@@ -143,25 +143,29 @@ namespace {
 
 class LineParser {
 public:
-    LineParser(const Json& j, ScriptedInput::Line& line, std::string& error)
-        : j_(j), line_(line), error_(error) {}
+    LineParser(const JsonDocument& doc, ScriptedInput::Line& line, std::string& error)
+        : doc_(doc), j_(doc.Root()), line_(line), error_(error) {}
 
     bool Parse() {
-        if (!j_.is_object()) return Fail("expected a JSON object");
+        if (!j_.is_object()) return Fail("", "a JSON object");
         const FormKind* form = nullptr;
         for (const auto& [name, value] : j_.items()) {
             const FormKind* named = FindForm(name);
             if (!named) continue;
             if (form)
-                return Fail(std::string("more than one action: '") + form->name + "' and '" + name + "'");
+                return Complain(name,
+                                std::string("more than one action: '") + form->name + "' and '" + name + "'",
+                                "one action a line");
             form = named;
         }
-        if (!form) return Fail("no action; expected one of " + FormNames());
+        if (!form) return Complain("", "no action", "one of " + FormNames());
         for (const auto& [name, value] : j_.items()) {
             const bool known =
                 name == "t" || name == "scene" || name == "when" || name == form->name ||
                 std::find(form->options.begin(), form->options.end(), name) != form->options.end();
-            if (!known) return Fail("unknown key '" + name + "' for '" + form->name + "'");
+            if (!known)
+                return Complain(name, "unknown key '" + name + "' for '" + form->name + "'",
+                                std::string("a key that '") + form->name + "' takes");
         }
         line_.form = form->form;
         name_ = form->name;
@@ -219,77 +223,83 @@ private:
         return true;
     }
 
-    bool Fail(std::string message) {
-        error_ = std::move(message);
+    // "place: key: got <its value> (expected ...)", placed at the key's value (the line for "").
+    bool Fail(const std::string& key, std::string_view expected) {
+        if (key.empty()) return Complain(key, "got " + DescribeValue(j_), expected);
+        return Complain(key, j_.contains(key) ? "got " + DescribeValue(j_[key]) : "missing key '" + key + "'",
+                        expected);
+    }
+    bool Complain(const std::string& key, const std::string& what, std::string_view expected) {
+        const Json::json_pointer at =
+            key.empty() || !j_.contains(key) ? Json::json_pointer() : Json::json_pointer() / key;
+        error_ = doc_.Place(at) + ": " + (key.empty() ? "" : key + ": ") + ErrorText(what, expected);
         return false;
     }
 
     bool ParseTiming() {
         if (j_.contains("t")) {
             const Json& t = j_["t"];
-            if (!t.is_number() || t.get<double>() < 0.0)
-                return Fail("'t' must be a number of seconds, at least 0");
+            if (!t.is_number() || t.get<double>() < 0.0) return Fail("t", "a number of seconds, at least 0");
             line_.t = t.get<double>();
         }
         if (j_.contains("scene")) {
             if (!ReadIndex(j_["scene"], line_.scene))
-                return Fail("'scene' must be a build index (an integer, at least 0)");
+                return Fail("scene", "a build index (an integer, at least 0)");
         }
         if (j_.contains("when")) return ParseWhen(j_["when"]);
         return true;
     }
 
     bool ParseWhen(const Json& w) {
-        if (!w.is_string()) return Fail("'when' must be a string: \"Type.field\" or \"Type.field == VALUE\"");
+        if (!w.is_string()) return Fail("when", "a string: \"Type.field\" or \"Type.field == VALUE\"");
         const std::string text = w.get<std::string>();
         const auto eq = text.find("==");
         line_.whenKey = Trim(std::string_view(text).substr(0, eq));
         if (line_.whenKey->empty() || line_.whenKey->find(' ') != std::string::npos)
-            return Fail("'when' must start with a field or static name, such as \"Type.field\"");
+            return Fail("when", "a field or static name first, such as \"Type.field\"");
         if (eq == std::string::npos) return true;
         const std::string valueText = Trim(std::string_view(text).substr(eq + 2));
         JsonDocument value;
         std::string why;
         if (!value.Parse(valueText, "'when'", why))
-            return Fail("'when' compares with '" + valueText + "', which is not a JSON value");
+            return Complain("when", "'when' compares with '" + valueText + "'", "a JSON value after '=='");
         line_.whenValue = value.Root();
         return true;
     }
 
     bool ParseFocus(const Json& v) {
-        if (!v.is_boolean())
-            return Fail("'focus' takes true (the window gains focus) or false (it loses it)");
+        if (!v.is_boolean()) return Fail("focus", "true (the window gains focus) or false (it loses it)");
         line_.focused = v.get<bool>();
         return true;
     }
 
-    bool ParseTrue(const Json& v) { return v == Json(true) ? true : Fail("'" + name_ + "' takes true"); }
+    bool ParseTrue(const Json& v) { return v == Json(true) ? true : Fail(name_, "true"); }
 
     bool ParseTouch(const Json& v) {
         const auto onScreen = [](Vec2 p) { return p.x >= 0 && p.x <= 1 && p.y >= 0 && p.y <= 1; };
         if (!ParseVec2(v)) return false;
-        if (!onScreen(line_.vec)) return Fail("'touch' is a normalised screen position: both values in 0..1");
+        if (!onScreen(line_.vec)) return Fail("touch", "a normalised screen position: both values in 0..1");
         if (!j_.contains("to")) return true;
-        const Json& to = j_["to"];
-        if (!to.is_array() || to.size() != 2 || !to[0].is_number() || !to[1].is_number() ||
-            !onScreen({to[0].get<float>(), to[1].get<float>()}))
-            return Fail(
-                "'to' is where the touch drags to: a normalised screen position [x, y], both in 0..1");
-        line_.to = Vec2{to[0].get<float>(), to[1].get<float>()};
+        Vec2 to{};
+        std::string why;
+        if (!Codec<Vec2>::Read(j_["to"], to, {}, why) || !onScreen(to))
+            return Fail("to", "where the touch drags to: a normalised screen position [x, y], both in 0..1");
+        line_.to = to;
         return true;
     }
 
     bool ParseSlider(const Json& v) {
         if (!ParseSelector(v)) return false;
-        if (!j_.contains("value") || !j_["value"].is_number()) return Fail("'slider' needs a number 'value'");
+        if (!j_.contains("value") || !j_["value"].is_number())
+            return Fail("value", "a number 'value' for 'slider'");
         line_.value = j_["value"];
         return true;
     }
 
     bool ParseSet(const Json& v) {
         if (!v.is_string() || v.get<std::string>().empty())
-            return Fail("'set' names a field or static: \"Type.field\"");
-        if (!j_.contains("value")) return Fail("'set' needs a 'value'");
+            return Fail("set", "a field or static name: \"Type.field\"");
+        if (!j_.contains("value")) return Fail("value", "a 'value' for 'set'");
         line_.setKey = v.get<std::string>();
         line_.value = j_["value"];
         return true;
@@ -298,16 +308,18 @@ private:
     bool ParseHold() {
         if (!j_.contains("hold")) return true;
         const Json& h = j_["hold"];
-        if (!h.is_number() || h.get<double>() < 0.0)
-            return Fail("'hold' must be a number of seconds, at least 0");
-        line_.hold = h.get<float>();
+        float hold = 0.0f;
+        if (!JsonToFloat(h, hold) || hold < 0.0f) return Fail("hold", "a number of seconds, at least 0");
+        line_.hold = hold;
         return true;
     }
 
     bool ParseKey(const Json& v) {
-        if (!v.is_string()) return Fail("'key' must be a key name, such as \"e\" or \"space\"");
+        if (!v.is_string()) return Fail("key", "a key name, such as \"e\" or \"space\"");
         const auto key = KeyFromName(v.get<std::string>());
-        if (!key) return Fail("unknown key name '" + v.get<std::string>() + "'");
+        if (!key)
+            return Complain("key", "unknown key name '" + v.get<std::string>() + "'",
+                            "a key name, such as \"e\" or \"space\"");
         line_.key = *key;
         return true;
     }
@@ -320,19 +332,17 @@ private:
                 line_.mouse = b;
                 return true;
             }
-        return Fail("'mouse' must be \"left\", \"right\" or \"middle\"");
+        return Fail("mouse", "\"left\", \"right\" or \"middle\"");
     }
 
     bool ParseVec2(const Json& v) {
-        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
-            return Fail("'" + name_ + "' must be [x, y]");
-        line_.vec = {v[0].get<float>(), v[1].get<float>()};
-        return true;
+        std::string why;
+        return Codec<Vec2>::Read(v, line_.vec, {}, why) || Fail(name_, "[x, y]");
     }
 
     bool ParseSelector(const Json& v) {
         if (!v.is_string() || v.get<std::string>().empty())
-            return Fail("'" + name_ + "' needs an object: a path, \"tag:NAME\" or \"has:Type\"");
+            return Fail(name_, "an object: a path, \"tag:NAME\" or \"has:Type\"");
         const std::string text = v.get<std::string>();
         Selector& s = line_.selector;
         if (text.starts_with("tag:"))
@@ -341,9 +351,9 @@ private:
             s = {Selector::Kind::Has, text.substr(4), {}};
         else
             s = {Selector::Kind::Path, text, {}};
-        if (s.name.empty()) return Fail("'" + name_ + "' selector '" + text + "' names nothing");
+        if (s.name.empty()) return Fail(name_, "a selector that names an object");
         if (j_.contains("index")) {
-            if (!ReadIndex(j_["index"], s.index)) return Fail("'index' must be an integer, at least 0");
+            if (!ReadIndex(j_["index"], s.index)) return Fail("index", "an integer, at least 0");
         }
         return true;
     }
@@ -354,34 +364,42 @@ private:
             const std::string op = v.get<std::string>().substr(3);
             const auto dot = op.find('.');
             if (dot == std::string::npos || dot == 0 || dot + 1 == op.size())
-                return Fail("'click' operation must read \"op:Type.Operation\"");
+                return Fail("click", "an operation \"op:Type.Operation\"");
             if (j_.contains("index"))
-                return Fail("'index' does not apply to an \"op:\" click: it takes the first shown button");
+                return Complain("index", "an index for an \"op:\" click",
+                                "no index: an \"op:\" click takes the first shown button");
             line_.opType = op.substr(0, dot);
             line_.opName = op.substr(dot + 1);
             if (j_.contains("arg")) line_.arg = j_["arg"];
             return true;
         }
-        if (j_.contains("arg")) return Fail("'arg' only applies to an \"op:\" click");
+        if (j_.contains("arg"))
+            return Complain("arg", "an argument for a click on an object",
+                            "an \"op:\" click for an argument");
         return ParseSelector(v);
     }
 
     bool ParseTeleport(const Json& v) {
         if (j_.contains("yaw")) {
-            if (!j_["yaw"].is_number()) return Fail("'yaw' must be a number of degrees");
-            line_.yaw = j_["yaw"].get<float>();
+            float yaw = 0.0f;
+            if (!JsonToFloat(j_["yaw"], yaw)) return Fail("yaw", "a number of degrees");
+            line_.yaw = yaw;
         }
         if (v.is_string()) {
             line_.form = Form::TeleportTo;
             return ParseSelector(v);
         }
-        if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
-            return Fail("'teleport' must be [x, y, z] or an object selector");
-        if (j_.contains("index")) return Fail("'index' needs an object selector, not a position");
-        line_.position = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+        Vec3 position{};
+        std::string why;
+        if (!Codec<Vec3>::Read(v, position, {}, why))
+            return Fail("teleport", "[x, y, z] or an object selector");
+        if (j_.contains("index"))
+            return Complain("index", "an index for a position", "an object selector for 'index'");
+        line_.position = position;
         return true;
     }
 
+    const JsonDocument& doc_;
     const Json& j_;
     ScriptedInput::Line& line_;
     std::string& error_;
@@ -506,13 +524,19 @@ std::optional<Vec3> StandingPlace(const PhysicsWorld* world, const SceneObject& 
 
 namespace {
 
+std::string JoinKeys(const Json& object) {
+    std::string keys;
+    for (const auto& [key, value] : object.items()) keys += (keys.empty() ? "" : ", ") + key;
+    return keys;
+}
+
 // A recorded line: {"f": N, "dt": S} gives frame N's length; any other names what a device wrote
 // in frame N. False with a message when malformed; `isFrameTime` tells the two apart.
 bool ParseRecordedLine(const Json& j, ScriptedInput::Line& line, std::vector<double>& frameTimes,
                        bool& isFrameTime, std::string& message) {
     const Json& f = j["f"];
     if (!f.is_number_integer() || f.get<std::int64_t>() < 1) {
-        message = "'f' must be a frame number, at least 1";
+        message = "f: " + ErrorText("got " + DescribeValue(f), "a frame number, at least 1");
         return false;
     }
     isFrameTime = j.contains("dt");
@@ -520,12 +544,14 @@ bool ParseRecordedLine(const Json& j, ScriptedInput::Line& line, std::vector<dou
         // Held to --dt's range: a frame of hours would take the physics as long to catch up.
         if (j.size() != 2 || !j["dt"].is_number() || !(j["dt"].get<double>() > 0.0) ||
             j["dt"].get<double>() > kMaxFrameLength) {
-            message = "a frame length line is {\"f\": N, \"dt\": seconds in (0, 1]} and nothing else";
+            message = ErrorText("got " + DescribeValue(j),
+                                "a frame length line {\"f\": N, \"dt\": seconds in (0, 1]} and nothing else");
             return false;
         }
         if (f.get<std::size_t>() != frameTimes.size() + 1) {
-            message = "frame lengths must follow one another from frame 1; expected frame " +
-                      std::to_string(frameTimes.size() + 1);
+            message = "f: " + ErrorText("frame lengths out of order at frame " + f.dump(),
+                                        "frame " + std::to_string(frameTimes.size() + 1) +
+                                            ", as they follow one another from frame 1");
             return false;
         }
         frameTimes.push_back(j["dt"].get<double>());
@@ -535,7 +561,8 @@ bool ParseRecordedLine(const Json& j, ScriptedInput::Line& line, std::vector<dou
     const Json known = DeviceEventToJson(line.device);
     for (const auto& [key, value] : j.items())
         if (key != "f" && !known.contains(key)) {
-            message = "unknown key '" + key + "' in a recorded device line";
+            message = ErrorText("unknown key '" + key + "' in a recorded device line",
+                                "one of f, " + JoinKeys(known));
             return false;
         }
     line.frame = f.get<std::int64_t>();
@@ -565,12 +592,14 @@ std::unique_ptr<ScriptedInput> ScriptedInput::Parse(std::string_view text, const
         if (!doc.Parse(raw, fileName, error, {}, number)) return nullptr;
         std::string message;
         bool isFrameTime = false;
-        if (doc.Root().is_object() && doc.Root().contains("f"))
-            ParseRecordedLine(doc.Root(), line, frameTimes, isFrameTime, message);
-        else
-            LineParser(doc.Root(), line, message).Parse();
+        if (doc.Root().is_object() && doc.Root().contains("f")) {
+            if (!ParseRecordedLine(doc.Root(), line, frameTimes, isFrameTime, message))
+                message = doc.Place(Json::json_pointer()) + ": " + message;
+        } else {
+            LineParser(doc, line, message).Parse();
+        }
         if (!message.empty()) {
-            error = doc.Error(Json::json_pointer(), "", message);
+            error = message;
             return nullptr;
         }
         if (!isFrameTime) lines.push_back(std::move(line));

@@ -1,6 +1,7 @@
 // The session recorder and the device lines it writes, which input scripts also read.
 #include "engine/input/SessionRecorder.h"
 
+#include "engine/core/Codec.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
@@ -54,33 +55,28 @@ class DeviceLineReader {
 public:
     DeviceLineReader(const Json& line, std::string& error) : line_(line), error_(error) {}
 
-    bool Fail(const std::string& message) {
-        error_ = message;
+    // "key: got <its value> (expected ...)"; the caller places it at the line.
+    bool Fail(const std::string& key, std::string_view expected) {
+        error_ =
+            key + ": " +
+            ErrorText(Has(key.c_str()) ? "got " + DescribeValue(line_[key]) : "missing key '" + key + "'",
+                      expected);
         return false;
     }
     bool Has(const char* key) const { return line_.contains(key); }
-    bool Bool(const char* key, bool& out) {
-        if (!Has(key) || !line_[key].is_boolean())
-            return Fail(std::string("'") + key + "' must be true or false");
-        out = line_[key].get<bool>();
-        return true;
+    // A value through its codec, which holds the type's checks and ranges.
+    template <class T>
+    bool Read(const char* key, T& out, std::string_view expected) {
+        std::string why;
+        return (Has(key) && Codec<T>::Read(line_[key], out, {}, why)) || Fail(key, expected);
     }
-    bool Number(const char* key, float& out) {
-        if (!Has(key) || !line_[key].is_number()) return Fail(std::string("'") + key + "' must be a number");
-        out = line_[key].get<float>();
-        return true;
-    }
-    bool Vec(const char* key, Vec2& out) {
-        const Json* v = Has(key) ? &line_[key] : nullptr;
-        if (!v || !v->is_array() || v->size() != 2 || !(*v)[0].is_number() || !(*v)[1].is_number())
-            return Fail(std::string("'") + key + "' must be [x, y]");
-        out = {(*v)[0].get<float>(), (*v)[1].get<float>()};
-        return true;
-    }
+    bool Bool(const char* key, bool& out) { return Read(key, out, "true or false"); }
+    bool Number(const char* key, float& out) { return Read(key, out, "a number"); }
+    bool Vec(const char* key, Vec2& out) { return Read(key, out, "[x, y]"); }
     template <std::size_t N>
     bool Name(const char* key, const std::array<const char*, N>& names, int& out) {
         out = Has(key) ? IndexOf(names, line_[key]) : -1;
-        return out >= 0 || Fail(std::string("'") + key + "' must be one of " + Choices(names));
+        return out >= 0 || Fail(key, "one of " + Choices(names));
     }
     const Json& operator[](const char* key) const { return line_[key]; }
 
@@ -135,7 +131,7 @@ bool DeviceEventFromJson(const Json& line, DeviceEvent& e, std::string& error) {
     e = {};
     if (r.Has("key")) {
         const auto key = r["key"].is_string() ? KeyFromName(r["key"].get<std::string>()) : std::nullopt;
-        if (!key) return r.Fail("'key' must be a key name, such as \"e\" or \"space\"");
+        if (!key) return r.Fail("key", "a key name, such as \"e\" or \"space\"");
         e = DeviceEvent::KeyChange(*key, false);
         return r.Bool("down", e.down);
     }
@@ -152,7 +148,7 @@ bool DeviceEventFromJson(const Json& line, DeviceEvent& e, std::string& error) {
         return r.Vec("wheel", e.delta);
     }
     if (r.Has("finger")) {
-        if (!r["finger"].is_number_integer()) return r.Fail("'finger' must be a whole number");
+        if (!r["finger"].is_number_integer()) return r.Fail("finger", "a whole number");
         int phase = 0;
         if (!r.Name("phase", kTouchPhases, phase) || !r.Vec("at", e.position)) return false;
         e.kind = static_cast<Kind>(static_cast<int>(Kind::TouchDown) + phase);
@@ -162,7 +158,7 @@ bool DeviceEventFromJson(const Json& line, DeviceEvent& e, std::string& error) {
     if (r.Has("pad")) {
         const auto button =
             r["pad"].is_string() ? GamepadButtonFromName(r["pad"].get<std::string>()) : std::nullopt;
-        if (!button) return r.Fail("'pad' must be a gamepad button name, such as \"a\" or \"dpad up\"");
+        if (!button) return r.Fail("pad", "a gamepad button name, such as \"a\" or \"dpad up\"");
         e = DeviceEvent::PadButton(*button, false);
         return r.Bool("down", e.down);
     }
@@ -176,7 +172,7 @@ bool DeviceEventFromJson(const Json& line, DeviceEvent& e, std::string& error) {
         else if (r["release"] == Json("all"))
             e.kind = Kind::ReleaseAll;
         else
-            return r.Fail("'release' must be \"gamepad\" or \"all\"");
+            return r.Fail("release", "\"gamepad\" or \"all\"");
         return true;
     }
     if (r.Has("window")) {
@@ -185,9 +181,8 @@ bool DeviceEventFromJson(const Json& line, DeviceEvent& e, std::string& error) {
             if (r["window"] == Json(w.name)) e.window.kind = w.kind;
         if (!r["window"].is_string() ||
             (e.window.kind == WindowEvent::Kind::Resized && r["window"] != Json("resized")))
-            return r.Fail(
-                "'window' must be \"resized\", \"focus gained\", \"focus lost\", \"close\" or "
-                "\"fullscreen\"");
+            return r.Fail("window",
+                          "\"resized\", \"focus gained\", \"focus lost\", \"close\" or \"fullscreen\"");
         if (e.window.kind != WindowEvent::Kind::Resized) return true;
         Vec2 size{};
         if (!r.Vec("size", size)) return false;
@@ -195,8 +190,9 @@ bool DeviceEventFromJson(const Json& line, DeviceEvent& e, std::string& error) {
         e.window.height = static_cast<int>(size.y);
         return true;
     }
-    return r.Fail(
-        "no device event; expected one of key, mouse, pointer, wheel, finger, pad, axis, release, window");
+    error =
+        ErrorText("no device event", "one of key, mouse, pointer, wheel, finger, pad, axis, release, window");
+    return false;
 }
 
 std::unique_ptr<SessionRecorder> SessionRecorder::Open(const std::filesystem::path& file,

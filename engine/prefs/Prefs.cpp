@@ -1,7 +1,7 @@
 // The preferences store: in-memory values, the prefs.json format, and the background writer.
 #include "engine/prefs/Prefs.h"
 
-#include "engine/core/Json.h"
+#include "engine/core/Schema.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/core/PosixFile.h"
@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <map>
 #include <system_error>
 
 namespace nc {
@@ -80,56 +81,42 @@ int RoundToInt(float value) {
     return static_cast<int>(std::lround(clamped));
 }
 
-// Reads one section's entry into VALUES; returns what is wrong, or nothing.
-std::string ParseEntry(std::string_view section, const std::string& key, const Json& value,
-                       Prefs::Values& values) {
-    const std::string where = "key " + Quote(key) + " in \"" + std::string(section) + "\"";
-    if (!IsValidKey(key)) {
-        return where + ": keys are 1 to " + std::to_string(Prefs::kMaxKeyLength) +
-               " printable ASCII characters";
+// {"ints": {"key": 1, ...}, "floats": {"key": 0.5, ...}}
+using IntEntries = std::map<std::string, int>;
+using FloatEntries = std::map<std::string, float>;
+
+struct StoreFile {
+    NC_RECORD(StoreFile)
+    NC_FIELD(IntEntries, ints);
+    NC_FIELD(FloatEntries, floats);
+    bool Validate(SchemaReader& reader, const JsonPath& at) const {
+        if (ints.size() + floats.size() > Prefs::kMaxKeys)
+            return reader.Fail(at, "more than " + std::to_string(Prefs::kMaxKeys) + " keys", "fewer keys");
+        const std::string keyRule =
+            "keys of 1 to " + std::to_string(Prefs::kMaxKeyLength) + " printable ASCII characters";
+        // A bad key is named by its section, and shown only quoted and cut: it may be any bytes.
+        for (const auto& [key, value] : ints)
+            if (!IsValidKey(key)) return reader.Fail(at / kIntsSection, "key " + Quote(key), keyRule);
+        for (const auto& [key, value] : floats) {
+            if (!IsValidKey(key)) return reader.Fail(at / kFloatsSection, "key " + Quote(key), keyRule);
+            if (ints.contains(key))
+                return reader.Fail(at / kFloatsSection / key, "key " + Quote(key) + " is in both sections",
+                                   "each key in one section");
+        }
+        return true;
     }
-    if (values.contains(key)) return where + ": the key is in both sections";
-    if (values.size() >= Prefs::kMaxKeys) {
-        return "more than " + std::to_string(Prefs::kMaxKeys) + " keys";
-    }
-    if (section == kIntsSection) {
-        if (!value.is_number_integer()) return where + ": not an integer";
-        const bool inRange =
-            value.is_number_unsigned()
-                ? value.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX)
-                : value.get<std::int64_t>() >= INT_MIN && value.get<std::int64_t>() <= INT_MAX;
-        if (!inRange) return where + ": out of the int range";
-        values.emplace(key, static_cast<int>(value.get<std::int64_t>()));
-        return {};
-    }
-    if (!value.is_number()) return where + ": not a number";
-    const double number = value.get<double>();
-    if (!(std::fabs(number) <= std::numeric_limits<float>::max())) {
-        return where + ": out of the float range";
-    }
-    values.emplace(key, static_cast<float>(number));
-    return {};
-}
+};
 
 // Parses a whole file into VALUES; returns what is wrong with it ("FILE:LINE:COLUMN: what"), or nothing.
 std::string ParseStore(const std::string& text, const std::string& file, Prefs::Values& values) {
     JsonDocument doc;
     std::string error;
     if (!doc.Parse(text, file, error, {Prefs::kMaxFileBytes, 64})) return error;
-    const Json& document = doc.Root();
-    if (!document.is_object()) return doc.Error(Json::json_pointer(), "", "the top level is not an object");
-    for (const auto& [section, entries] : document.items()) {
-        if (section != kIntsSection && section != kFloatsSection) {
-            return doc.Error(Json::json_pointer("/" + section), "",
-                             "unexpected member " + Quote(section) + " (expected \"ints\" and \"floats\")");
-        }
-        const Json::json_pointer at("/" + section);
-        if (!entries.is_object()) return doc.Error(at, "", "\"" + section + "\" is not an object");
-        for (const auto& [key, value] : entries.items()) {
-            std::string problem = ParseEntry(section, key, value, values);
-            if (!problem.empty()) return doc.Error(at / key, "", problem);
-        }
-    }
+    SchemaReader reader(doc);
+    StoreFile store;
+    if (!reader.ReadRoot(store)) return reader.Error();
+    for (const auto& [key, value] : store.ints) values.emplace(key, value);
+    for (const auto& [key, value] : store.floats) values.emplace(key, value);
     return {};
 }
 

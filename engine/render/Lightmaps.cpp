@@ -1,7 +1,7 @@
 // Lightmap coordinates, the bake record, the bake's input hash and applying a bake at load.
 #include "engine/render/Lightmaps.h"
 
-#include "engine/core/Json.h"
+#include "engine/core/Schema.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/image/Image.h"
@@ -220,51 +220,22 @@ LightmapUnwrap UnwrapForLightmap(const Mesh& mesh, Vec3 scale, float texelsPerMe
 bool LightmapRecord::Read(const std::filesystem::path& file, const std::string& name, std::string& error) {
     JsonDocument doc;
     if (!doc.ReadFile(file, name, error)) return false;
-    const Json& root = doc.Root();
-    using Pointer = Json::json_pointer;
-    auto fail = [&](const Pointer& at, const std::string& where, const std::string& what) {
-        error = doc.Error(at, where, what);
+    SchemaReader reader(doc);
+    LightmapRecord record;
+    if (!reader.ReadRoot(record)) {
+        error = reader.Error();
         return false;
-    };
-    if (!root.is_object() || !root.contains("inputHash") || !root["inputHash"].is_string() ||
-        !root.contains("texelsPerMetre") || !root["texelsPerMetre"].is_number() ||
-        !root.contains("atlases") || !root["atlases"].is_array() || !root.contains("renderers") ||
-        !root["renderers"].is_array())
-        return fail(Pointer(), "",
-                    "expected an object with inputHash, texelsPerMetre, atlases and renderers");
-    inputHash = root["inputHash"].get<std::string>();
-    texelsPerMetre = root["texelsPerMetre"].get<float>();
-    atlases.clear();
-    for (std::size_t i = 0; i < root["atlases"].size(); ++i) {
-        const Json& a = root["atlases"][i];
-        if (!a.is_string())
-            return fail(Pointer("/atlases/" + std::to_string(i)), "atlases[" + std::to_string(i) + "]",
-                        "expected a picture path");
-        atlases.push_back(a.get<std::string>());
     }
-    renderers.clear();
-    for (std::size_t i = 0; i < root["renderers"].size(); ++i) {
-        const Json& r = root["renderers"][i];
-        const Pointer at("/renderers/" + std::to_string(i));
-        const std::string where = "renderers[" + std::to_string(i) + "]";
-        if (!r.is_object() || !r.contains("path") || !r["path"].is_string() || !r.contains("index") ||
-            !r["index"].is_number_integer() || !r.contains("scaleOffset") || !r["scaleOffset"].is_array() ||
-            r["scaleOffset"].size() != 4)
-            return fail(at, where, "expected {\"path\", \"index\", \"scaleOffset\": [4 numbers]}");
-        Entry e;
-        e.path = r["path"].get<std::string>();
-        e.index = r["index"].get<int>();
-        if (e.index < 0 || e.index >= static_cast<int>(atlases.size()))
-            return fail(at / "index", where, "no atlas has index " + std::to_string(e.index));
-        float v[4] = {};
-        for (int k = 0; k < 4; ++k) {
-            if (!r["scaleOffset"][k].is_number())
-                return fail(at / "scaleOffset", where, "expected 4 numbers");
-            v[k] = r["scaleOffset"][k].get<float>();
-        }
-        e.scaleOffset = {v[0], v[1], v[2], v[3]};
-        renderers.push_back(std::move(e));
-    }
+    *this = std::move(record);
+    return true;
+}
+
+bool LightmapRecord::Validate(SchemaReader& reader, const JsonPath& at) const {
+    for (std::size_t i = 0; i < renderers.size(); ++i)
+        if (renderers[i].index < 0 || renderers[i].index >= static_cast<int>(atlases.size()))
+            return reader.Fail(at / "renderers" / i / "index",
+                               "no atlas has index " + std::to_string(renderers[i].index),
+                               "the index of one of the " + std::to_string(atlases.size()) + " atlases");
     return true;
 }
 

@@ -2,6 +2,7 @@
 // hash of what a bake depends on, and applying a bake to a loaded scene.
 #pragma once
 
+#include "engine/core/Describe.h"
 #include "engine/core/Math.h"
 
 #include <filesystem>
@@ -35,17 +36,20 @@ LightmapUnwrap UnwrapForLightmap(const Mesh& mesh, Vec3 scale, float texelsPerMe
 
 // What the bake tool writes beside the atlases (content/lightmaps/NAME.json).
 struct LightmapRecord {
+    NC_RECORD(LightmapRecord)
     struct Entry {
-        std::string path;  // of the renderer's object in the scene
-        int index = -1;    // of its atlas
-        Vec4 scaleOffset{1.0f, 1.0f, 0.0f, 0.0f};
+        NC_RECORD(Entry)
+        NC_REQUIRED(std::string, path);  // of the renderer's object in the scene
+        NC_REQUIRED(int, index) = -1;    // of its atlas
+        NC_REQUIRED(Vec4, scaleOffset){1.0f, 1.0f, 0.0f, 0.0f};
     };
-    std::string inputHash;
-    float texelsPerMetre = 0.0f;
-    std::vector<std::string> atlases;  // PNG paths relative to the content folder
-    std::vector<Entry> renderers;
+    NC_REQUIRED(std::string, inputHash);
+    NC_REQUIRED(float, texelsPerMetre) = 0.0f;
+    NC_REQUIRED(std::vector<std::string>, atlases);  // PNG paths relative to the content folder
+    NC_REQUIRED(std::vector<Entry>, renderers);
 
-    // `name` is how errors call the file ("file:line:column: where: what").
+    bool Validate(SchemaReader& reader, const JsonPath& at) const;
+    // `name` is how errors call the file ("file:line:column: what (expected ...)").
     bool Read(const std::filesystem::path& file, const std::string& name, std::string& error);
     std::string Write() const;
 };

@@ -1,12 +1,11 @@
 // Quality presets: parsed and checked from JSON, with the level and pixel-light count in force.
 #include "engine/render/QualitySettings.h"
 
-#include "engine/core/Json.h"
 #include "engine/core/Log.h"
+#include "engine/core/Schema.h"
 #include "engine/render/GpuDevice.h"
 
 #include <algorithm>
-#include <sstream>
 
 namespace nc {
 
@@ -24,104 +23,51 @@ std::vector<QualityPreset> Fallback() {
     return presets;
 }
 
-template <class T>
-bool ReadNumber(const nlohmann::json& preset, const char* key, T lo, T hi, T& out, std::string& error) {
-    if (!preset.contains(key)) return true;
-    const nlohmann::json& v = preset[key];
-    const bool ok = std::is_integral_v<T> ? v.is_number_integer() : v.is_number();
-    if (!ok || v.get<double>() < static_cast<double>(lo) || v.get<double>() > static_cast<double>(hi)) {
-        std::ostringstream range;
-        range << lo << ".." << hi;
-        error = std::string("field ") + key + ": expected " +
-                (std::is_integral_v<T> ? "a whole number" : "a number") + " in " + range.str();
-        return false;
+// {"presets": [{"name": "low", ...}, ...], "defaultLevel": 1}
+struct PresetsFile {
+    NC_RECORD(PresetsFile)
+    NC_REQUIRED(std::vector<QualityPreset>, presets);
+    NC_FIELD(std::optional<int>, defaultLevel);
+    bool Validate(SchemaReader& reader, const JsonPath& at) const {
+        if (presets.empty()) return reader.Fail(at / "presets", "an empty list", "at least one preset");
+        for (std::size_t i = 0; i < presets.size(); ++i)
+            for (std::size_t k = 0; k < i; ++k)
+                if (presets[k].name == presets[i].name)
+                    return reader.Fail(at / "presets" / i / "name", "name '" + presets[i].name + "' repeats",
+                                       "a name of its own");
+        return !defaultLevel ||
+               reader.Within(*defaultLevel, 0, static_cast<int>(presets.size()) - 1, at / "defaultLevel");
     }
-    out = v.get<T>();
-    return true;
-}
-
-bool ParsePreset(const nlohmann::json& j, QualityPreset& p, std::string& error) {
-    static const char* const keys[] = {
-        "name",    "renderScale",   "pixelLightCount", "msaa",         "anisotropicFiltering",
-        "shadows", "shadowMapSize", "shadowDistance",  "effectDetail", "lightmaps"};
-    if (!j.is_object()) {
-        error = "expected an object";
-        return false;
-    }
-    for (const auto& [key, value] : j.items())
-        if (std::find(std::begin(keys), std::end(keys), key) == std::end(keys)) {
-            error = "unknown field '" + key + "'";
-            return false;
-        }
-    if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty()) {
-        error = "field name: expected a non-empty string";
-        return false;
-    }
-    p.name = j["name"].get<std::string>();
-    for (auto [key, flag] : {std::pair{"shadows", &p.shadows}, std::pair{"lightmaps", &p.lightmaps}}) {
-        if (!j.contains(key)) continue;
-        if (!j[key].is_boolean()) {
-            error = std::string("field ") + key + ": expected true or false";
-            return false;
-        }
-        *flag = j[key].get<bool>();
-    }
-    if (!ReadNumber(j, "renderScale", 0.25f, 2.0f, p.renderScale, error) ||
-        !ReadNumber(j, "pixelLightCount", 0, kObjectLightSlots, p.pixelLightCount, error) ||
-        !ReadNumber(j, "msaa", 1, 8, p.msaa, error) ||
-        !ReadNumber(j, "anisotropicFiltering", 1, 16, p.anisotropicFiltering, error) ||
-        !ReadNumber(j, "shadowMapSize", 128, 4096, p.shadowMapSize, error) ||
-        !ReadNumber(j, "shadowDistance", 1.0f, 1000.0f, p.shadowDistance, error) ||
-        !ReadNumber(j, "effectDetail", 0, 2, p.effectDetail, error))
-        return false;
-    if (p.msaa != 1 && p.msaa != 2 && p.msaa != 4 && p.msaa != 8) {
-        error = "field msaa: expected 1, 2, 4 or 8";
-        return false;
-    }
-    if ((p.shadowMapSize & (p.shadowMapSize - 1)) != 0) {
-        error = "field shadowMapSize: expected a power of two";
-        return false;
-    }
-    return true;
-}
+};
 
 bool ParseDocument(const JsonDocument& doc, std::vector<QualityPreset>& presets, int& defaultLevel,
                    std::string& error) {
-    const nlohmann::json& root = doc.Root();
-    const nlohmann::json::json_pointer top;
-    auto fail = [&](const nlohmann::json::json_pointer& at, const std::string& where,
-                    const std::string& why) {
-        error = doc.Error(at, where, why);
+    SchemaReader reader(doc);
+    PresetsFile file;
+    if (!reader.ReadRoot(file)) {
+        error = reader.Error();
         return false;
-    };
-    if (!root.is_object() || !root.contains("presets") || !root["presets"].is_array() ||
-        root["presets"].empty())
-        return fail(top, "", "expected an object with a non-empty \"presets\" array");
-    for (const auto& [key, value] : root.items())
-        if (key != "presets" && key != "defaultLevel")
-            return fail(top / key, "", "unknown field '" + key + "'");
-    presets.clear();
-    for (std::size_t i = 0; i < root["presets"].size(); ++i) {
-        const auto at = top / "presets" / i;
-        const std::string where = "presets[" + std::to_string(i) + "]";
-        QualityPreset p;
-        std::string why;
-        if (!ParsePreset(root["presets"][i], p, why)) return fail(at, where, why);
-        for (const QualityPreset& other : presets)
-            if (other.name == p.name) return fail(at, where, "name '" + p.name + "' repeats");
-        presets.push_back(p);
     }
-    defaultLevel = static_cast<int>(presets.size()) - 1;
-    if (root.contains("defaultLevel")) {
-        int level = -1;
-        if (!JsonToInt(root["defaultLevel"], level) || level < 0 || level >= static_cast<int>(presets.size()))
-            return fail(top / "defaultLevel", "", "field defaultLevel: expected the index of a preset");
-        defaultLevel = level;
-    }
+    presets = std::move(file.presets);
+    defaultLevel = file.defaultLevel.value_or(static_cast<int>(presets.size()) - 1);
     return true;
 }
 
 }  // namespace
+
+bool QualityPreset::Validate(SchemaReader& reader, const JsonPath& at) const {
+    return reader.Expect(!name.empty(), Json(name), at / "name", "a name that is not empty") &&
+           reader.Within(renderScale, 0.25f, 2.0f, at / "renderScale") &&
+           reader.Within(pixelLightCount, 0, kObjectLightSlots, at / "pixelLightCount") &&
+           reader.Expect(msaa == 1 || msaa == 2 || msaa == 4 || msaa == 8, Json(msaa), at / "msaa",
+                         "1, 2, 4 or 8") &&
+           reader.Within(anisotropicFiltering, 1, 16, at / "anisotropicFiltering") &&
+           reader.Within(shadowMapSize, 128, 4096, at / "shadowMapSize") &&
+           reader.Expect((shadowMapSize & (shadowMapSize - 1)) == 0, Json(shadowMapSize),
+                         at / "shadowMapSize", "a power of two") &&
+           reader.Within(shadowDistance, 1.0f, 1000.0f, at / "shadowDistance") &&
+           reader.Within(effectDetail, 0, 2, at / "effectDetail");
+}
 
 QualitySettings::QualitySettings() : presets_(Fallback()), level_(static_cast<int>(presets_.size()) - 1) {}
 

@@ -1,6 +1,8 @@
 // Graphics quality presets (content/quality.json) and the level in force, changeable at run time.
 #pragma once
 
+#include "engine/core/Describe.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -9,16 +11,18 @@
 namespace nc {
 
 struct QualityPreset {
-    std::string name;
-    float renderScale = 1.0f;      // the scene is drawn at this share of the window size
-    int pixelLightCount = 4;       // lights per object shaded per pixel; the next ones per vertex
-    int msaa = 1;                  // samples per pixel of the scene target
-    int anisotropicFiltering = 1;  // texture anisotropy level
-    bool shadows = false;          // shadow maps for lights marked to cast them
-    int shadowMapSize = 1024;      // pixels a side of each light's shadow map
-    float shadowDistance = 30.0f;  // metres of directional-light shadow in front of the camera
-    int effectDetail = 2;          // 0..2: cost of the image effects (bloom levels and resolution)
-    bool lightmaps = false;        // baked lighting in place of the baked lights on static renderers
+    NC_RECORD(QualityPreset)
+    NC_REQUIRED(std::string, name);
+    NC_FIELD(float, renderScale) = 1.0f;      // the scene is drawn at this share of the window size
+    NC_FIELD(int, pixelLightCount) = 4;       // lights per object shaded per pixel; the next ones per vertex
+    NC_FIELD(int, msaa) = 1;                  // samples per pixel of the scene target
+    NC_FIELD(int, anisotropicFiltering) = 1;  // texture anisotropy level
+    NC_FIELD(bool, shadows) = false;          // shadow maps for lights marked to cast them
+    NC_FIELD(int, shadowMapSize) = 1024;      // pixels a side of each light's shadow map
+    NC_FIELD(float, shadowDistance) = 30.0f;  // metres of directional-light shadow in front of the camera
+    NC_FIELD(int, effectDetail) = 2;          // 0..2: cost of the image effects (bloom levels and resolution)
+    NC_FIELD(bool, lightmaps) = false;  // baked lighting in place of the baked lights on static renderers
+    bool Validate(SchemaReader& reader, const JsonPath& at) const;
 };
 
 // The presets and the level in force, changeable at run time; the app owns one and provides it to

@@ -50,8 +50,9 @@ void CutscenePlayer::Bind() {
         if (track.type != CutsceneTrack::Type::Calls) {
             b.object = GetScene().Find(track.target);
             if (!b.object) {
-                Log::Error(
-                    doc.Error(track.at / "target", where, "no object '" + track.target + "' in the scene"));
+                Log::Error(doc.Error(track.at / "target",
+                                     where + ": no object '" + track.target + "' in the scene",
+                                     "the path of an object in the scene"));
                 continue;
             }
         }
@@ -63,7 +64,7 @@ void CutscenePlayer::Bind() {
             calls.time = c.time;
             if (!Codec<EventList>::Parse(doc.Root()[c.at], apply, ctx, error) ||
                 !apply(calls.calls, links, error)) {
-                Log::Error(doc.Error(c.at, where, error));
+                Log::Error(doc.Place(c.at) + ": " + where + ": " + error);
                 ok = false;
                 break;
             }

@@ -29,12 +29,12 @@ struct Codec<Layer> {
 
     static bool Parse(const Json& j, Apply<Layer>& out, const ParseContext& ctx, std::string& error) {
         if (!j.is_object()) {
-            error = "expected an object with layerTag and footstepsSounds";
+            error = ErrorText("got " + DescribeValue(j), "an object with layerTag and footstepsSounds");
             return false;
         }
         for (const auto& [key, value] : j.items())
             if (key != "layerTag" && key != "footstepsSounds") {
-                error = "unknown key '" + key + "' (a layer has layerTag and footstepsSounds)";
+                error = ErrorText("unknown key '" + key + "'", "layerTag or footstepsSounds");
                 return false;
             }
         Apply<std::string> tag;

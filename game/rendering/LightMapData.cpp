@@ -12,12 +12,14 @@ template <>
 struct Codec<RendererInfo> {
     static bool Parse(const Json& j, Apply<RendererInfo>& out, const ParseContext& ctx, std::string& error) {
         if (!j.is_object()) {
-            error = "expected an object with renderer, lightmapIndex and lightmapOffsetScale";
+            error = ErrorText("got " + DescribeValue(j),
+                              "an object with renderer, lightmapIndex and lightmapOffsetScale");
             return false;
         }
         for (const auto& [key, value] : j.items())
             if (key != "renderer" && key != "lightmapIndex" && key != "lightmapOffsetScale") {
-                error = "unknown entry '" + key + "'";
+                error =
+                    ErrorText("unknown key '" + key + "'", "renderer, lightmapIndex or lightmapOffsetScale");
                 return false;
             }
         Apply<MeshRenderer*> renderer = detail::NullLink<MeshRenderer*>();

@@ -67,7 +67,7 @@ TEST_F(AnimDataTest, BadClipsAndControllersSayWhereAndWhat) {
     };
     const Case clips[] = {
         {R"({"tracks": [{"property": "position", "keys": [{"t": 1, "v": [0,0,0]}, {"t": 0.5, "v": [1,0,0]}]}]})",
-         "c0.json:1:77: keys must be in time order"},
+         "c0.json:1:77: t: keys out of time order (expected a time at or after the key before)"},
         {R"({"tracks": [{"property": "spin", "keys": []}]})",
          "expected one of position, rotation, scale, active"},
         {R"({"tracks": [{"component": "Nobody", "field": "x", "keys": []}]})",
@@ -75,7 +75,8 @@ TEST_F(AnimDataTest, BadClipsAndControllersSayWhereAndWhat) {
         {R"({"tracks": [{"component": "AnimProbe", "field": "count", "keys": [{"t": 0, "v": 1}]}]})",
          "field 'count' cannot be animated"},
         {R"({"tracks": [{"property": "active", "keys": [{"t": 0, "v": 1}]}]})", "expected true or false"},
-        {R"({"loop": true, "events": [{"t": 0, "op": "Step"}]})", "a looping clip needs a length above 0"},
+        {R"({"loop": true, "events": [{"t": 0, "op": "Step"}]})",
+         "a looping clip of length 0 (expected a length above 0 for a looping clip)"},
         {R"({"length": 1, "events": [{"t": 2, "op": "Step"}]})", "event after the end of the clip"},
         {R"({"length": 1, "speed": 2})", "unknown key 'speed'"},
     };
@@ -93,9 +94,11 @@ TEST_F(AnimDataTest, BadClipsAndControllersSayWhereAndWhat) {
          "no parameter 'Go'"},
         {R"({"parameters": {"Go": {"type": "trigger"}}, "states": [{"name": "A"}],
             "transitions": [{"from": "A", "to": "A", "when": [{"param": "Go", "is": true}]}]})",
-         "a trigger condition names only its parameter"},
+         "k3.json:2:63: got {\"is\":true,\"param\":\"Go\"} (expected a trigger condition {\"param\": "
+         "\"Name\"})"},
         {R"({"states": [{"name": "A"}, {"name": "B"}], "transitions": [{"from": "any", "to": "B"}]})",
-         "a transition from any state needs a condition"},
+         "k4.json:1:60: got {\"from\":\"any\",\"to\":\"B\"} (expected a condition for a transition from any "
+         "state)"},
         {R"({"states": [{"name": "A"}, {"name": "A"}]})", "a second state 'A'"},
         {R"({"parameters": {"Go": {"type": "flag"}}, "states": [{"name": "A"}]})",
          "expected one of bool, trigger, float"},

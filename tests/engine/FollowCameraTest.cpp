@@ -97,11 +97,13 @@ TEST_F(FollowCameraTest, SwitchingProfileAtAnyTimeNeverJumps) {
 
 TEST_F(FollowCameraTest, BadProfilesSayWhereAndWhat) {
     const std::string axis = LoadError<NoiseProfile>("noise/a.json", R"({"position": {"w": []}})");
-    EXPECT_NE(axis.find("a.json:1:"), std::string::npos) << axis;
-    EXPECT_NE(axis.find("expected an axis"), std::string::npos) << axis;
-    EXPECT_NE(LoadError<NoiseProfile>("noise/b.json", R"({"rotation": {"x": [{"frequency": 1}]}})")
-                  .find("expected an octave"),
-              std::string::npos);
+    EXPECT_NE(axis.find("a.json:1:20: w: unknown key 'w' (expected one of x, y, z)"), std::string::npos)
+        << axis;
+    const std::string octave =
+        LoadError<NoiseProfile>("noise/b.json", R"({"rotation": {"x": [{"frequency": 1}]}})");
+    EXPECT_NE(octave.find("missing key 'amplitude' (expected an object with frequency, amplitude)"),
+              std::string::npos)
+        << octave;
 }
 
 }  // namespace

@@ -51,26 +51,40 @@ TEST(InputRecordLines, EveryDeviceEventReadsBackAsWritten) {
 
 TEST(InputRecordLines, MalformedRecordingsNameFileAndLine) {
     const std::pair<std::string, std::string> cases[] = {
-        {R"({"f": 0, "dt": 0.02})", "rec.jsonl:1:1: 'f' must be a frame number, at least 1"},
-        {R"({"f": 1.5, "dt": 0.02})", "rec.jsonl:1:1: 'f' must be a frame number"},
+        {R"({"f": 0, "dt": 0.02})", "rec.jsonl:1:1: f: got 0 (expected a frame number, at least 1)"},
+        {R"({"f": 1.5, "dt": 0.02})", "rec.jsonl:1:1: f: got 1.5 (expected a frame number, at least 1)"},
         {R"({"f": 2, "dt": 0.02})",
-         "rec.jsonl:1:1: frame lengths must follow one another from frame 1; expected frame 1"},
-        {R"({"f": 1, "dt": 0})", "rec.jsonl:1:1: a frame length line is"},
+         "rec.jsonl:1:1: f: frame lengths out of order at frame 2 (expected frame 1, as they follow one "
+         "another from frame 1)"},
+        {R"({"f": 1, "dt": 0})",
+         "rec.jsonl:1:1: got {\"dt\":0,\"f\":1} (expected a frame length line {\"f\": N, \"dt\": seconds "
+         "in (0, 1]} and nothing else)"},
         {R"({"f": 1, "dt": 1.5})",
-         "rec.jsonl:1:1: a frame length line is {\"f\": N, \"dt\": seconds in (0, 1]}"},
-        {R"({"f": 1, "dt": 1e308})", "rec.jsonl:1:1: a frame length line is"},
-        {R"({"f": 1, "dt": 0.02, "key": "w"})", "rec.jsonl:1:1: a frame length line is"},
-        {R"({"f": 1, "key": "w"})", "rec.jsonl:1:1: 'down' must be true or false"},
-        {R"({"f": 1, "key": "hyper", "down": true})", "rec.jsonl:1:1: 'key' must be a key name"},
+         "rec.jsonl:1:1: got {\"dt\":1.5,\"f\":1} (expected a frame length line {\"f\": N, \"dt\": seconds "
+         "in (0, 1]} and nothing else)"},
+        {R"({"f": 1, "dt": 1e308})",
+         "rec.jsonl:1:1: got {\"dt\":1e+308,\"f\":1} (expected a frame length line {\"f\": N, \"dt\": "
+         "seconds in (0, 1]} and nothing else)"},
+        {R"({"f": 1, "dt": 0.02, "key": "w"})",
+         "rec.jsonl:1:1: got an object (expected a frame length line {\"f\": N, \"dt\": seconds in (0, 1]} "
+         "and nothing else)"},
+        {R"({"f": 1, "key": "w"})", "rec.jsonl:1:1: down: missing key 'down' (expected true or false)"},
+        {R"({"f": 1, "key": "hyper", "down": true})",
+         "rec.jsonl:1:1: key: got the string 'hyper' (expected a key name, such as \"e\" or \"space\")"},
         {R"({"f": 1, "key": "w", "down": true, "hold": 1})",
          "rec.jsonl:1:1: unknown key 'hold' in a recorded device line"},
-        {R"({"f": 1, "pointer": [1, 2]})", "rec.jsonl:1:1: 'delta' must be [x, y]"},
+        {R"({"f": 1, "pointer": [1, 2]})", "rec.jsonl:1:1: delta: missing key 'delta' (expected [x, y])"},
         {R"({"f": 1, "finger": 1, "at": [0, 0], "phase": "lift"})",
-         "rec.jsonl:1:1: 'phase' must be one of \"down\", \"move\", \"up\""},
-        {R"({"f": 1, "axis": "left z", "value": 1})", "rec.jsonl:1:1: 'axis' must be one of"},
-        {R"({"f": 1, "release": "keys"})", "rec.jsonl:1:1: 'release' must be \"gamepad\" or \"all\""},
-        {R"({"f": 1, "window": "minimise"})", "rec.jsonl:1:1: 'window' must be"},
-        {R"({"f": 1, "window": "resized"})", "rec.jsonl:1:1: 'size' must be [x, y]"},
+         "rec.jsonl:1:1: phase: got the string 'lift' (expected one of \"down\", \"move\", \"up\")"},
+        {R"({"f": 1, "axis": "left z", "value": 1})",
+         "rec.jsonl:1:1: axis: got the string 'left z' (expected one of \"left x\", \"left y\", \"right x\", "
+         "\"right y\", \"left trigger\", \"right trigger\")"},
+        {R"({"f": 1, "release": "keys"})",
+         "rec.jsonl:1:1: release: got the string 'keys' (expected \"gamepad\" or \"all\")"},
+        {R"({"f": 1, "window": "minimise"})",
+         "rec.jsonl:1:1: window: got the string 'minimise' (expected \"resized\", \"focus gained\", \"focus "
+         "lost\", \"close\" or \"fullscreen\")"},
+        {R"({"f": 1, "window": "resized"})", "rec.jsonl:1:1: size: missing key 'size' (expected [x, y])"},
         {R"({"f": 1, "jump": true})", "rec.jsonl:1:1: no device event"},
     };
     for (const auto& [text, expected] : cases) {

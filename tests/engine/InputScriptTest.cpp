@@ -70,40 +70,76 @@ std::string LoadError(const std::string& text) {
 TEST(InputScriptLoad, MalformedLinesNameFileAndLine) {
     const std::pair<std::string, std::string> cases[] = {
         {"{\"t\": 1, \"key\": \"e\"", "qa.jsonl:1:20: syntax error while parsing object"},
-        {"[1, 2]", "qa.jsonl:1:1: expected a JSON object"},
-        {"{\"t\": 1, \"press\": \"e\"}", "qa.jsonl:1:1: no action; expected one of key, mouse"},
-        {"{\"t\": 1, \"key\": \"e\", \"hodl\": 2}", "qa.jsonl:1:1: unknown key 'hodl' for 'key'"},
-        {"{\"t\": 1, \"key\": \"e\", \"mouse\": \"left\"}", "qa.jsonl:1:1: more than one action"},
-        {"{\"t\": \"soon\", \"key\": \"e\"}", "qa.jsonl:1:1: 't' must be a number"},
-        {"{\"t\": -1, \"key\": \"e\"}", "qa.jsonl:1:1: 't' must be a number"},
-        {"{\"scene\": 1.5, \"key\": \"e\"}", "qa.jsonl:1:1: 'scene' must be a build index"},
-        {"{\"key\": \"hyper\"}", "qa.jsonl:1:1: unknown key name 'hyper'"},
-        {"{\"key\": \"e\", \"hold\": \"long\"}", "qa.jsonl:1:1: 'hold' must be a number"},
-        {"{\"mouse\": \"side\"}", "qa.jsonl:1:1: 'mouse' must be"},
-        {"{\"touch\": [0.5, 2]}", "qa.jsonl:1:1: 'touch' is a normalised"},
-        {"{\"touch\": [0.5, 0.5], \"to\": [1.5, 0]}", "qa.jsonl:1:1: 'to' is where the touch drags to"},
-        {"{\"touch\": [0.5, 0.5], \"to\": \"up\"}", "qa.jsonl:1:1: 'to' is where the touch drags to"},
-        {"{\"key\": \"e\", \"to\": [0, 0]}", "qa.jsonl:1:1: unknown key 'to' for 'key'"},
-        {"{\"move\": [0, 1, 2]}", "qa.jsonl:1:1: 'move' must be [x, y]"},
-        {"{\"jump\": false}", "qa.jsonl:1:1: 'jump' takes true"},
-        {"{\"click\": \"\"}", "qa.jsonl:1:1: 'click' needs an object"},
-        {"{\"click\": \"tag:\"}", "qa.jsonl:1:1: 'click' selector 'tag:' names nothing"},
-        {"{\"click\": \"op:Menu\"}", "qa.jsonl:1:1: 'click' operation must read"},
-        {"{\"click\": \"op:Menu.Show\", \"index\": 1}", "qa.jsonl:1:1: 'index' does not apply"},
-        {"{\"click\": \"Canvas/Play\", \"arg\": 1}", "qa.jsonl:1:1: 'arg' only applies"},
-        {"{\"click\": \"tag:x\", \"index\": -1}", "qa.jsonl:1:1: 'index' must be an integer"},
-        {"{\"slider\": \"Canvas/Music\"}", "qa.jsonl:1:1: 'slider' needs a number 'value'"},
-        {"{\"teleport\": [1, 2]}", "qa.jsonl:1:1: 'teleport' must be [x, y, z]"},
-        {"{\"teleport\": [1, 2, 3], \"index\": 0}", "qa.jsonl:1:1: 'index' needs an object selector"},
-        {"{\"teleport\": [1, 2, 3], \"yaw\": \"east\"}", "qa.jsonl:1:1: 'yaw' must be a number"},
-        {"{\"set\": \"Probe.number\"}", "qa.jsonl:1:1: 'set' needs a 'value'"},
-        {"{\"when\": 3, \"key\": \"e\"}", "qa.jsonl:1:1: 'when' must be a string"},
-        {"{\"when\": \"Probe.label == main\", \"key\": \"e\"}", "qa.jsonl:1:1: 'when' compares with 'main'"},
-        {"{\"when\": \" == 3\", \"key\": \"e\"}", "qa.jsonl:1:1: 'when' must start with a field"},
-        {"{\"quit\": 1}", "qa.jsonl:1:1: 'quit' takes true"},
-        {"{\"focus\": \"lost\"}", "qa.jsonl:1:1: 'focus' takes true (the window gains focus) or false"},
+        {"[1, 2]", "qa.jsonl:1:1: got [1,2] (expected a JSON object)"},
+        {"{\"t\": 1, \"press\": \"e\"}",
+         "qa.jsonl:1:1: no action (expected one of key, mouse, touch, move, look, sprint, jump, interact, "
+         "click, slider, teleport, face, goto, set, focus, quit)"},
+        {"{\"t\": 1, \"key\": \"e\", \"hodl\": 2}",
+         "qa.jsonl:1:30: hodl: unknown key 'hodl' for 'key' (expected a key that 'key' takes)"},
+        {"{\"t\": 1, \"key\": \"e\", \"mouse\": \"left\"}",
+         "qa.jsonl:1:31: mouse: more than one action: 'key' and 'mouse' (expected one action a line)"},
+        {"{\"t\": \"soon\", \"key\": \"e\"}",
+         "qa.jsonl:1:7: t: got the string 'soon' (expected a number of seconds, at least 0)"},
+        {"{\"t\": -1, \"key\": \"e\"}", "qa.jsonl:1:7: t: got -1 (expected a number of seconds, at least 0)"},
+        {"{\"scene\": 1.5, \"key\": \"e\"}",
+         "qa.jsonl:1:11: scene: got 1.5 (expected a build index (an integer, at least 0))"},
+        {"{\"key\": \"hyper\"}",
+         "qa.jsonl:1:9: key: unknown key name 'hyper' (expected a key name, such as \"e\" or \"space\")"},
+        {"{\"key\": \"e\", \"hold\": \"long\"}",
+         "qa.jsonl:1:22: hold: got the string 'long' (expected a number of seconds, at least 0)"},
+        {"{\"mouse\": \"side\"}",
+         "qa.jsonl:1:11: mouse: got the string 'side' (expected \"left\", \"right\" or \"middle\")"},
+        {"{\"touch\": [0.5, 2]}",
+         "qa.jsonl:1:11: touch: got [0.5,2] (expected a normalised screen position: both values in 0..1)"},
+        {"{\"touch\": [0.5, 0.5], \"to\": [1.5, 0]}",
+         "qa.jsonl:1:29: to: got [1.5,0] (expected where the touch drags to: a normalised screen position "
+         "[x, y], both in 0..1)"},
+        {"{\"touch\": [0.5, 0.5], \"to\": \"up\"}",
+         "qa.jsonl:1:29: to: got the string 'up' (expected where the touch drags to: a normalised screen "
+         "position [x, y], both in 0..1)"},
+        {"{\"key\": \"e\", \"to\": [0, 0]}",
+         "qa.jsonl:1:20: to: unknown key 'to' for 'key' (expected a key that 'key' takes)"},
+        {"{\"move\": [0, 1, 2]}", "qa.jsonl:1:10: move: got [0,1,2] (expected [x, y])"},
+        {"{\"jump\": false}", "qa.jsonl:1:10: jump: got false (expected true)"},
+        {"{\"click\": \"\"}",
+         "qa.jsonl:1:11: click: got the string '' (expected an object: a path, \"tag:NAME\" or "
+         "\"has:Type\")"},
+        {"{\"click\": \"tag:\"}",
+         "qa.jsonl:1:11: click: got the string 'tag:' (expected a selector that names an object)"},
+        {"{\"click\": \"op:Menu\"}",
+         "qa.jsonl:1:11: click: got the string 'op:Menu' (expected an operation \"op:Type.Operation\")"},
+        {"{\"click\": \"op:Menu.Show\", \"index\": 1}",
+         "qa.jsonl:1:36: index: an index for an \"op:\" click (expected no index: an \"op:\" click takes the "
+         "first shown button)"},
+        {"{\"click\": \"Canvas/Play\", \"arg\": 1}",
+         "qa.jsonl:1:33: arg: an argument for a click on an object (expected an \"op:\" click for an "
+         "argument)"},
+        {"{\"click\": \"tag:x\", \"index\": -1}",
+         "qa.jsonl:1:29: index: got -1 (expected an integer, at least 0)"},
+        {"{\"slider\": \"Canvas/Music\"}",
+         "qa.jsonl:1:1: value: missing key 'value' (expected a number 'value' for 'slider')"},
+        {"{\"teleport\": [1, 2]}",
+         "qa.jsonl:1:14: teleport: got [1,2] (expected [x, y, z] or an object selector)"},
+        {"{\"teleport\": [1, 2, 3], \"index\": 0}",
+         "qa.jsonl:1:34: index: an index for a position (expected an object selector for 'index')"},
+        {"{\"teleport\": [1, 2, 3], \"yaw\": \"east\"}",
+         "qa.jsonl:1:32: yaw: got the string 'east' (expected a number of degrees)"},
+        {"{\"set\": \"Probe.number\"}",
+         "qa.jsonl:1:1: value: missing key 'value' (expected a 'value' for 'set')"},
+        {"{\"when\": 3, \"key\": \"e\"}",
+         "qa.jsonl:1:10: when: got 3 (expected a string: \"Type.field\" or \"Type.field == VALUE\")"},
+        {"{\"when\": \"Probe.label == main\", \"key\": \"e\"}",
+         "qa.jsonl:1:10: when: 'when' compares with 'main' (expected a JSON value after '==')"},
+        {"{\"when\": \" == 3\", \"key\": \"e\"}",
+         "qa.jsonl:1:10: when: got the string ' == 3' (expected a field or static name first, such as "
+         "\"Type.field\")"},
+        {"{\"quit\": 1}", "qa.jsonl:1:10: quit: got 1 (expected true)"},
+        {"{\"focus\": \"lost\"}",
+         "qa.jsonl:1:11: focus: got the string 'lost' (expected true (the window gains focus) or false (it "
+         "loses it))"},
         // Blank lines count, so the number matches what an editor shows.
-        {"{\"t\": 0, \"key\": \"e\"}\n\n{\"t\": 1, \"key\": 5}", "qa.jsonl:3:1: 'key' must be a key name"},
+        {"{\"t\": 0, \"key\": \"e\"}\n\n{\"t\": 1, \"key\": 5}",
+         "qa.jsonl:3:17: key: got 5 (expected a key name, such as \"e\" or \"space\")"},
     };
     for (const auto& [text, expected] : cases) {
         const std::string error = LoadError(text);
@@ -142,7 +178,7 @@ TEST(InputScriptLoad, EveryFormOfTheHarnessLoads) {
 TEST(InputScriptLoad, MissingFileIsAnError) {
     std::string error;
     EXPECT_EQ(ScriptedInput::Load("/nonexistent/qa.jsonl", error), nullptr);
-    EXPECT_EQ(error, "/nonexistent/qa.jsonl: cannot open file");
+    EXPECT_EQ(error, "/nonexistent/qa.jsonl: cannot open file (expected a file at this path)");
 }
 
 // A small game: an engine stepping at 20 frames a second with the script as its input device.

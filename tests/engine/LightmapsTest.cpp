@@ -164,14 +164,15 @@ struct BadRecord {
 TEST_F(LightmapsTest, DamagedRecordsSayWhereAndWhat) {
     const BadRecord cases[] = {
         {R"([])",
-         "lightmaps/room.json:1:1: expected an object with inputHash, texelsPerMetre, atlases and renderers"},
+         "lightmaps/room.json:1:1: got [] (expected an object with inputHash, texelsPerMetre, atlases, "
+         "renderers)"},
         {R"({"inputHash": "1", "texelsPerMetre": 8, "atlases": [3], "renderers": []})",
-         "lightmaps/room.json:1:53: atlases[0]: expected a picture path"},
+         "lightmaps/room.json:1:53: [0]: got 3 (expected a string)"},
         {R"({"inputHash": "1", "texelsPerMetre": 8, "atlases": ["a.png"], "renderers": [{"path": "Floor", "index": 1, "scaleOffset": [1, 1, 0, 0]}]})",
-         "lightmaps/room.json:1:104: renderers[0]: no atlas has index 1"},
+         "lightmaps/room.json:1:104: index: no atlas has index 1 (expected the index of one of the 1 "
+         "atlases)"},
         {R"({"inputHash": "1", "texelsPerMetre": 8, "atlases": ["a.png"], "renderers": [{"path": "Floor", "index": 0, "scaleOffset": [1, 1]}]})",
-         "lightmaps/room.json:1:77: renderers[0]: expected {\"path\", \"index\", \"scaleOffset\": [4 "
-         "numbers]}"},
+         "lightmaps/room.json:1:122: scaleOffset: got [1,1] (expected [x, y, z, w])"},
     };
     for (const BadRecord& c : cases) {
         content.Write("lightmaps/room.json", c.text);

@@ -126,18 +126,21 @@ TEST(MixerLayoutTest, ABadMixerFileSaysWhereAndWhat) {
     };
     const Case cases[] = {
         {R"({"groups": [{"name": "A", "mixer": "M"}]})",
-         "audio/mixer.json:1:1: mixers: expected a list that is not empty"},
+         "audio/mixer.json:1:1: mixers: missing key 'mixers' (expected a list that is not empty)"},
         {"{" + mixers + R"(, "groups": [{"name": "A", "mixer": "N"}]})",
-         "audio/mixer.json:1:108: mixer: expected the name of one listed before"},
+         "audio/mixer.json:1:108: mixer: got the string 'N' (expected the name of one listed before)"},
         {"{" + mixers + R"(, "groups": [{"name": "A", "mixer": "M"}, {"name": "B", "mixer": "M"}]})",
-         "audio/mixer.json:1:114: parent: every other group needs a parent"},
+         "audio/mixer.json:1:114: parent: missing key 'parent' (expected the parent of every group after the "
+         "root)"},
         {"{" + mixers + R"(, "groups": [{"name": "A", "mixer": "M", "bandPass": {"gainLF": 2}}]})",
-         "audio/mixer.json:1:136: gainLF: expected a number from 0 to 1"},
+         "audio/mixer.json:1:136: gainLF: got 2 (expected a number from 0 to 1)"},
         {"{" + mixers + R"(, "groups": [{"name": "A", "mixer": "M", "volume": 1}]})",
-         "audio/mixer.json:1:123: volume: unknown key"},
+         "audio/mixer.json:1:123: unknown key 'volume' (expected one of name, parameters, parent, mixer, "
+         "bandPass, "
+         "reverb)"},
         {R"({"mixers": [{"name": "M"}, {"name": "N", "parameters": [{"name": "v", "group": "A"}]}],
             "groups": [{"name": "A", "mixer": "M"}]})",
-         "audio/mixer.json:1:80: group: the group belongs to another mixer"},
+         "audio/mixer.json:1:80: group: the group belongs to another mixer (expected a group of this mixer)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -160,7 +163,7 @@ TEST(MixerLayoutTest, WithoutAGoodMixerFileEverythingPlaysThroughMaster) {
     const Case cases[] = {
         {"no-mixer", nullptr, "audio/mixer.json"},
         {"damaged-mixer", R"({"mixers": [)", "audio/mixer.json:1:"},
-        {"wrong-mixer", R"({"groups": []})", "mixers: expected a list"},
+        {"wrong-mixer", R"({"groups": []})", "mixers: missing key 'mixers' (expected a list that is not empty)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

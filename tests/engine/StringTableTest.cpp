@@ -52,9 +52,9 @@ TEST(StringTableTest, ReadsTextsByKeyAndSaysWhereAFileIsWrong) {
         const char* text;
         const char* expected;
     };
-    for (const Case& c : {Case{R"(["PLAY"])", "tmp/en-bad.json:1:1: expected an object"},
+    for (const Case& c : {Case{R"(["PLAY"])", "tmp/en-bad.json:1:1: got [\"PLAY\"] (expected an object)"},
                           Case{"{\"menu.play\": \"PLAY\",\n \"menu.quit\": 3}",
-                               "tmp/en-bad.json:2:15: menu.quit: expected a text"},
+                               "tmp/en-bad.json:2:15: menu.quit: got 3 (expected a string)"},
                           Case{R"({"menu.play": )", "tmp/en-bad.json:1:"}}) {
         error.clear();
         EXPECT_FALSE(table.Load(WriteFile("en-bad.json", c.text), error)) << c.text;
@@ -160,7 +160,7 @@ TEST(StringTableTest, ALanguageShowsEnglishWhereItsFileFallsShort) {
          {{"menu.play", "PLAY"}, {"menu.quit", "ВЫЙТИ"}}},
         {"broken-file",
          {{"en", en}, {"de", "{\"menu.play\": 3}"}},
-         "translations/de.json:1:15: menu.play: expected a text",
+         "translations/de.json:1:15: menu.play: got 3 (expected a string)",
          "de",
          {{"menu.play", "PLAY"}, {"menu.quit", "QUIT"}}},
         {"empty-file", {{"en", en}, {"it", ""}}, "translations/it.json", "it", {{"menu.play", "PLAY"}}},
@@ -192,7 +192,7 @@ TEST(StringTableTest, ALanguageShowsEnglishWhereItsFileFallsShort) {
         {"no-english", {{"fr", R"({"menu.play": "JOUER"})"}}, "translations: no en.json", "", {}},
         {"broken-english",
          {{"en", "{\"menu.play\": [1]}"}, {"fr", R"({"menu.play": "JOUER"})"}},
-         "translations/en.json:1:15: menu.play: expected a text",
+         "translations/en.json:1:15: menu.play: got [1] (expected a string)",
          "",
          {}},
     };

@@ -319,7 +319,7 @@ TEST_F(VideoPlayerTest, ABadClipIsOneClearErrorNeverPreparedAndTheGameGoesOn) {
         {"sounds/tone.wav", "video player Intro: clip 'sounds/tone.wav': no video stream"},
         {"../clock.webm",
          "video player Intro: clip '../clock.webm': asset path '../clock.webm' must stay inside content/ (no "
-         "'..')"},
+         "'..') (expected a path relative to content/, with '/' between its parts)"},
         {"", "video player Intro: no clip to prepare"},
     };
     for (const Case& c : cases) {

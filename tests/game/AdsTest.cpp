@@ -231,8 +231,9 @@ TEST_F(AdsTest, BadHouseAdsFileIsReportedWithItsPlaceAndNothingFills) {
         << "{\"ads\": [\n  {\"id\": \"x\", \"title\": \"X\", \"tagline\": \"t\", \"picture\": \"p.png\",\n"
            "   \"link\": \"http://plain.example\"}]}";
     Start(AdBehaviour::Fill, root);
-    EXPECT_TRUE(
-        Logged("ad service: ads/house_ads.json:3:12: house ad x: the link is not an https or store address"))
+    EXPECT_TRUE(Logged(
+        "ad service: ads/house_ads.json:3:12: link: the link 'http://plain.example' is not an https or store "
+        "address (expected https://... or a store address)"))
         << (log.empty() ? "" : log.front());
     Run(kLoaded);
     EXPECT_EQ(Count("Failed to load ad"), 2);

@@ -184,12 +184,15 @@ TEST(FootStepLayerDataTest, BadLayersAreLoadErrorsNamingWhatIsWrong) {
         const char* layers;
         const char* error;
     } cases[] = {
-        {R"(["carpet"])", "[0]: expected an object with layerTag and footstepsSounds"},
+        {R"(["carpet"])",
+         "[0]: got the string 'carpet' (expected an object with layerTag and footstepsSounds)"},
         {R"([{"layerTag": "wood", "sounds": []}])",
-         "[0]: unknown key 'sounds' (a layer has layerTag and footstepsSounds)"},
-        {R"([{"layerTag": 3}])", "[0]: layerTag: expected a string, got a number"},
+         "[0]: unknown key 'sounds' (expected layerTag or footstepsSounds)"},
+        {R"([{"layerTag": 3}])", "[0]: layerTag: got 3 (expected a string)"},
         {R"([{"layerTag": "tile", "footstepsSounds": ["../x.ogg"]}])",
-         "[0]: footstepsSounds: [0]: asset path '../x.ogg' must stay inside content/ (no '..')"},
+         "[0]: footstepsSounds: [0]: asset path '../x.ogg' must stay inside content/ (no '..') (expected a "
+         "path "
+         "relative to content/, with '/' between its parts)"},
     };
     for (const auto& c : cases) {
         const std::string text = std::string(R"({"name": "bad", "objects": [{"name": "Steps", "components": [

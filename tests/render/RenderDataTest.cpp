@@ -253,14 +253,19 @@ TEST(RenderQualityTest, BadPresetFilesNameTheField) {
     };
     const Case cases[] = {
         {"{", "syntax error"},
-        {R"({"presets": []})", "non-empty"},
-        {R"({"presets": [{"renderScale": 1}]})", "field name"},
-        {R"({"presets": [{"name": "a", "msaa": 3}]})", "msaa"},
-        {R"({"presets": [{"name": "a", "renderScale": 9}]})", "renderScale"},
+        {R"({"presets": []})", "q.json:1:13: presets: an empty list (expected at least one preset)"},
+        {R"({"presets": [{"renderScale": 1}]})",
+         "q.json:1:14: [0]: missing key 'name' (expected an object with name)"},
+        {R"({"presets": [{"name": "a", "msaa": 3}]})", "q.json:1:36: msaa: got 3 (expected 1, 2, 4 or 8)"},
+        {R"({"presets": [{"name": "a", "renderScale": 9}]})",
+         "q.json:1:43: renderScale: got 9.0 (expected a number from 0.25 to 2.0)"},
         {R"({"presets": [{"name": "a", "shadowMapSize": 1000}]})", "power of two"},
-        {R"({"presets": [{"name": "a", "bloom": 1}]})", "unknown field 'bloom'"},
-        {R"({"presets": [{"name": "a"}, {"name": "a"}]})", "repeats"},
-        {R"({"presets": [{"name": "a"}], "defaultLevel": 1})", "defaultLevel"},
+        {R"({"presets": [{"name": "a", "bloom": 1}]})",
+         "q.json:1:37: bloom: unknown key 'bloom' (expected one of name, renderScale,"},
+        {R"({"presets": [{"name": "a"}, {"name": "a"}]})",
+         "name: name 'a' repeats (expected a name of its own)"},
+        {R"({"presets": [{"name": "a"}], "defaultLevel": 1})",
+         "q.json:1:46: defaultLevel: got 1 (expected a number from 0 to 0)"},
     };
     for (const Case& c : cases) {
         std::vector<QualityPreset> presets;

@@ -115,7 +115,7 @@ TEST(Wiring, NamesEachBrokenBindingWithFileAndObject) {
          {"scenes/broken.json:6:", "object Panel/Play", "SoundSource.OneShot: argument"}},
         {"argument where none is taken",
          Scene(R"([{"target": "#Speaker:SoundSource", "op": "Play", "arg": 1}])"),
-         {"scenes/broken.json:6:", "object Panel/Play", "operation takes no argument"}},
+         {"scenes/broken.json:6:", "object Panel/Play", "expected no argument: the operation takes none"}},
         {"call target that is not there",
          Scene(R"([{"target": "#Speker:SoundSource", "op": "Play"}])"),
          {"scenes/broken.json:6:", "object Panel/Play",
