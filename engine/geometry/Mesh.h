@@ -65,7 +65,8 @@ public:
          std::vector<SubMesh> subMeshes = {});
     ~Mesh() override;
 
-    // A glTF 2.0 file (.gltf or .glb): every mesh node flattened, one sub-mesh per primitive.
+    // A glTF 2.0 file (.gltf or .glb): every mesh node flattened, one sub-mesh per primitive;
+    // "x.glb#2" is mesh 2 of the file alone, in its own space (what a model prefab's nodes draw).
     static std::shared_ptr<Mesh> Decode(const std::filesystem::path& file, std::string& error);
     // "box" (1 m cube), "plane" (10 m, facing up), "quad" (1 m, facing -Z), "sphere" (1 m across),
     // "capsule" (2 m tall, 1 m across), "cylinder" (2 m tall, 1 m across); null for another name.

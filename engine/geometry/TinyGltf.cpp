@@ -1,4 +1,5 @@
-// glTF 2.0 models through tinygltf: mesh nodes flattened into one mesh in the engine's left-handed world.
+// glTF 2.0 models through tinygltf: the node tree, its meshes one by one or flattened into one, and the
+// checks that keep a damaged model from reaching the engine, all in the engine's left-handed world.
 #include "engine/geometry/GltfLoader.h"
 
 #pragma GCC diagnostic push
@@ -33,9 +34,10 @@ bool Inside(const std::string& file, const Sandbox& box) {
     return !rel.empty() && *rel.begin() != "..";
 }
 
-bool SandboxExists(const std::string& file, void* user) {
+// Reading, not finding, keeps to the sandbox, so that a file outside is refused with a message that says why.
+bool SandboxExists(const std::string& file, void*) {
     std::error_code ec;
-    return Inside(file, *static_cast<Sandbox*>(user)) && fs::is_regular_file(file, ec);
+    return fs::is_regular_file(file, ec);
 }
 
 std::string SandboxExpand(const std::string& path, void*) {
@@ -44,7 +46,7 @@ std::string SandboxExpand(const std::string& path, void*) {
 
 bool SandboxRead(std::vector<unsigned char>* out, std::string* err, const std::string& file, void* user) {
     if (!Inside(file, *static_cast<Sandbox*>(user))) {
-        if (err) *err += "refers to '" + file + "', outside the model's folder\n";
+        if (err) *err += "outside the model's folder\n";
         return false;
     }
     std::ifstream in(file, std::ios::binary);
@@ -70,23 +72,23 @@ public:
         }
         const tinygltf::Accessor& a = model.accessors[static_cast<std::size_t>(index)];
         if (a.sparse.isSparse) {
-            error = "sparse accessors are not supported";
+            error = "accessor " + std::to_string(index) + ": sparse accessors are not supported";
             return;
         }
         if (a.bufferView < 0 || a.bufferView >= static_cast<int>(model.bufferViews.size())) {
-            error = "accessor " + std::to_string(index) + " has no buffer view";
+            error = "accessor " + std::to_string(index) + ": has no buffer view";
             return;
         }
         const tinygltf::BufferView& view = model.bufferViews[static_cast<std::size_t>(a.bufferView)];
         if (view.buffer < 0 || view.buffer >= static_cast<int>(model.buffers.size())) {
-            error = "buffer view " + std::to_string(a.bufferView) + " has no buffer";
+            error = "accessor " + std::to_string(index) + ": its buffer view has no buffer";
             return;
         }
         const std::vector<unsigned char>& data = model.buffers[static_cast<std::size_t>(view.buffer)].data;
         components_ = tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(a.type));
         componentSize_ = tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(a.componentType));
         if (components_ <= 0 || componentSize_ <= 0) {
-            error = "accessor " + std::to_string(index) + " has an unknown type";
+            error = "accessor " + std::to_string(index) + ": has an unknown type";
             return;
         }
         componentType_ = a.componentType;
@@ -97,7 +99,7 @@ public:
         const std::size_t start = view.byteOffset + a.byteOffset;
         const std::size_t end = count_ == 0 ? start : start + stride_ * (count_ - 1) + element;
         if (end > data.size() || end > view.byteOffset + view.byteLength) {
-            error = "accessor " + std::to_string(index) + " reaches past its buffer";
+            error = "accessor " + std::to_string(index) + ": reaches past its buffer view";
             return;
         }
         base_ = data.data() + start;
@@ -237,17 +239,20 @@ public:
         }
         const tinygltf::Node& node = model_.nodes[static_cast<std::size_t>(index)];
         const Mat4 world = parent * NodeMatrix(node);
-        if (node.mesh >= 0) {
-            if (node.mesh >= static_cast<int>(model_.meshes.size())) {
-                error = "node " + std::to_string(index) + " names mesh " + std::to_string(node.mesh) +
-                        ", which does not exist";
-                return false;
-            }
-            for (const tinygltf::Primitive& p : model_.meshes[static_cast<std::size_t>(node.mesh)].primitives)
-                if (!Primitive(p, world, error)) return false;
-        }
+        if (node.mesh >= 0 && !Mesh(node.mesh, world, error)) return false;
         for (int child : node.children)
             if (!Node(child, world, depth + 1, error)) return false;
+        return true;
+    }
+
+    // One mesh of the file, moved by `world`.
+    bool Mesh(int index, const Mat4& world, std::string& error) {
+        if (index < 0 || index >= static_cast<int>(model_.meshes.size())) {
+            error = "mesh " + std::to_string(index) + " does not exist";
+            return false;
+        }
+        for (const tinygltf::Primitive& p : model_.meshes[static_cast<std::size_t>(index)].primitives)
+            if (!Primitive(p, world, error)) return false;
         return true;
     }
 
@@ -334,34 +339,213 @@ private:
     GltfMesh& out_;
 };
 
-}  // namespace
+// glTF nests nodes as a tree: a node reached twice, a child that does not exist or a tree deeper than
+// the engine's objects may nest is a damaged file.
+constexpr int kMaxNodeDepth = 64;
+constexpr std::size_t kMaxJoints = 128;
 
-bool LoadGltf(const fs::path& file, GltfMesh& out, std::string& error) {
+std::string NodeName(const tinygltf::Node& node, int index) {
+    if (node.name.empty()) return "node " + std::to_string(index);
+    std::string name = node.name;
+    // '/' separates a path and ':' a component in links and overrides.
+    std::replace(name.begin(), name.end(), '/', '_');
+    std::replace(name.begin(), name.end(), ':', '_');
+    return name;
+}
+
+// The node's transform mirrored in X (S M S with S = diag(-1, 1, 1)), taken apart as position,
+// rotation and scale; a mirroring transform keeps its mirror in the X scale.
+void LocalTransform(const tinygltf::Node& node, GltfNode& out) {
+    Mat4 m = NodeMatrix(node);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            if ((r == 0) != (c == 0)) m(r, c) = -m(r, c);
+    out.position = {m(0, 3), m(1, 3), m(2, 3)};
+    Vec3 axes[3];
+    for (int c = 0; c < 3; ++c) axes[c] = {m(0, c), m(1, c), m(2, c)};
+    out.scale = {axes[0].Length(), axes[1].Length(), axes[2].Length()};
+    if (Determinant3(m) < 0.0f) out.scale.x = -out.scale.x;
+    if (out.scale.y == 0.0f || out.scale.z == 0.0f) return;
+    out.rotation = Quat::LookRotation(axes[2] * (1.0f / out.scale.z), axes[1] * (1.0f / out.scale.y));
+}
+
+class Checker {
+public:
+    explicit Checker(const tinygltf::Model& model) : model_(model), reached_(model.nodes.size(), false) {}
+
+    bool Roots(const std::vector<int>& roots, std::vector<GltfNode>& out, std::string& error) {
+        for (int root : roots) {
+            GltfNode node;
+            if (!Node(root, "scene", 0, node, error)) return false;
+            out.push_back(std::move(node));
+        }
+        return Accessors(error) && Skins(error);
+    }
+
+private:
+    bool Node(int index, const std::string& from, int depth, GltfNode& out, std::string& error) {
+        const std::string place = "node " + std::to_string(index);
+        if (index < 0 || index >= static_cast<int>(model_.nodes.size()))
+            return Fail(from + ": " + place + " does not exist", error);
+        if (reached_[static_cast<std::size_t>(index)])
+            return Fail(place + ": has more than one parent", error);
+        if (depth >= kMaxNodeDepth)
+            return Fail(place + ": nodes nest deeper than " + std::to_string(kMaxNodeDepth), error);
+        reached_[static_cast<std::size_t>(index)] = true;
+        const tinygltf::Node& node = model_.nodes[static_cast<std::size_t>(index)];
+        out.name = NodeName(node, index);
+        LocalTransform(node, out);
+        if (node.mesh >= 0 && !MeshOf(node.mesh, place, error)) return false;
+        if (node.skin >= static_cast<int>(model_.skins.size()))
+            return Fail(place + ": skin " + std::to_string(node.skin) + " does not exist", error);
+        out.mesh = node.mesh;
+        for (int child : node.children) {
+            GltfNode c;
+            if (!Node(child, place, depth + 1, c, error)) return false;
+            out.children.push_back(std::move(c));
+        }
+        return true;
+    }
+
+    bool MeshOf(int index, const std::string& from, std::string& error) {
+        if (index >= static_cast<int>(model_.meshes.size()))
+            return Fail(from + ": mesh " + std::to_string(index) + " does not exist", error);
+        const tinygltf::Mesh& mesh = model_.meshes[static_cast<std::size_t>(index)];
+        for (std::size_t p = 0; p < mesh.primitives.size(); ++p) {
+            const std::string place = "mesh " + std::to_string(index) + ": primitive " + std::to_string(p);
+            const tinygltf::Primitive& primitive = mesh.primitives[p];
+            if (!primitive.attributes.count("POSITION")) return Fail(place + ": no POSITION", error);
+            for (const auto& [attribute, accessor] : primitive.attributes) {
+                if (attribute == "JOINTS_1" || attribute == "WEIGHTS_1")
+                    return Fail(place + ": more than four weights a vertex (" + attribute + ")", error);
+                if (!AccessorExists(accessor))
+                    return Fail(place + ": " + attribute + ": accessor " + std::to_string(accessor) +
+                                    " does not exist",
+                                error);
+            }
+            if (primitive.indices >= 0 && !AccessorExists(primitive.indices))
+                return Fail(place + ": indices: accessor " + std::to_string(primitive.indices) +
+                                " does not exist",
+                            error);
+        }
+        return true;
+    }
+
+    bool Accessors(std::string& error) const {
+        for (std::size_t i = 0; i < model_.accessors.size(); ++i) {
+            std::string why;
+            if (!AccessorReader(model_, static_cast<int>(i), why).Ok()) return Fail(why, error);
+        }
+        return true;
+    }
+
+    bool Skins(std::string& error) const {
+        for (std::size_t s = 0; s < model_.skins.size(); ++s) {
+            const tinygltf::Skin& skin = model_.skins[s];
+            const std::string place = "skin " + std::to_string(s);
+            if (skin.joints.size() > kMaxJoints)
+                return Fail(place + ": " + std::to_string(skin.joints.size()) + " joints, more than the " +
+                                std::to_string(kMaxJoints) + " a skin may have",
+                            error);
+            for (int joint : skin.joints)
+                if (joint < 0 || joint >= static_cast<int>(reached_.size()) ||
+                    !reached_[static_cast<std::size_t>(joint)])
+                    return Fail(place + ": joint " + std::to_string(joint) + " is not a node of the scene",
+                                error);
+            if (skin.inverseBindMatrices < 0) continue;
+            if (!AccessorExists(skin.inverseBindMatrices))
+                return Fail(place + ": inverse bind matrices: accessor " +
+                                std::to_string(skin.inverseBindMatrices) + " does not exist",
+                            error);
+            const tinygltf::Accessor& a = model_.accessors[static_cast<std::size_t>(skin.inverseBindMatrices)];
+            if (a.type != TINYGLTF_TYPE_MAT4 || a.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT ||
+                a.count < skin.joints.size())
+                return Fail(place + ": inverse bind matrices: expected a float MAT4 for each joint", error);
+        }
+        return true;
+    }
+
+    bool AccessorExists(int index) const {
+        return index >= 0 && index < static_cast<int>(model_.accessors.size());
+    }
+    static bool Fail(std::string why, std::string& error) {
+        error = std::move(why);
+        return false;
+    }
+
+    const tinygltf::Model& model_;
+    std::vector<bool> reached_;
+};
+
+bool SkipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int,
+               void*) {
+    return true;
+}
+
+// Reads the file, every file it names kept beside it or below; errors start with `name`.
+bool ReadModel(const fs::path& file, const std::string& name, bool images, tinygltf::Model& model,
+               std::string& error) {
     std::error_code ec;
     Sandbox box{fs::weakly_canonical(file, ec).parent_path()};
     tinygltf::TinyGLTF loader;
     loader.SetFsCallbacks({SandboxExists, SandboxExpand, SandboxRead, NoWrite, &box});
-    tinygltf::Model model;
+    if (!images) loader.SetImageLoader(SkipImage, nullptr);
     std::string err, warn;
-    const std::string ext = file.extension().string();
-    const bool ok = ext == ".glb" ? loader.LoadBinaryFromFile(&model, &err, &warn, file.string())
-                                  : loader.LoadASCIIFromFile(&model, &err, &warn, file.string());
-    auto fail = [&](std::string why) {
-        while (!why.empty() && why.back() == '\n') why.pop_back();
-        error = "model " + file.string() + ": " + why;
-        return false;
-    };
-    if (!ok) return fail(err.empty() ? "cannot read the file" : err);
-    Flattener flat(model, out);
-    std::vector<int> roots;
+    const bool ok = file.extension() == ".glb" ? loader.LoadBinaryFromFile(&model, &err, &warn, file.string())
+                                               : loader.LoadASCIIFromFile(&model, &err, &warn, file.string());
+    if (ok) return true;
+    while (!err.empty() && err.back() == '\n') err.pop_back();
+    error = name + ": " + (err.empty() ? "cannot read the file" : err);
+    return false;
+}
+
+const std::vector<int>& SceneRoots(const tinygltf::Model& model) {
+    static const std::vector<int> none;
     if (model.defaultScene >= 0 && model.defaultScene < static_cast<int>(model.scenes.size()))
-        roots = model.scenes[static_cast<std::size_t>(model.defaultScene)].nodes;
-    else if (!model.scenes.empty())
-        roots = model.scenes[0].nodes;
-    for (int root : roots)
-        if (!flat.Node(root, Mat4::Identity(), 0, err)) return fail(err);
-    if (out.indices.empty()) return fail("no triangles in the default scene");
-    return true;
+        return model.scenes[static_cast<std::size_t>(model.defaultScene)].nodes;
+    return model.scenes.empty() ? none : model.scenes[0].nodes;
+}
+
+}  // namespace
+
+bool LoadGltfNodes(const fs::path& file, const std::string& name, std::vector<GltfNode>& roots,
+                   std::string& error) {
+    tinygltf::Model model;
+    if (!ReadModel(file, name, false, model, error)) return false;
+    std::string why;
+    if (Checker(model).Roots(SceneRoots(model), roots, why)) return true;
+    error = name + ": " + why;
+    return false;
+}
+
+bool LoadGltf(const fs::path& file, GltfMesh& out, std::string& error) {
+    const std::string name = "model " + file.string();
+    tinygltf::Model model;
+    if (!ReadModel(file, name, true, model, error)) return false;
+    Flattener flat(model, out);
+    std::string why;
+    for (int root : SceneRoots(model))
+        if (!flat.Node(root, Mat4::Identity(), 0, why)) {
+            error = name + ": " + why;
+            return false;
+        }
+    if (!out.indices.empty()) return true;
+    error = name + ": no triangles in the default scene";
+    return false;
+}
+
+bool LoadGltfMesh(const fs::path& file, int mesh, GltfMesh& out, std::string& error) {
+    const std::string name = "model " + file.string();
+    tinygltf::Model model;
+    if (!ReadModel(file, name, true, model, error)) return false;
+    std::string why;
+    if (!Flattener(model, out).Mesh(mesh, Mat4::Identity(), why)) {
+        error = name + ": " + why;
+        return false;
+    }
+    if (!out.indices.empty()) return true;
+    error = name + ": mesh " + std::to_string(mesh) + " has no triangles";
+    return false;
 }
 
 }  // namespace nc
