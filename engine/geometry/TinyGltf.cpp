@@ -192,38 +192,59 @@ float Determinant3(const Mat4& m) {
            m(0, 2) * (m(1, 0) * m(2, 1) - m(1, 1) * m(2, 0));
 }
 
-std::optional<Image> ImageOf(const tinygltf::Model& model, int textureIndex) {
+std::optional<GltfImage> ImageOf(const tinygltf::Model& model, int textureIndex) {
     if (textureIndex < 0 || textureIndex >= static_cast<int>(model.textures.size())) return std::nullopt;
-    const int source = model.textures[static_cast<std::size_t>(textureIndex)].source;
-    if (source < 0 || source >= static_cast<int>(model.images.size())) return std::nullopt;
-    const tinygltf::Image& im = model.images[static_cast<std::size_t>(source)];
+    const tinygltf::Texture& texture = model.textures[static_cast<std::size_t>(textureIndex)];
+    if (texture.source < 0 || texture.source >= static_cast<int>(model.images.size())) return std::nullopt;
+    const tinygltf::Image& im = model.images[static_cast<std::size_t>(texture.source)];
     if (im.width <= 0 || im.height <= 0 || im.component != 4) return std::nullopt;
     const std::size_t pixels = static_cast<std::size_t>(im.width) * static_cast<std::size_t>(im.height) * 4;
     const std::size_t bytesPer = im.bits == 16 ? 2 : 1;
     if (im.image.size() < pixels * bytesPer) return std::nullopt;
-    Image out;
-    out.width = im.width;
-    out.height = im.height;
-    out.pixels.resize(pixels);
+    GltfImage out;
+    out.image.width = im.width;
+    out.image.height = im.height;
+    out.image.pixels.resize(pixels);
     // 16-bit channels keep their high byte (little-endian storage).
-    for (std::size_t i = 0; i < pixels; ++i) out.pixels[i] = im.image[i * bytesPer + bytesPer - 1];
+    for (std::size_t i = 0; i < pixels; ++i) out.image.pixels[i] = im.image[i * bytesPer + bytesPer - 1];
+    if (texture.sampler >= 0 && texture.sampler < static_cast<int>(model.samplers.size())) {
+        const tinygltf::Sampler& sampler = model.samplers[static_cast<std::size_t>(texture.sampler)];
+        out.repeat = sampler.wrapS != TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE &&
+                     sampler.wrapT != TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE;
+        out.linear = sampler.magFilter != TINYGLTF_TEXTURE_FILTER_NEAREST;
+    }
     return out;
+}
+
+float EmissiveStrength(const tinygltf::Material& m) {
+    const auto it = m.extensions.find("KHR_materials_emissive_strength");
+    if (it == m.extensions.end() || !it->second.Has("emissiveStrength")) return 1.0f;
+    const tinygltf::Value& strength = it->second.Get("emissiveStrength");
+    return strength.IsNumber() ? static_cast<float>(strength.GetNumberAsDouble()) : 1.0f;
 }
 
 GltfMaterial MaterialOf(const tinygltf::Model& model, int index) {
     GltfMaterial out;
     if (index < 0 || index >= static_cast<int>(model.materials.size())) return out;
     const tinygltf::Material& m = model.materials[static_cast<std::size_t>(index)];
-    const auto& f = m.pbrMetallicRoughness.baseColorFactor;
+    const tinygltf::PbrMetallicRoughness& pbr = m.pbrMetallicRoughness;
+    const auto& f = pbr.baseColorFactor;
     if (f.size() == 4)
         out.baseColor = {static_cast<float>(f[0]), static_cast<float>(f[1]), static_cast<float>(f[2]),
                          static_cast<float>(f[3])};
-    out.baseColorImage = ImageOf(model, m.pbrMetallicRoughness.baseColorTexture.index);
-    if (m.emissiveFactor.size() == 3)
-        out.emissive = {static_cast<float>(m.emissiveFactor[0]), static_cast<float>(m.emissiveFactor[1]),
-                        static_cast<float>(m.emissiveFactor[2]), 1.0f};
+    out.baseColorImage = ImageOf(model, pbr.baseColorTexture.index);
+    out.metallic = static_cast<float>(pbr.metallicFactor);
+    out.roughness = static_cast<float>(pbr.roughnessFactor);
+    if (m.emissiveFactor.size() == 3) {
+        const float strength = EmissiveStrength(m);
+        out.emissive = {static_cast<float>(m.emissiveFactor[0]) * strength,
+                        static_cast<float>(m.emissiveFactor[1]) * strength,
+                        static_cast<float>(m.emissiveFactor[2]) * strength, 1.0f};
+    }
     out.emissiveImage = ImageOf(model, m.emissiveTexture.index);
-    out.alphaBlend = m.alphaMode == "BLEND";
+    if (m.alphaMode == "MASK") out.alphaMode = GltfAlphaMode::Mask;
+    if (m.alphaMode == "BLEND") out.alphaMode = GltfAlphaMode::Blend;
+    out.alphaCutoff = static_cast<float>(m.alphaCutoff);
     out.doubleSided = m.doubleSided;
     return out;
 }

@@ -6,6 +6,8 @@
 #include "engine/anim/AimConstraint.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderMesh.h"
+#include "engine/render/Texture.h"
 
 #include <gtest/gtest.h>
 
@@ -71,14 +73,39 @@ TEST_F(ModelPrefabTest, NodesBecomeObjectsThatScenesOverrideAndLinkTo) {
         EXPECT_EQ(headRenderer->mesh->Vertices().size(), 24u);
         // The Head's cube, in the Head's own space: 0.3 m wide, resting on its origin.
         ExpectNear(headRenderer->mesh->LocalBounds().min, {-0.15f, 0.0f, -0.15f});
-        ASSERT_EQ(headRenderer->mesh->FileMaterials().size(), 1u);
-        EXPECT_TRUE(headRenderer->mesh->FileMaterials()[0].baseColorImage.has_value());
+        EXPECT_EQ(headRenderer->mesh->FileMaterials().size(), 1u);
         EXPECT_EQ(scene->Find("Creature/Armature/Hips")->GetComponent<MeshRenderer>(), nullptr);
         SceneObject* body = scene->Find("Creature/Body");
         ASSERT_NE(body, nullptr);
         EXPECT_FALSE(body->ActiveSelf());
         EXPECT_EQ(body->GetComponent<MeshRenderer>()->mesh->Path(), model + "#1");
     }
+}
+
+// What the file says of each material reaches the renderer's: textures with their samplers, the
+// alpha mode, both sides, emission with its strength, roughness as the highlight's spread.
+TEST_F(ModelPrefabTest, MaterialsFollowTheFile) {
+    std::string error;
+    auto head = Mesh::Decode(content.Root() / "models/rig.glb#0", error);
+    auto body = Mesh::Decode(content.Root() / "models/rig.glb#1", error);
+    ASSERT_TRUE(head && body) << error;
+    const Material& checker = *FileMaterials(*head).at(0);
+    const auto texture = std::dynamic_pointer_cast<Texture2D>(checker.GetTexture("_MainTex"));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_TRUE(texture->Srgb());
+    EXPECT_FALSE(texture->Repeat());
+    EXPECT_FALSE(texture->FilterLinear());
+    EXPECT_FLOAT_EQ(checker.GetFloat("_Cutoff"), 0.4f);
+    EXPECT_EQ(checker.Blend(), BlendMode::Opaque);
+    EXPECT_EQ(checker.Cull(), CullMode::None);
+    EXPECT_FLOAT_EQ(checker.GetFloat("_Glossiness"), 0.0f);  // roughness 1 when the file says none
+    const Material& skin = *FileMaterials(*body).at(0);
+    EXPECT_EQ(skin.GetColor("_Color"), Color(0.8f, 0.6f, 0.5f, 1.0f));
+    EXPECT_EQ(skin.GetColor("_EmissionColor"), Color(2.0f, 1.0f, 0.0f, 1.0f));
+    EXPECT_NEAR(skin.GetFloat("_Glossiness"), 0.3f, 1e-6f);
+    EXPECT_NEAR(skin.GetColor("_SpecColor").r, 0.04f, 1e-6f);  // not a metal: a faint white highlight
+    EXPECT_FLOAT_EQ(skin.GetFloat("_Cutoff"), 0.0f);
+    EXPECT_EQ(skin.Cull(), CullMode::Back);
 }
 
 TEST_F(ModelPrefabTest, DamagedModelsNameTheFileAndTheElement) {

@@ -131,10 +131,14 @@ def model(embedded_image):
         "skins": [{"joints": [1, 2, 3], "inverseBindMatrices": inverse_binds, "skeleton": 1}],
         "materials": [
             {"name": "Checker", "pbrMetallicRoughness": {"baseColorTexture": {"index": 0},
-                                                         "metallicFactor": 0.0}},
+                                                         "metallicFactor": 0.0},
+             "alphaMode": "MASK", "alphaCutoff": 0.4, "doubleSided": True},
             {"name": "Skin", "pbrMetallicRoughness": {"baseColorFactor": [0.8, 0.6, 0.5, 1.0],
-                                                      "metallicFactor": 0.0, "roughnessFactor": 0.7}},
+                                                      "metallicFactor": 0.0, "roughnessFactor": 0.7},
+             "emissiveFactor": [1.0, 0.5, 0.0],
+             "extensions": {"KHR_materials_emissive_strength": {"emissiveStrength": 2.0}}},
         ],
+        "extensionsUsed": ["KHR_materials_emissive_strength"],
         "samplers": [{"magFilter": 9728, "minFilter": 9728, "wrapS": 33071, "wrapT": 33071}],
         "textures": [{"sampler": 0, "source": 0}],
     }
