@@ -13,6 +13,8 @@
 #pragma GCC diagnostic pop
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <fstream>
 
 namespace nc {
@@ -527,6 +529,108 @@ const std::vector<int>& SceneRoots(const tinygltf::Model& model) {
     return model.scenes.empty() ? none : model.scenes[0].nodes;
 }
 
+// Each node of the default scene by its path below the model's root, as the prefab names them.
+void NodePaths(const tinygltf::Model& model, int index, const std::string& parent, int depth,
+               std::vector<std::string>& paths) {
+    if (index < 0 || index >= static_cast<int>(model.nodes.size()) || depth >= kMaxNodeDepth ||
+        !paths[static_cast<std::size_t>(index)].empty())
+        return;
+    const tinygltf::Node& node = model.nodes[static_cast<std::size_t>(index)];
+    const std::string path = (parent.empty() ? "" : parent + "/") + NodeName(node, index);
+    paths[static_cast<std::size_t>(index)] = path;
+    for (int child : node.children) NodePaths(model, child, path, depth + 1, paths);
+}
+
+// glTF's right-handed values seen through the mirror in X.
+Vec4 Mirrored(GltfChannel::Property property, Vec4 v) {
+    switch (property) {
+        case GltfChannel::Property::Translation:
+            return {-v.x, v.y, v.z, 0.0f};
+        case GltfChannel::Property::Rotation:
+            return {v.x, -v.y, -v.z, v.w};
+        case GltfChannel::Property::Scale:
+            break;
+    }
+    return v;
+}
+
+Vec4 Normalized4(Vec4 q) {
+    const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    return length > 0.0f ? Vec4{q.x / length, q.y / length, q.z / length, q.w / length} : Vec4{0, 0, 0, 1};
+}
+
+constexpr int kSplinePieces = 8;  // straight pieces a cubic-spline segment is sampled into
+
+bool ReadChannel(const tinygltf::Model& model, const tinygltf::Animation& animation, std::size_t c,
+                 const std::vector<std::string>& paths, std::vector<GltfChannel>& out, std::string& error) {
+    const tinygltf::AnimationChannel& channel = animation.channels[c];
+    const std::string place = "animation " + animation.name + ": channel " + std::to_string(c);
+    GltfChannel result;
+    if (channel.target_path == "translation") result.property = GltfChannel::Property::Translation;
+    else if (channel.target_path == "rotation") result.property = GltfChannel::Property::Rotation;
+    else if (channel.target_path == "scale") result.property = GltfChannel::Property::Scale;
+    else return true;  // morph weights are not played
+    const int node = channel.target_node;
+    if (node < 0 || node >= static_cast<int>(paths.size()) || paths[static_cast<std::size_t>(node)].empty()) {
+        error = place + ": node " + std::to_string(node) + " is not a node of the scene";
+        return false;
+    }
+    result.path = paths[static_cast<std::size_t>(node)];
+    if (channel.sampler < 0 || channel.sampler >= static_cast<int>(animation.samplers.size())) {
+        error = place + ": sampler " + std::to_string(channel.sampler) + " does not exist";
+        return false;
+    }
+    const tinygltf::AnimationSampler& sampler = animation.samplers[static_cast<std::size_t>(channel.sampler)];
+    AccessorReader input(model, sampler.input, error);
+    if (!input.Ok()) return false;
+    AccessorReader output(model, sampler.output, error);
+    if (!output.Ok()) return false;
+    const int width = result.property == GltfChannel::Property::Rotation ? 4 : 3;
+    const bool cubic = sampler.interpolation == "CUBICSPLINE";
+    const std::size_t keys = input.Count();
+    if (output.Components() != width || output.Count() != keys * (cubic ? 3 : 1) || keys == 0) {
+        error = place + ": its keys and values do not match";
+        return false;
+    }
+    result.step = sampler.interpolation == "STEP";
+    using Values = std::array<float, 4>;
+    auto value = [&](std::size_t i) {
+        Values v{};
+        for (int k = 0; k < width; ++k) v[static_cast<std::size_t>(k)] = output.Get(i, k);
+        return v;
+    };
+    auto add = [&](float time, const Values& a) {
+        Vec4 v{a[0], a[1], a[2], a[3]};
+        if (result.property == GltfChannel::Property::Rotation) v = Normalized4(v);
+        result.times.push_back(time);
+        result.values.push_back(Mirrored(result.property, v));
+    };
+    for (std::size_t k = 0; k < keys; ++k) {
+        const float time = input.Get(k, 0);
+        if (!std::isfinite(time) || (k > 0 && time < result.times.back())) {
+            error = place + ": key times must rise";
+            return false;
+        }
+        if (!cubic || k + 1 == keys) {
+            add(time, value(cubic ? k * 3 + 1 : k));
+            continue;
+        }
+        // Hermite segment from key k to k + 1: values at 3k + 1, out-tangent 3k + 2, in-tangent 3k + 3.
+        const float dt = input.Get(k + 1, 0) - time;
+        const Values p0 = value(k * 3 + 1), m0 = value(k * 3 + 2), m1 = value(k * 3 + 3), p1 = value(k * 3 + 4);
+        for (int piece = 0; piece < kSplinePieces; ++piece) {
+            const float t = static_cast<float>(piece) / kSplinePieces, t2 = t * t, t3 = t2 * t;
+            const float h00 = 2 * t3 - 3 * t2 + 1, h10 = t3 - 2 * t2 + t, h01 = -2 * t3 + 3 * t2, h11 = t3 - t2;
+            Values v{};
+            for (std::size_t i = 0; i < 4; ++i)
+                v[i] = h00 * p0[i] + h10 * dt * m0[i] + h01 * p1[i] + h11 * dt * m1[i];
+            add(time + t * dt, v);
+        }
+    }
+    out.push_back(std::move(result));
+    return true;
+}
+
 }  // namespace
 
 bool LoadGltfNodes(const fs::path& file, const std::string& name, std::vector<GltfNode>& roots,
@@ -566,6 +670,28 @@ bool LoadGltfMesh(const fs::path& file, int mesh, GltfMesh& out, std::string& er
     }
     if (!out.indices.empty()) return true;
     error = name + ": mesh " + std::to_string(mesh) + " has no triangles";
+    return false;
+}
+
+bool LoadGltfAnimation(const fs::path& file, const std::string& name, const std::string& animation,
+                       std::vector<GltfChannel>& out, std::string& error) {
+    tinygltf::Model model;
+    if (!ReadModel(file, name, false, model, error)) return false;
+    std::vector<std::string> paths(model.nodes.size());
+    for (int root : SceneRoots(model)) NodePaths(model, root, "", 0, paths);
+    std::string known;
+    for (const tinygltf::Animation& a : model.animations) {
+        known += (known.empty() ? "" : ", ") + a.name;
+        if (a.name != animation) continue;
+        std::string why;
+        for (std::size_t c = 0; c < a.channels.size(); ++c)
+            if (!ReadChannel(model, a, c, paths, out, why)) {
+                error = name + ": " + why;
+                return false;
+            }
+        return true;
+    }
+    error = name + ": no animation '" + animation + "' (it has: " + (known.empty() ? "none" : known) + ")";
     return false;
 }
 

@@ -112,6 +112,22 @@ def model(embedded_image):
     binds = [[1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -y, 0, 1] for y in (1.0, 1.5, 2.0)]
     inverse_binds = buf.add("f", binds, "MAT4", FLOAT)
 
+    # "Nod": the Head tips a quarter turn about X (straight), the Hips jump aside at 0.5 s (held),
+    # the Spine grows to twice its size (a cubic spline with flat tangents).
+    times = buf.add("f", [[0.0], [1.0]], "SCALAR", FLOAT, minmax=True)
+    step_times = buf.add("f", [[0.0], [0.5]], "SCALAR", FLOAT, minmax=True)
+    turn = buf.add("f", [[0, 0, 0, 1], [0.70710678, 0, 0, 0.70710678]], "VEC4", FLOAT)
+    jump = buf.add("f", [[0, 1, 0], [0.5, 1, 0]], "VEC3", FLOAT)
+    flat = [0.0, 0.0, 0.0]
+    grow = buf.add("f", [flat, [1, 1, 1], flat, flat, [2, 2, 2], flat], "VEC3", FLOAT)
+    nod = {"name": "Nod",
+           "samplers": [{"input": times, "output": turn, "interpolation": "LINEAR"},
+                        {"input": step_times, "output": jump, "interpolation": "STEP"},
+                        {"input": times, "output": grow, "interpolation": "CUBICSPLINE"}],
+           "channels": [{"sampler": 0, "target": {"node": 3, "path": "rotation"}},
+                        {"sampler": 1, "target": {"node": 1, "path": "translation"}},
+                        {"sampler": 2, "target": {"node": 2, "path": "scale"}}]}
+
     pixels = [255, 255, 255, 255, 40, 40, 40, 255, 40, 40, 40, 255, 255, 255, 255, 255]
     image = png(2, 2, pixels)
     doc = {
@@ -128,6 +144,7 @@ def model(embedded_image):
             {"name": "Body", "mesh": 1, "skin": 0},
         ],
         "meshes": [head, body],
+        "animations": [nod],
         "skins": [{"joints": [1, 2, 3], "inverseBindMatrices": inverse_binds, "skeleton": 1}],
         "materials": [
             {"name": "Checker", "pbrMetallicRoughness": {"baseColorTexture": {"index": 0},
