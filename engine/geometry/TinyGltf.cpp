@@ -9,6 +9,7 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #define TINYGLTF_IMPLEMENTATION
 #define TINYGLTF_NO_STB_IMAGE_WRITE
+#define TINYGLTF_NO_STB_IMAGE  // pictures are decoded by the image module, only when drawn
 #include <tiny_gltf.h>
 #pragma GCC diagnostic pop
 
@@ -16,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <map>
 
 namespace nc {
 
@@ -194,21 +196,30 @@ float Determinant3(const Mat4& m) {
            m(0, 2) * (m(1, 0) * m(2, 1) - m(1, 1) * m(2, 0));
 }
 
-std::optional<GltfImage> ImageOf(const tinygltf::Model& model, int textureIndex) {
+// The model's pictures as the file stores them (PNG, JPEG), by image index: only those a material
+// that is drawn uses get decoded.
+using EncodedImages = std::map<int, std::vector<std::uint8_t>>;
+
+bool KeepEncoded(tinygltf::Image*, const int index, std::string*, std::string*, int, int,
+                 const unsigned char* bytes, int size, void* user) {
+    if (bytes && size > 0) (*static_cast<EncodedImages*>(user))[index].assign(bytes, bytes + size);
+    return true;
+}
+
+bool SkipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int,
+               void*) {
+    return true;
+}
+
+std::optional<GltfImage> ImageOf(const tinygltf::Model& model, const EncodedImages& images, int textureIndex) {
     if (textureIndex < 0 || textureIndex >= static_cast<int>(model.textures.size())) return std::nullopt;
     const tinygltf::Texture& texture = model.textures[static_cast<std::size_t>(textureIndex)];
-    if (texture.source < 0 || texture.source >= static_cast<int>(model.images.size())) return std::nullopt;
-    const tinygltf::Image& im = model.images[static_cast<std::size_t>(texture.source)];
-    if (im.width <= 0 || im.height <= 0 || im.component != 4) return std::nullopt;
-    const std::size_t pixels = static_cast<std::size_t>(im.width) * static_cast<std::size_t>(im.height) * 4;
-    const std::size_t bytesPer = im.bits == 16 ? 2 : 1;
-    if (im.image.size() < pixels * bytesPer) return std::nullopt;
+    const auto encoded = images.find(texture.source);
+    if (encoded == images.end()) return std::nullopt;
     GltfImage out;
-    out.image.width = im.width;
-    out.image.height = im.height;
-    out.image.pixels.resize(pixels);
-    // 16-bit channels keep their high byte (little-endian storage).
-    for (std::size_t i = 0; i < pixels; ++i) out.image.pixels[i] = im.image[i * bytesPer + bytesPer - 1];
+    std::string why;
+    // A picture that does not decode leaves its material without that texture.
+    if (!DecodeImageMemory(encoded->second.data(), encoded->second.size(), out.image, why)) return std::nullopt;
     if (texture.sampler >= 0 && texture.sampler < static_cast<int>(model.samplers.size())) {
         const tinygltf::Sampler& sampler = model.samplers[static_cast<std::size_t>(texture.sampler)];
         out.repeat = sampler.wrapS != TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE &&
@@ -225,7 +236,7 @@ float EmissiveStrength(const tinygltf::Material& m) {
     return strength.IsNumber() ? static_cast<float>(strength.GetNumberAsDouble()) : 1.0f;
 }
 
-GltfMaterial MaterialOf(const tinygltf::Model& model, int index) {
+GltfMaterial MaterialOf(const tinygltf::Model& model, const EncodedImages& images, int index) {
     GltfMaterial out;
     if (index < 0 || index >= static_cast<int>(model.materials.size())) return out;
     const tinygltf::Material& m = model.materials[static_cast<std::size_t>(index)];
@@ -234,7 +245,7 @@ GltfMaterial MaterialOf(const tinygltf::Model& model, int index) {
     if (f.size() == 4)
         out.baseColor = {static_cast<float>(f[0]), static_cast<float>(f[1]), static_cast<float>(f[2]),
                          static_cast<float>(f[3])};
-    out.baseColorImage = ImageOf(model, pbr.baseColorTexture.index);
+    out.baseColorImage = ImageOf(model, images, pbr.baseColorTexture.index);
     out.metallic = static_cast<float>(pbr.metallicFactor);
     out.roughness = static_cast<float>(pbr.roughnessFactor);
     if (m.emissiveFactor.size() == 3) {
@@ -243,7 +254,7 @@ GltfMaterial MaterialOf(const tinygltf::Model& model, int index) {
                         static_cast<float>(m.emissiveFactor[1]) * strength,
                         static_cast<float>(m.emissiveFactor[2]) * strength, 1.0f};
     }
-    out.emissiveImage = ImageOf(model, m.emissiveTexture.index);
+    out.emissiveImage = ImageOf(model, images, m.emissiveTexture.index);
     if (m.alphaMode == "MASK") out.alphaMode = GltfAlphaMode::Mask;
     if (m.alphaMode == "BLEND") out.alphaMode = GltfAlphaMode::Blend;
     out.alphaCutoff = static_cast<float>(m.alphaCutoff);
@@ -253,7 +264,8 @@ GltfMaterial MaterialOf(const tinygltf::Model& model, int index) {
 
 class Flattener {
 public:
-    Flattener(const tinygltf::Model& model, GltfMesh& out) : model_(model), out_(out) {}
+    Flattener(const tinygltf::Model& model, const EncodedImages& images, GltfMesh& out)
+        : model_(model), images_(images), out_(out) {}
 
     bool Node(int index, const Mat4& parent, int depth, std::string& error) {
         if (index < 0 || index >= static_cast<int>(model_.nodes.size()) || depth > 64) {
@@ -340,7 +352,7 @@ private:
         out_.subMeshes.push_back(
             {static_cast<std::uint32_t>(out_.indices.size()), static_cast<std::uint32_t>(indices.size())});
         out_.indices.insert(out_.indices.end(), indices.begin(), indices.end());
-        out_.materials.push_back(MaterialOf(model_, p.material));
+        out_.materials.push_back(MaterialOf(model_, images_, p.material));
         return true;
     }
 
@@ -359,6 +371,7 @@ private:
     }
 
     const tinygltf::Model& model_;
+    const EncodedImages& images_;
     GltfMesh& out_;
 };
 
@@ -500,19 +513,16 @@ private:
     std::vector<bool> reached_;
 };
 
-bool SkipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int,
-               void*) {
-    return true;
-}
-
-// Reads the file, every file it names kept beside it or below; errors start with `name`.
-bool ReadModel(const fs::path& file, const std::string& name, bool images, tinygltf::Model& model,
+// Reads the file, every file it names kept beside it or below, keeping its pictures undecoded in
+// `images` (none without); errors start with `name`.
+bool ReadModel(const fs::path& file, const std::string& name, EncodedImages* images, tinygltf::Model& model,
                std::string& error) {
     std::error_code ec;
     Sandbox box{fs::weakly_canonical(file, ec).parent_path()};
     tinygltf::TinyGLTF loader;
     loader.SetFsCallbacks({SandboxExists, SandboxExpand, SandboxRead, NoWrite, &box});
-    if (!images) loader.SetImageLoader(SkipImage, nullptr);
+    if (images) loader.SetImageLoader(KeepEncoded, images);
+    else loader.SetImageLoader(SkipImage, nullptr);
     std::string err, warn;
     const bool ok = file.extension() == ".glb" ? loader.LoadBinaryFromFile(&model, &err, &warn, file.string())
                                                : loader.LoadASCIIFromFile(&model, &err, &warn, file.string());
@@ -636,7 +646,7 @@ bool ReadChannel(const tinygltf::Model& model, const tinygltf::Animation& animat
 bool LoadGltfNodes(const fs::path& file, const std::string& name, std::vector<GltfNode>& roots,
                    std::string& error) {
     tinygltf::Model model;
-    if (!ReadModel(file, name, false, model, error)) return false;
+    if (!ReadModel(file, name, nullptr, model, error)) return false;
     std::string why;
     if (Checker(model).Roots(SceneRoots(model), roots, why)) return true;
     error = name + ": " + why;
@@ -646,8 +656,9 @@ bool LoadGltfNodes(const fs::path& file, const std::string& name, std::vector<Gl
 bool LoadGltf(const fs::path& file, GltfMesh& out, std::string& error) {
     const std::string name = "model " + file.string();
     tinygltf::Model model;
-    if (!ReadModel(file, name, true, model, error)) return false;
-    Flattener flat(model, out);
+    EncodedImages images;
+    if (!ReadModel(file, name, &images, model, error)) return false;
+    Flattener flat(model, images, out);
     std::string why;
     for (int root : SceneRoots(model))
         if (!flat.Node(root, Mat4::Identity(), 0, why)) {
@@ -662,9 +673,10 @@ bool LoadGltf(const fs::path& file, GltfMesh& out, std::string& error) {
 bool LoadGltfMesh(const fs::path& file, int mesh, GltfMesh& out, std::string& error) {
     const std::string name = "model " + file.string();
     tinygltf::Model model;
-    if (!ReadModel(file, name, true, model, error)) return false;
+    EncodedImages images;
+    if (!ReadModel(file, name, &images, model, error)) return false;
     std::string why;
-    if (!Flattener(model, out).Mesh(mesh, Mat4::Identity(), why)) {
+    if (!Flattener(model, images, out).Mesh(mesh, Mat4::Identity(), why)) {
         error = name + ": " + why;
         return false;
     }
@@ -676,7 +688,7 @@ bool LoadGltfMesh(const fs::path& file, int mesh, GltfMesh& out, std::string& er
 bool LoadGltfAnimation(const fs::path& file, const std::string& name, const std::string& animation,
                        std::vector<GltfChannel>& out, std::string& error) {
     tinygltf::Model model;
-    if (!ReadModel(file, name, false, model, error)) return false;
+    if (!ReadModel(file, name, nullptr, model, error)) return false;
     std::vector<std::string> paths(model.nodes.size());
     for (int root : SceneRoots(model)) NodePaths(model, root, "", 0, paths);
     std::string known;
