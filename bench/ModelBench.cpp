@@ -28,14 +28,17 @@ void Append(std::vector<unsigned char>& data, const T& value) {
 
 // Writes the model once per run into a folder of its own and gives the .gltf's path.
 std::filesystem::path WriteModel() {
-    const auto dir = std::filesystem::temp_directory_path() / ("nc-bench-model-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("nc-bench-model-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::vector<unsigned char> data;
     Json views = Json::array(), accessors = Json::array();
     auto view = [&](std::size_t start, int componentType, int count, const char* type) {
         views.push_back({{"buffer", 0}, {"byteOffset", start}, {"byteLength", data.size() - start}});
-        accessors.push_back(
-            {{"bufferView", views.size() - 1}, {"componentType", componentType}, {"count", count}, {"type", type}});
+        accessors.push_back({{"bufferView", views.size() - 1},
+                             {"componentType", componentType},
+                             {"count", count},
+                             {"type", type}});
     };
     const int side = kGrid + 1, vertices = side * side;
     std::size_t start = data.size();
@@ -58,7 +61,8 @@ std::filesystem::path WriteModel() {
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
             const auto joint = static_cast<std::uint8_t>(y * (kJoints - 1) / kGrid);
-            for (std::uint8_t j : {joint, static_cast<std::uint8_t>(joint + 1), std::uint8_t{0}, std::uint8_t{0}})
+            for (std::uint8_t j :
+                 {joint, static_cast<std::uint8_t>(joint + 1), std::uint8_t{0}, std::uint8_t{0}})
                 Append(data, j);
         }
     view(start, 5121, vertices, "VEC4");
@@ -70,7 +74,8 @@ std::filesystem::path WriteModel() {
     for (int y = 0; y < kGrid; ++y)
         for (int x = 0; x < kGrid; ++x) {
             const auto a = static_cast<std::uint32_t>(y * side + x);
-            for (std::uint32_t i : {a, a + 1, a + side, a + 1, a + side + 1, a + static_cast<std::uint32_t>(side)})
+            for (std::uint32_t i :
+                 {a, a + 1, a + side, a + 1, a + side + 1, a + static_cast<std::uint32_t>(side)})
                 Append(data, i);
         }
     view(start, 5125, kGrid * kGrid * 6, "SCALAR");
@@ -78,8 +83,8 @@ std::filesystem::path WriteModel() {
     for (int j = 0; j < kJoints; ++j)
         for (int k = 0; k < 16; ++k) Append(data, k % 5 == 0 ? 1.0f : (k == 13 ? -0.06f * j : 0.0f));
     view(start, 5126, kJoints, "MAT4");
-    std::ofstream(dir / "model.bin", std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
-                                                              static_cast<std::streamsize>(data.size()));
+    std::ofstream(dir / "model.bin", std::ios::binary)
+        .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
     Json images = Json::array(), textures = Json::array();
     for (int t = 0; t < 4; ++t) {
         Image image;
@@ -112,7 +117,8 @@ std::filesystem::path WriteModel() {
               {"indices", 5},
               {"material", 0}}}}}}},
         {"materials",
-         {{{"pbrMetallicRoughness", {{"baseColorTexture", {{"index", 0}}}, {"metallicRoughnessTexture", {{"index", 1}}}}},
+         {{{"pbrMetallicRoughness",
+            {{"baseColorTexture", {{"index", 0}}}, {"metallicRoughnessTexture", {{"index", 1}}}}},
            {"normalTexture", {{"index", 2}}},
            {"emissiveTexture", {{"index", 3}}}}}},
         {"textures", textures},

@@ -143,7 +143,8 @@ bool ModelTracks(const JsonDocument& doc, const std::filesystem::path& folder, A
     const std::string model = text.substr(0, hash);
     std::string why;
     std::vector<GltfChannel> channels;
-    if (!IsSafeAssetPath(model, why) || !LoadGltfAnimation(folder / model, model, text.substr(hash + 1), channels, why)) {
+    if (!IsSafeAssetPath(model, why) ||
+        !LoadGltfAnimation(folder / model, model, text.substr(hash + 1), channels, why)) {
         error = doc.Error(at, "", why);
         return false;
     }
@@ -183,7 +184,8 @@ std::shared_ptr<AnimationClip> AnimationClip::Decode(const std::filesystem::path
 }
 
 std::shared_ptr<AnimationClip> AnimationClip::FromDocument(std::shared_ptr<const JsonDocument> doc,
-                                                           std::string& error, const std::filesystem::path& folder) {
+                                                           std::string& error,
+                                                           const std::filesystem::path& folder) {
     const Json& root = doc->Root();
     const Json::json_pointer top;
     if (!root.is_object()) {

@@ -31,9 +31,9 @@ struct GltfChannel {
     enum class Property { Translation, Rotation, Scale };
     std::string path;  // the node below the model's root object: "Armature/Hips/Spine"
     Property property = Property::Translation;
-    bool step = false;          // each value holds until the next key; else values run straight between keys
-    std::vector<float> times;   // cubic splines arrive sampled as straight pieces
-    std::vector<Vec4> values;   // xyz, or a rotation's quaternion
+    bool step = false;         // each value holds until the next key; else values run straight between keys
+    std::vector<float> times;  // cubic splines arrive sampled as straight pieces
+    std::vector<Vec4> values;  // xyz, or a rotation's quaternion
 };
 
 // Files the model refers to must lie beside it or below; the error names the file and the problem.
@@ -43,8 +43,8 @@ struct GltfChannel {
 bool LoadGltfNodes(const std::filesystem::path& file, const std::string& name, std::vector<GltfNode>& roots,
                    std::string& error);
 // The file's animation called `animation`; messages start with `name`.
-bool LoadGltfAnimation(const std::filesystem::path& file, const std::string& name, const std::string& animation,
-                       std::vector<GltfChannel>& out, std::string& error);
+bool LoadGltfAnimation(const std::filesystem::path& file, const std::string& name,
+                       const std::string& animation, std::vector<GltfChannel>& out, std::string& error);
 // Every mesh node of the default scene flattened into one mesh, one sub-mesh per primitive.
 bool LoadGltf(const std::filesystem::path& file, GltfMesh& out, std::string& error);
 // Mesh `mesh` of the file in its own space, as a node that draws it sees it.

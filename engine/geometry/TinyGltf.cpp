@@ -211,7 +211,8 @@ bool SkipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int
     return true;
 }
 
-std::optional<GltfImage> ImageOf(const tinygltf::Model& model, const EncodedImages& images, int textureIndex) {
+std::optional<GltfImage> ImageOf(const tinygltf::Model& model, const EncodedImages& images,
+                                 int textureIndex) {
     if (textureIndex < 0 || textureIndex >= static_cast<int>(model.textures.size())) return std::nullopt;
     const tinygltf::Texture& texture = model.textures[static_cast<std::size_t>(textureIndex)];
     const auto encoded = images.find(texture.source);
@@ -219,7 +220,8 @@ std::optional<GltfImage> ImageOf(const tinygltf::Model& model, const EncodedImag
     GltfImage out;
     std::string why;
     // A picture that does not decode leaves its material without that texture.
-    if (!DecodeImageMemory(encoded->second.data(), encoded->second.size(), out.image, why)) return std::nullopt;
+    if (!DecodeImageMemory(encoded->second.data(), encoded->second.size(), out.image, why))
+        return std::nullopt;
     if (texture.sampler >= 0 && texture.sampler < static_cast<int>(model.samplers.size())) {
         const tinygltf::Sampler& sampler = model.samplers[static_cast<std::size_t>(texture.sampler)];
         out.repeat = sampler.wrapS != TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE &&
@@ -460,9 +462,9 @@ private:
                                 error);
             }
             if (primitive.indices >= 0 && !AccessorExists(primitive.indices))
-                return Fail(place + ": indices: accessor " + std::to_string(primitive.indices) +
-                                " does not exist",
-                            error);
+                return Fail(
+                    place + ": indices: accessor " + std::to_string(primitive.indices) + " does not exist",
+                    error);
         }
         return true;
     }
@@ -493,7 +495,8 @@ private:
                 return Fail(place + ": inverse bind matrices: accessor " +
                                 std::to_string(skin.inverseBindMatrices) + " does not exist",
                             error);
-            const tinygltf::Accessor& a = model_.accessors[static_cast<std::size_t>(skin.inverseBindMatrices)];
+            const tinygltf::Accessor& a =
+                model_.accessors[static_cast<std::size_t>(skin.inverseBindMatrices)];
             if (a.type != TINYGLTF_TYPE_MAT4 || a.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT ||
                 a.count < skin.joints.size())
                 return Fail(place + ": inverse bind matrices: expected a float MAT4 for each joint", error);
@@ -521,8 +524,10 @@ bool ReadModel(const fs::path& file, const std::string& name, EncodedImages* ima
     Sandbox box{fs::weakly_canonical(file, ec).parent_path()};
     tinygltf::TinyGLTF loader;
     loader.SetFsCallbacks({SandboxExists, SandboxExpand, SandboxRead, NoWrite, &box});
-    if (images) loader.SetImageLoader(KeepEncoded, images);
-    else loader.SetImageLoader(SkipImage, nullptr);
+    if (images)
+        loader.SetImageLoader(KeepEncoded, images);
+    else
+        loader.SetImageLoader(SkipImage, nullptr);
     std::string err, warn;
     const bool ok = file.extension() == ".glb" ? loader.LoadBinaryFromFile(&model, &err, &warn, file.string())
                                                : loader.LoadASCIIFromFile(&model, &err, &warn, file.string());
@@ -576,10 +581,14 @@ bool ReadChannel(const tinygltf::Model& model, const tinygltf::Animation& animat
     const tinygltf::AnimationChannel& channel = animation.channels[c];
     const std::string place = "animation " + animation.name + ": channel " + std::to_string(c);
     GltfChannel result;
-    if (channel.target_path == "translation") result.property = GltfChannel::Property::Translation;
-    else if (channel.target_path == "rotation") result.property = GltfChannel::Property::Rotation;
-    else if (channel.target_path == "scale") result.property = GltfChannel::Property::Scale;
-    else return true;  // morph weights are not played
+    if (channel.target_path == "translation")
+        result.property = GltfChannel::Property::Translation;
+    else if (channel.target_path == "rotation")
+        result.property = GltfChannel::Property::Rotation;
+    else if (channel.target_path == "scale")
+        result.property = GltfChannel::Property::Scale;
+    else
+        return true;  // morph weights are not played
     const int node = channel.target_node;
     if (node < 0 || node >= static_cast<int>(paths.size()) || paths[static_cast<std::size_t>(node)].empty()) {
         error = place + ": node " + std::to_string(node) + " is not a node of the scene";
@@ -627,10 +636,12 @@ bool ReadChannel(const tinygltf::Model& model, const tinygltf::Animation& animat
         }
         // Hermite segment from key k to k + 1: values at 3k + 1, out-tangent 3k + 2, in-tangent 3k + 3.
         const float dt = input.Get(k + 1, 0) - time;
-        const Values p0 = value(k * 3 + 1), m0 = value(k * 3 + 2), m1 = value(k * 3 + 3), p1 = value(k * 3 + 4);
+        const Values p0 = value(k * 3 + 1), m0 = value(k * 3 + 2), m1 = value(k * 3 + 3),
+                     p1 = value(k * 3 + 4);
         for (int piece = 0; piece < kSplinePieces; ++piece) {
             const float t = static_cast<float>(piece) / kSplinePieces, t2 = t * t, t3 = t2 * t;
-            const float h00 = 2 * t3 - 3 * t2 + 1, h10 = t3 - 2 * t2 + t, h01 = -2 * t3 + 3 * t2, h11 = t3 - t2;
+            const float h00 = 2 * t3 - 3 * t2 + 1, h10 = t3 - 2 * t2 + t, h01 = -2 * t3 + 3 * t2,
+                        h11 = t3 - t2;
             Values v{};
             for (std::size_t i = 0; i < 4; ++i)
                 v[i] = h00 * p0[i] + h10 * dt * m0[i] + h01 * p1[i] + h11 * dt * m1[i];

@@ -17,7 +17,8 @@ Json ObjectOf(const GltfNode& node, const std::string& path) {
                    {"rotation", Vector(node.rotation.EulerAngles())},
                    {"scale", Vector(node.scale)}};
     if (node.mesh >= 0)
-        object["components"] = Json::array({{{"type", "MeshRenderer"}, {"mesh", path + "#" + std::to_string(node.mesh)}}});
+        object["components"] =
+            Json::array({{{"type", "MeshRenderer"}, {"mesh", path + "#" + std::to_string(node.mesh)}}});
     if (!node.children.empty()) {
         Json& children = object["children"] = Json::array();
         for (const GltfNode& child : node.children) children.push_back(ObjectOf(child, path));

@@ -25,8 +25,8 @@ protected:
 // world like the nodes themselves.
 TEST_F(ModelAnimationTest, ChannelsPlayOnTheNodesWithTheClipsEvents) {
     content.Write("models/nod.json", R"({"animation": "rig.glb#Nod", "events": [{"t": 0.5, "op": "Step"}]})");
-    auto controller =
-        Load<AnimatorController>("models/creature.json", R"({"states": [{"name": "Nod", "clip": "nod.json"}]})");
+    auto controller = Load<AnimatorController>("models/creature.json",
+                                               R"({"states": [{"name": "Nod", "clip": "nod.json"}]})");
     ASSERT_TRUE(controller);
     SceneObject* creature = scene->CreateObject("Creature");
     SceneObject* hips = scene->CreateObject("Hips", scene->CreateObject("Armature", creature));
@@ -57,7 +57,8 @@ TEST_F(ModelAnimationTest, AMissingAnimationOrAModelOutsideTheFolderIsAnError) {
         {R"({"animation": "gone.glb#Nod"})", "gone.glb: Failed to read file: "},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        const std::string error = LoadError<AnimationClip>("models/bad" + std::to_string(i) + ".json", cases[i].clip);
+        const std::string error =
+            LoadError<AnimationClip>("models/bad" + std::to_string(i) + ".json", cases[i].clip);
         const std::string start = "bad" + std::to_string(i) + ".json:1:15: ";
         EXPECT_EQ(error.substr(0, start.size() + std::strlen(cases[i].message)), start + cases[i].message);
     }

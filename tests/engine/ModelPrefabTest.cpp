@@ -51,7 +51,8 @@ TEST_F(ModelPrefabTest, NodesBecomeObjectsThatScenesOverrideAndLinkTo) {
         SCOPED_TRACE(model);
         std::string error;
         auto scene = Load(R"({"objects": [
-            {"prefab": ")" + model + R"(", "name": "Creature", "position": [5, 0, 0], "overrides": {
+            {"prefab": ")" + model +
+                              R"(", "name": "Creature", "position": [5, 0, 0], "overrides": {
                 "Armature/Hips/Spine/Head:MeshRenderer": {"castShadows": false},
                 "Body": {"active": false}}},
             {"name": "Look", "components": [{"type": "AimConstraint",
@@ -117,7 +118,10 @@ TEST_F(ModelPrefabTest, DamagedModelsNameTheFileAndTheElement) {
         {"accessor past its buffer", [](Json& d) { d["accessors"][2]["count"] = 1000; },
          "accessor 2: reaches past its buffer view"},
         {"missing child", [](Json& d) { d["nodes"][0]["children"] = {9}; }, "node 0: node 9 does not exist"},
-        {"node with two parents", [](Json& d) { d["nodes"][0]["children"] = {1, 2}; },
+        {"node with two parents",
+         [](Json& d) {
+             d["nodes"][0]["children"] = {1, 2};
+         },
          "node 2: has more than one parent"},
         {"missing mesh", [](Json& d) { d["nodes"][3]["mesh"] = 7; }, "node 3: mesh 7 does not exist"},
         {"missing skin", [](Json& d) { d["nodes"][4]["skin"] = 3; }, "node 4: skin 3 does not exist"},
@@ -130,7 +134,10 @@ TEST_F(ModelPrefabTest, DamagedModelsNameTheFileAndTheElement) {
              attributes["WEIGHTS_1"] = attributes["WEIGHTS_0"];
          },
          "mesh 1: primitive 0: more than four weights a vertex (JOINTS_1)"},
-        {"joint past the nodes", [](Json& d) { d["skins"][0]["joints"] = {1, 2, 12}; },
+        {"joint past the nodes",
+         [](Json& d) {
+             d["skins"][0]["joints"] = {1, 2, 12};
+         },
          "skin 0: joint 12 is not a node of the scene"},
         {"joint outside the scene",
          [](Json& d) {
@@ -140,7 +147,10 @@ TEST_F(ModelPrefabTest, DamagedModelsNameTheFileAndTheElement) {
          "skin 0: joint 5 is not a node of the scene"},
         {"too many joints", [](Json& d) { d["skins"][0]["joints"] = std::vector<int>(129, 1); },
          "skin 0: 129 joints, more than the 128 a skin may have"},
-        {"fewer binds than joints", [](Json& d) { d["skins"][0]["joints"] = {1, 2, 3, 0}; },
+        {"fewer binds than joints",
+         [](Json& d) {
+             d["skins"][0]["joints"] = {1, 2, 3, 0};
+         },
          "skin 0: inverse bind matrices: expected a float MAT4 for each joint"},
         {"buffer outside the model's folder", [](Json& d) { d["buffers"][0]["uri"] = "../outside.bin"; },
          "File read error : " + (content.Root() / "models/../outside.bin").string() +
@@ -162,7 +172,8 @@ TEST_F(ModelPrefabTest, DamagedModelsNameTheFileAndTheElement) {
         std::string message;
     } files[] = {
         {"models/bad.gltf", "{\"asset\": {\"version\": \"2.0\"",
-         "[json.exception.parse_error.101] parse error at line 1, column 28: syntax error while parsing object - "
+         "[json.exception.parse_error.101] parse error at line 1, column 28: syntax error while parsing "
+         "object - "
          "unexpected end of input; expected '}'"},
         {"models/bad.gltf", "", "Empty file."},
         {"models/bad.glb", whole.substr(0, 100), "Invalid glTF binary."},

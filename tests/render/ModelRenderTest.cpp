@@ -19,7 +19,8 @@ std::pair<int, int> PixelOf(const Camera& camera, Vec3 world) {
 // ambient light alone.
 TEST_P(ModelRenderTest, AModelMeshDrawsWithItsFilesTexture) {
     std::string error;
-    auto head = Mesh::Decode(std::filesystem::path(NC_SOURCE_DIR) / "tests/engine/data/models/rig.glb#0", error);
+    auto head =
+        Mesh::Decode(std::filesystem::path(NC_SOURCE_DIR) / "tests/engine/data/models/rig.glb#0", error);
     ASSERT_TRUE(head) << error;
     TestScene s;
     s.Settings(Color::White());
@@ -69,8 +70,8 @@ TEST_P(ModelRenderTest, AlphaMaskCutsOutTexelsBelowTheCutoff) {
     EXPECT_NEAR(kept.b, 255, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Apis, ModelRenderTest, ::testing::Values(GraphicsApi::OpenGl33, GraphicsApi::OpenGles30),
-                         ApiTestName);
+INSTANTIATE_TEST_SUITE_P(Apis, ModelRenderTest,
+                         ::testing::Values(GraphicsApi::OpenGl33, GraphicsApi::OpenGles30), ApiTestName);
 
 }  // namespace
 }  // namespace nc::test
