@@ -1,7 +1,9 @@
 // Reading animation clips.
 #include "engine/anim/AnimationClip.h"
 
+#include "engine/core/AssetCache.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/geometry/GltfLoader.h"
 
 #include <algorithm>
 #include <typeinfo>
@@ -127,14 +129,65 @@ bool ReadEvent(const JsonDocument& doc, const Json::json_pointer& at, ClipEvent&
 
 }  // namespace
 
+namespace {
+
+// The tracks of a model's animation: "creature.glb#Walk" beside the clip's file.
+bool ModelTracks(const JsonDocument& doc, const std::filesystem::path& folder, AnimationClip& clip,
+                 std::string& error) {
+    const Json::json_pointer at = Json::json_pointer() / "animation";
+    const Json& j = doc.Root()[at];
+    const std::size_t hash = j.is_string() ? j.get_ref<const std::string&>().rfind('#') : std::string::npos;
+    if (hash == std::string::npos || folder.empty()) {
+        error = doc.Unexpected(at, "\"model.glb#AnimationName\", a model beside the clip's file");
+        return false;
+    }
+    const std::string& text = j.get_ref<const std::string&>();
+    const std::string model = text.substr(0, hash);
+    std::string why;
+    std::vector<GltfChannel> channels;
+    if (!IsSafeAssetPath(model, why) ||
+        !LoadGltfAnimation(folder / model, model, text.substr(hash + 1), channels, why)) {
+        error = doc.Error(at, why, "a model's animation");
+        return false;
+    }
+    for (GltfChannel& channel : channels) {
+        ClipTrack track;
+        track.path = std::move(channel.path);
+        track.at = at;
+        switch (channel.property) {
+            case GltfChannel::Property::Translation:
+                track.target = ClipTrack::Target::Position;
+                track.curve.kind = ValueKind::Vec3;
+                break;
+            case GltfChannel::Property::Rotation:
+                track.target = ClipTrack::Target::Rotation;
+                track.curve.kind = ValueKind::Rotation;
+                break;
+            case GltfChannel::Property::Scale:
+                track.target = ClipTrack::Target::Scale;
+                track.curve.kind = ValueKind::Vec3;
+                break;
+        }
+        const CurveEase ease = channel.step ? CurveEase::Step : CurveEase::Linear;
+        for (std::size_t k = 0; k < channel.times.size(); ++k)
+            track.curve.keys.push_back({channel.times[k], channel.values[k], ease});
+        clip.length = std::max(clip.length, track.curve.EndTime());
+        clip.tracks.push_back(std::move(track));
+    }
+    return true;
+}
+
+}  // namespace
+
 std::shared_ptr<AnimationClip> AnimationClip::Decode(const std::filesystem::path& file, std::string& error) {
     auto doc = std::make_shared<JsonDocument>();
     if (!doc->ReadFile(file, file.filename().string(), error)) return nullptr;
-    return FromDocument(std::move(doc), error);
+    return FromDocument(std::move(doc), error, file.parent_path());
 }
 
 std::shared_ptr<AnimationClip> AnimationClip::FromDocument(std::shared_ptr<const JsonDocument> doc,
-                                                           std::string& error) {
+                                                           std::string& error,
+                                                           const std::filesystem::path& folder) {
     const Json& root = doc->Root();
     const Json::json_pointer top;
     if (!root.is_object()) {
@@ -142,8 +195,8 @@ std::shared_ptr<AnimationClip> AnimationClip::FromDocument(std::shared_ptr<const
         return nullptr;
     }
     for (const auto& [key, value] : root.items()) {
-        if (key != "length" && key != "loop" && key != "tracks" && key != "events") {
-            error = doc->Error(top / key, "unknown key '" + key + "'", "one of length, loop, tracks, events");
+        if (key != "length" && key != "loop" && key != "tracks" && key != "events" && key != "animation") {
+            error = doc->Error(top / key, "unknown key '" + key + "'", "one of length, loop, tracks, events, animation");
             return nullptr;
         }
     }
@@ -166,6 +219,7 @@ std::shared_ptr<AnimationClip> AnimationClip::FromDocument(std::shared_ptr<const
         clip->length = std::max(clip->length, track.curve.EndTime());
         clip->tracks.push_back(std::move(track));
     }
+    if (root.contains("animation") && !ModelTracks(*doc, folder, *clip, error)) return nullptr;
     const Json events = root.value("events", Json::array());
     if (!events.is_array()) {
         error = doc->Unexpected(top / "events", "a list of events");

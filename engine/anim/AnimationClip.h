@@ -38,9 +38,12 @@ struct ClipEvent {
 class AnimationClip : public Asset {
 public:
     static std::shared_ptr<AnimationClip> Decode(const std::filesystem::path& file, std::string& error);
-    // Reads a clip from a parsed document (tests build clips from text).
+    // Reads a clip from a parsed document (tests build clips from text). A clip may take its tracks
+    // from a model's animation, `"animation": "creature.glb#Walk"`, in `folder` (the clip's own) or
+    // below, and add its events and loop beside it.
     static std::shared_ptr<AnimationClip> FromDocument(std::shared_ptr<const JsonDocument> doc,
-                                                       std::string& error);
+                                                       std::string& error,
+                                                       const std::filesystem::path& folder = {});
 
     float length = 0.0f;  // seconds; the last key's time unless given
     bool loop = false;

@@ -13,6 +13,17 @@ namespace {
 
 constexpr int kMaxPrefabDepth = 8;
 
+// Filled by static initialisers before main, read-only afterwards.
+std::map<std::string, PrefabImporter>& PrefabImporters() {
+    static std::map<std::string, PrefabImporter> importers;
+    return importers;
+}
+
+PrefabImporter FindPrefabImporter(const std::string& path) {
+    const auto it = PrefabImporters().find(std::filesystem::path(path).extension().string());
+    return it == PrefabImporters().end() ? nullptr : it->second;
+}
+
 const char* const kObjectKeys[] = {"name",  "tag",        "layer",    "active", "position", "rotation",
                                    "scale", "components", "children", "prefab", "overrides"};
 
@@ -198,11 +209,17 @@ private:
     bool ReadPrefab(const std::string& path, Json& out, std::string& why) {
         auto it = prefabs_.find(path);
         if (it == prefabs_.end()) {
-            JsonDocument prefab;
-            if (!prefab.ReadFile(ctx_.contentRoot / path, path, why,
-                                 {limits_.maxFileBytes, limits_.maxDepth}))
-                return false;
-            it = prefabs_.emplace(path, prefab.Root()).first;
+            Json tree;
+            if (const PrefabImporter import = FindPrefabImporter(path)) {
+                if (!import(ctx_.contentRoot, path, tree, why)) return false;
+            } else {
+                JsonDocument prefab;
+                if (!prefab.ReadFile(ctx_.contentRoot / path, path, why,
+                                     {limits_.maxFileBytes, limits_.maxDepth}))
+                    return false;
+                tree = prefab.Root();
+            }
+            it = prefabs_.emplace(path, std::move(tree)).first;
         }
         out = it->second;
         return true;
@@ -344,6 +361,10 @@ private:
 };
 
 }  // namespace
+
+void RegisterPrefabImporter(const std::string& extension, PrefabImporter importer) {
+    PrefabImporters()[extension] = importer;
+}
 
 SceneObject* SceneLinks::FindObject(std::string_view path) const {
     return scene_.Find(path);

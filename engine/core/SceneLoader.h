@@ -71,4 +71,11 @@ bool ParseSceneText(const std::filesystem::path& contentRoot, const std::string&
 // called, so that a caller can first end the scene it replaces.
 std::unique_ptr<Scene> InstantiateScene(EngineContext& context, const SceneData& data, std::string& error);
 
+// A prefab file of another format (a model) read as the tree of objects a prefab JSON file holds, so
+// that instances place it, override its children by path and link to its nodes the same way. The
+// module that reads the format registers it by extension (".glb") when the program starts.
+using PrefabImporter = bool (*)(const std::filesystem::path& contentRoot, const std::string& path, Json& out,
+                                std::string& error);
+void RegisterPrefabImporter(const std::string& extension, PrefabImporter importer);
+
 }  // namespace nc

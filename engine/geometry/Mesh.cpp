@@ -240,9 +240,26 @@ std::shared_ptr<Mesh> Mesh::Primitive(std::string_view name) {
     return nullptr;
 }
 
+namespace {
+
+// "x.glb#2" names mesh 2 of x.glb: the file and the index; -1 when the path names a whole file.
+std::pair<std::filesystem::path, int> SplitMeshIndex(const std::filesystem::path& file) {
+    const std::string name = file.filename().string();
+    const std::size_t hash = name.rfind('#');
+    const std::size_t digits = hash == std::string::npos ? 0 : name.size() - hash - 1;
+    if (digits == 0 || digits > 5 ||
+        !std::all_of(name.begin() + static_cast<std::ptrdiff_t>(hash + 1), name.end(),
+                     [](char c) { return c >= '0' && c <= '9'; }))
+        return {file, -1};
+    return {file.parent_path() / name.substr(0, hash), std::stoi(name.substr(hash + 1))};
+}
+
+}  // namespace
+
 std::shared_ptr<Mesh> Mesh::Decode(const std::filesystem::path& file, std::string& error) {
     GltfMesh data;
-    if (!LoadGltf(file, data, error)) return nullptr;
+    const auto [model, index] = SplitMeshIndex(file);
+    if (index >= 0 ? !LoadGltfMesh(model, index, data, error) : !LoadGltf(file, data, error)) return nullptr;
     auto mesh =
         std::make_shared<Mesh>(std::move(data.vertices), std::move(data.indices), std::move(data.subMeshes));
     mesh->fileMaterials_ = std::move(data.materials);

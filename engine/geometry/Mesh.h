@@ -24,13 +24,25 @@ struct MeshVertex {
     Vec2 uv2{};  // lightmap coordinates, 0..1 over the renderer's rectangle of its lightmap
 };
 
+// A picture of a model's material with the way its sampler reads it.
+struct GltfImage {
+    Image image;
+    bool repeat = true;  // false: clamped to the edge (mirrored repeat reads as repeat)
+    bool linear = true;  // false: nearest texel when magnified
+};
+
+enum class GltfAlphaMode { Opaque, Mask, Blend };
+
 // A material as a model file describes it; the renderer makes its own materials from these.
 struct GltfMaterial {
     Color baseColor = Color::White();
-    std::optional<Image> baseColorImage;
-    Color emissive = Color::Black();
-    std::optional<Image> emissiveImage;
-    bool alphaBlend = false;
+    std::optional<GltfImage> baseColorImage;
+    Color emissive = Color::Black();  // the emissive factor times its strength
+    std::optional<GltfImage> emissiveImage;
+    float metallic = 1.0f;
+    float roughness = 1.0f;
+    GltfAlphaMode alphaMode = GltfAlphaMode::Opaque;
+    float alphaCutoff = 0.5f;  // in mask mode, texels below it are not drawn
     bool doubleSided = false;
 };
 
@@ -65,7 +77,8 @@ public:
          std::vector<SubMesh> subMeshes = {});
     ~Mesh() override;
 
-    // A glTF 2.0 file (.gltf or .glb): every mesh node flattened, one sub-mesh per primitive.
+    // A glTF 2.0 file (.gltf or .glb): every mesh node flattened, one sub-mesh per primitive;
+    // "x.glb#2" is mesh 2 of the file alone, in its own space (what a model prefab's nodes draw).
     static std::shared_ptr<Mesh> Decode(const std::filesystem::path& file, std::string& error);
     // "box" (1 m cube), "plane" (10 m, facing up), "quad" (1 m, facing -Z), "sphere" (1 m across),
     // "capsule" (2 m tall, 1 m across), "cylinder" (2 m tall, 1 m across); null for another name.

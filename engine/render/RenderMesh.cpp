@@ -4,6 +4,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Texture.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace nc {
@@ -27,8 +28,23 @@ RenderMesh& AttachmentOf(const Mesh& mesh) {
     return static_cast<RenderMesh&>(*mesh.Attachment());
 }
 
-std::shared_ptr<Texture2D> TextureFrom(const std::optional<Image>& image) {
-    return image ? std::make_shared<Texture2D>(*image) : nullptr;
+// Colour pictures (base colour, emission) are sRGB, as glTF stores them.
+std::shared_ptr<Texture2D> TextureFrom(const std::optional<GltfImage>& image) {
+    if (!image) return nullptr;
+    auto texture = std::make_shared<Texture2D>(image->image);
+    texture->SetRepeat(image->repeat);
+    texture->SetFilterLinear(image->linear);
+    return texture;
+}
+
+// The lit shader's highlights from glTF's metal and roughness: metals reflect their own colour,
+// other surfaces a faint white.
+void SetSurface(Material& material, const GltfMaterial& m) {
+    const float dielectric = 0.04f;
+    const float metal = std::clamp(m.metallic, 0.0f, 1.0f);
+    auto mix = [&](float c) { return dielectric + (c - dielectric) * metal; };
+    material.SetColor("_SpecColor", {mix(m.baseColor.r), mix(m.baseColor.g), mix(m.baseColor.b), 1.0f});
+    material.SetFloat("_Glossiness", 1.0f - std::clamp(m.roughness, 0.0f, 1.0f));
 }
 
 }  // namespace
@@ -54,7 +70,9 @@ const std::vector<std::shared_ptr<Material>>& FileMaterials(const Mesh& mesh) {
         if (auto t = TextureFrom(m.baseColorImage)) material->SetTexture("_MainTex", t);
         material->SetColor("_EmissionColor", m.emissive);
         if (auto t = TextureFrom(m.emissiveImage)) material->SetTexture("_EmissionMap", t);
-        if (m.alphaBlend) material->SetBlend(BlendMode::Alpha);
+        SetSurface(*material, m);
+        if (m.alphaMode == GltfAlphaMode::Blend) material->SetBlend(BlendMode::Alpha);
+        if (m.alphaMode == GltfAlphaMode::Mask) material->SetFloat("_Cutoff", m.alphaCutoff);
         if (m.doubleSided) material->SetCull(CullMode::None);
         r.materials.push_back(material);
     }

@@ -23,7 +23,8 @@ const std::vector<ShaderInfo>& Infos() {
           {"_EmissionColor", P::Color, {0, 0, 0, 1}},
           {"_EmissionMap", P::Texture, {1, 0, 0, 0}},
           {"_Glossiness", P::Float, {0.3f, 0, 0, 0}},
-          {"_SpecColor", P::Color, {0.2f, 0.2f, 0.2f, 1}}}},
+          {"_SpecColor", P::Color, {0.2f, 0.2f, 0.2f, 1}},
+          {"_Cutoff", P::Float, {0, 0, 0, 0}}}},  // texels less opaque than this are not drawn
         {"unlit", false, {color, mainTex, tiling, worldUv}},
         {"mirror",
          false,

@@ -137,6 +137,7 @@ uniform vec4 _EmissionColor;
 uniform sampler2D _EmissionMap;
 uniform float _Glossiness;
 uniform vec4 _SpecColor;
+uniform float _Cutoff;
 uniform vec3 uAmbient;
 
 #ifdef LIGHTMAP
@@ -168,6 +169,7 @@ layout(location = 0) out vec4 fragColor;
 
 void main() {
     vec4 albedo = texture(_MainTex, vUv) * _Color;
+    if (albedo.a < _Cutoff) discard;
     vec3 n = normalize(vNormal);
     vec3 v = normalize(uCameraPosition - vWorldPos);
 #ifdef LIGHTMAP

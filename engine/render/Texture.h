@@ -43,6 +43,8 @@ public:
     int Height() const override { return Decoded().front().height; }
     int Levels() const { return static_cast<int>(Decoded().size()); }
     bool Srgb() const { return srgb_; }
+    bool Repeat() const { return repeat_; }
+    bool FilterLinear() const { return linear_; }
     // Replaces the picture (glyph atlases); uploaded at the next use.
     void SetPixels(Image image);
     // Writes a picture of the same size and channels over the current one, in place: a stream of

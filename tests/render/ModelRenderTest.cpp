@@ -1,0 +1,77 @@
+// Models drawn on both graphics APIs: a model's mesh with its file's material, and alpha cut-outs.
+#include "RenderFixture.h"
+
+#include "engine/render/RenderMesh.h"
+#include "engine/render/Texture.h"
+
+namespace nc::test {
+namespace {
+
+class ModelRenderTest : public RenderTest {};
+
+std::pair<int, int> PixelOf(const Camera& camera, Vec3 world) {
+    const Vec3 v = camera.WorldToViewportPoint(world);
+    return {std::clamp(static_cast<int>(v.x * kTestWidth), 0, kTestWidth - 1),
+            std::clamp(static_cast<int>((1.0f - v.y) * kTestHeight), 0, kTestHeight - 1)};
+}
+
+// The Head's cube shows the file's 2x2 checker, texel for texel (its sampler says nearest), under
+// ambient light alone.
+TEST_P(ModelRenderTest, AModelMeshDrawsWithItsFilesTexture) {
+    std::string error;
+    auto head =
+        Mesh::Decode(std::filesystem::path(NC_SOURCE_DIR) / "tests/engine/data/models/rig.glb#0", error);
+    ASSERT_TRUE(head) << error;
+    TestScene s;
+    s.Settings(Color::White());
+    Camera* camera = s.AddCamera({0, 0.15f, -0.65f});
+    MeshRenderer* r = s.AddMesh("box", {}, nullptr);
+    r->mesh = head;
+    r->materials.clear();
+    const Image image = Draw(s);
+    // Quarters of the face toward the camera (z = -0.15): the diagonal ones match.
+    auto quarter = [&](float x, float y) {
+        const auto [px, py] = PixelOf(*camera, {x, 0.15f + y, -0.15f});
+        return At(image, px, py);
+    };
+    const Rgb a = quarter(-0.075f, 0.075f), b = quarter(0.075f, 0.075f);
+    const Rgb c = quarter(-0.075f, -0.075f), d = quarter(0.075f, -0.075f);
+    EXPECT_GT(std::abs(a.Sum() - b.Sum()), 400) << a.Sum() << " " << b.Sum();
+    EXPECT_NEAR(a.Sum(), d.Sum(), 6);
+    EXPECT_NEAR(b.Sum(), c.Sum(), 6);
+    EXPECT_NEAR(std::max(a.Sum(), b.Sum()), 3 * 255, 6);
+    EXPECT_NEAR(std::min(a.Sum(), b.Sum()), 3 * 40, 9);
+}
+
+// A masked material leaves out the texels below its cutoff and draws the rest whole.
+TEST_P(ModelRenderTest, AlphaMaskCutsOutTexelsBelowTheCutoff) {
+    Image picture;
+    picture.width = 2;
+    picture.height = 1;
+    picture.pixels = {255, 255, 255, 90, 255, 255, 255, 160};
+    auto texture = std::make_shared<Texture2D>(picture);
+    texture->SetFilterLinear(false);
+    texture->SetRepeat(false);
+    auto material = MakeMaterial("lit", Color::White());
+    material->SetTexture("_MainTex", texture);
+    material->SetFloat("_Cutoff", 0.5f);
+    TestScene s;
+    s.Settings(Color::White());
+    Camera* camera = s.AddCamera({0, 0, -2}, {}, CameraClear::Color, {0, 0, 1, 1});
+    s.AddMesh("quad", {}, material);
+    const Image image = Draw(s);
+    const auto [lx, ly] = PixelOf(*camera, {-0.25f, 0, 0});
+    const auto [rx, ry] = PixelOf(*camera, {0.25f, 0, 0});
+    const Rgb left = At(image, lx, ly), right = At(image, rx, ry);
+    // One side is cut away (the blue background shows), the other is drawn opaque white.
+    EXPECT_EQ(std::min(left.r, right.r), 0) << left.r << " " << right.r;
+    EXPECT_NEAR(std::max(left.r, right.r), 255, 2);
+    const Rgb kept = left.r > right.r ? left : right;
+    EXPECT_NEAR(kept.b, 255, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Apis, ModelRenderTest,
+                         ::testing::Values(GraphicsApi::OpenGl33, GraphicsApi::OpenGles30), ApiTestName);
+
+}  // namespace
+}  // namespace nc::test
