@@ -75,6 +75,10 @@ public:
     bool Report(const JsonPath& at, const std::string& message);
     // A check of a record's own: fails at `at` naming the value found there.
     bool Expect(bool ok, const Json& value, const JsonPath& at, std::string_view expected);
+    // The same, naming the value as the file gives it at `at` (2, not the 2.0 it was read as).
+    bool Expect(bool ok, const JsonPath& at, std::string_view expected) {
+        return ok || Expect(false, doc_.Root()[at.At()], at, expected);
+    }
     // A number of a record's own range: fails at `at` with "from lo to hi".
     template <class N>
     bool Within(N value, N lo, N hi, const JsonPath& at) {
