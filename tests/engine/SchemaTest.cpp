@@ -1,6 +1,7 @@
 // Every content format refuses the same damage with the one form of message, placed in its file.
 #include "CoreFixtures.h"
 
+#include "engine/anim/AnimatorController.h"
 #include "engine/anim/NoiseProfile.h"
 #include "engine/audio/MixerLayout.h"
 #include "engine/core/SceneLoader.h"
@@ -96,6 +97,12 @@ const Format kFormats[] = {
                          [](const std::filesystem::path& file, std::string& error) {
                              return MixerLayout::Decode(file, error) != nullptr;
                          });
+     }},
+    {"animator controller",
+     [](const ContentDir& c, const std::string& text) {
+         return FromDocument("walker.json", text, [&c](std::shared_ptr<JsonDocument> doc, std::string& error) {
+             return AnimatorController::FromDocument(*doc, c.Root(), error) != nullptr;
+         });
      }},
     {"input script",
      [](const ContentDir&, const std::string& text) {
@@ -202,6 +209,18 @@ const Damage kDamage[] = {
      "audio/mixer.json:1:86: default: got -90 (expected decibels from -80 to 20)"},
     {"mixer layout", "bad syntax", "{\"mixers\": [\n\n\n  {\"name\": \"M\"]}",
      "audio/mixer.json:4:15: syntax error"},
+    {"animator controller", "wrong type", R"({"states": [{"name": "A", "speed": "fast"}]})",
+     "walker.json:1:36: speed: got the string 'fast' (expected a number)"},
+    {"animator controller", "unknown key", R"({"states": [{"name": "A"}], "layers": []})",
+     "walker.json:1:39: layers: unknown key 'layers' (expected one of parameters, states, default, "
+     "transitions)"},
+    {"animator controller", "missing key", R"({"states": [{"clip": "a.json"}]})",
+     "walker.json:1:13: [0]: missing key 'name' (expected an object with name)"},
+    {"animator controller", "out of range",
+     R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A", "blend": -1}]})",
+     "walker.json:1:79: blend: got -1 (expected a blend of 0 or more seconds)"},
+    {"animator controller", "bad syntax", "{\"states\": [\n{\"name\": \"A\"},]}",
+     "walker.json:2:15: syntax error"},
     {"input script", "wrong type", "{\"t\": 0, \"key\": \"e\"}\n{\"t\": \"soon\", \"key\": \"e\"}",
      "qa.jsonl:2:7: t: got the string 'soon' (expected a number of seconds, at least 0)"},
     {"input script", "unknown key", R"({"key": "e", "hodl": 2})",
