@@ -40,6 +40,19 @@ struct JsonPath {
 
 class SchemaReader;
 
+// A field's value kept as the file wrote it, for a reader that knows its type only later (a key's
+// value once its track says what it drives) or never (an event's argument).
+struct WrittenValue {
+    Json json;
+};
+template <>
+struct Codec<WrittenValue> {
+    static bool Read(const Json& j, WrittenValue& v, const ParseContext&, std::string&) {
+        v.json = j;
+        return true;
+    }
+};
+
 namespace detail {
 
 struct RecordField {

@@ -1,6 +1,7 @@
 // Every content format refuses the same damage with the one form of message, placed in its file.
 #include "CoreFixtures.h"
 
+#include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/NoiseProfile.h"
 #include "engine/audio/MixerLayout.h"
@@ -98,6 +99,12 @@ const Format kFormats[] = {
                              return MixerLayout::Decode(file, error) != nullptr;
                          });
      }},
+    {"animation clip",
+     [](const ContentDir&, const std::string& text) {
+         return FromDocument("wave.json", text, [](std::shared_ptr<JsonDocument> doc, std::string& error) {
+             return AnimationClip::FromDocument(doc, error) != nullptr;
+         });
+     }},
     {"animator controller",
      [](const ContentDir& c, const std::string& text) {
          return FromDocument("walker.json", text, [&c](std::shared_ptr<JsonDocument> doc, std::string& error) {
@@ -184,13 +191,15 @@ const Damage kDamage[] = {
      "float)"},
     {"scene", "bad syntax", "{\"objects\": [\n {\"name\" \"A\"}]}", "scenes/test.json:2:12: syntax error"},
     {"cutscene", "wrong type", R"({"duration": "long"})",
-     "intro.json:1:14: got the string 'long' (expected a duration above 0 seconds)"},
+     "intro.json:1:14: duration: got the string 'long' (expected a number)"},
     {"cutscene", "unknown key", R"({"duration": 1, "length": 2})",
-     "intro.json:1:27: unknown key 'length' (expected duration or tracks)"},
+     "intro.json:1:27: length: unknown key 'length' (expected one of duration, tracks)"},
     {"cutscene", "missing key", R"({"duration": 1, "tracks": [{"type": "activation", "target": "A"}]})",
-     "intro.json:1:28: got an object (expected an activation track with \"on\""},
+     "intro.json:1:28: [0]: missing key 'on' (expected an activation track with \"on\""},
     {"cutscene", "out of range", R"({"duration": 1e39})",
-     "intro.json:1:14: got 1e+39 (expected a duration above 0 seconds)"},
+     "intro.json:1:14: duration: got 1e+39 (expected a number within the range of a float)"},
+    {"cutscene", "out of range", R"({"duration": 0})",
+     "intro.json:1:14: duration: got 0 (expected a duration above 0 seconds)"},
     {"cutscene", "bad syntax", "{\"duration\": 1,,}", "intro.json:1:16: syntax error"},
     {"mixer layout", "wrong type",
      R"({"mixers": [{"name": "M"}], "groups": [{"name": "Master", "mixer": "M", "reverb": 1}]})",
@@ -209,6 +218,20 @@ const Damage kDamage[] = {
      "audio/mixer.json:1:86: default: got -90 (expected decibels from -80 to 20)"},
     {"mixer layout", "bad syntax", "{\"mixers\": [\n\n\n  {\"name\": \"M\"]}",
      "audio/mixer.json:4:15: syntax error"},
+    {"animation clip", "wrong type", R"({"loop": 1})", "wave.json:1:10: loop: got 1 (expected true or false)"},
+    {"animation clip", "wrong type",
+     R"({"tracks": [{"property": "scale", "keys": [{"t": 0, "v": [1, 1, 1], "ease": "bounce"}]}]})",
+     "wave.json:1:77: ease: got the string 'bounce' (expected one of linear, step, smooth, in, out)"},
+    {"animation clip", "unknown key", R"({"length": 1, "speed": 2})",
+     "wave.json:1:24: speed: unknown key 'speed' (expected one of length, loop, tracks, events)"},
+    {"animation clip", "missing key", R"({"events": [{"op": "Step"}]})",
+     "wave.json:1:13: [0]: missing key 't' (expected an object with t, op)"},
+    {"animation clip", "out of range",
+     R"({"tracks": [{"property": "position", "keys": [{"t": 0, "v": [0, 1e39, 0]}]}]})",
+     "wave.json:1:61: v: got 1e+39 (expected a number within the range of a float)"},
+    {"animation clip", "out of range", R"({"tracks": [{"property": "position", "keys": [{"t": -1, "v": [0, 0, 0]}]}]})",
+     "wave.json:1:53: t: got -1 (expected a time \"t\" of 0 or more seconds)"},
+    {"animation clip", "bad syntax", "{\"loop\": true\n\"length\": 1}", "wave.json:2:8: syntax error"},
     {"animator controller", "wrong type", R"({"states": [{"name": "A", "speed": "fast"}]})",
      "walker.json:1:36: speed: got the string 'fast' (expected a number)"},
     {"animator controller", "unknown key", R"({"states": [{"name": "A"}], "layers": []})",
