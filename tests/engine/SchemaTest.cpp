@@ -272,5 +272,29 @@ TEST(SchemaTest, EveryFormatGivesTheOneFormOfMessageForTheSameDamage) {
     }
 }
 
+// The committed content of the formats read as records: a controller is told from a clip by its
+// states, as the scenes that name them do.
+TEST(SchemaTest, EveryCommittedClipControllerCutsceneAndMixerFileReads) {
+    const std::filesystem::path root = NC_CONTENT_DIR;
+    std::string error;
+    EXPECT_NE(MixerLayout::Decode(root / MixerLayout::kFile, error), nullptr) << error;
+    int files = 0;
+    for (const char* folder : {"anim", "cutscenes"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(root / folder)) {
+            SCOPED_TRACE(entry.path().string());
+            JsonDocument doc;
+            ASSERT_TRUE(doc.ReadFile(entry.path(), entry.path().filename().string(), error)) << error;
+            ++files;
+            if (std::string(folder) == "cutscenes")
+                EXPECT_NE(CutsceneAsset::Decode(entry.path(), error), nullptr) << error;
+            else if (doc.Root().contains("states"))
+                EXPECT_NE(AnimatorController::Decode(entry.path(), error), nullptr) << error;
+            else
+                EXPECT_NE(AnimationClip::Decode(entry.path(), error), nullptr) << error;
+        }
+    }
+    EXPECT_GT(files, 0);
+}
+
 }  // namespace
 }  // namespace nc::test
