@@ -90,7 +90,8 @@ public:
     bool Expect(bool ok, const Json& value, const JsonPath& at, std::string_view expected);
     // The same, naming the value as the file gives it at `at` (2, not the 2.0 it was read as).
     bool Expect(bool ok, const JsonPath& at, std::string_view expected) {
-        return ok || Expect(false, doc_.Root()[at.At()], at, expected);
+        const Json::json_pointer place = at.At();
+        return ok || Expect(false, doc_.Root().contains(place) ? doc_.Root()[place] : Json(), at, expected);
     }
     // A number of a record's own range: fails at `at` with "from lo to hi".
     template <class N>
