@@ -18,7 +18,6 @@ struct Codec<ClipTrack::Target> : NamedEnumCodec<ClipTrack::Target, kTransformPr
 
 namespace {
 
-
 // The kind of value a registered field holds, if tracks can drive it.
 bool FieldKind(const FieldInfo& field, ValueKind& kind) {
     const std::type_info& t = *field.valueType;
@@ -88,12 +87,14 @@ bool ReadTarget(SchemaReader& reader, const TrackEntry& entry, const JsonPath& a
         return true;
     }
     if (!entry.component)
-        return reader.Expect(false, at,
-                             "a track that names a \"property\" or a \"component\" with a \"field\" or \"material\"");
+        return reader.Expect(
+            false, at,
+            "a track that names a \"property\" or a \"component\" with a \"field\" or \"material\"");
     const std::string& typeName = *entry.component;
     track.component = Registry::FindType(typeName);
     if (!track.component)
-        return reader.Fail(at / "component", "unknown component type '" + typeName + "'", "a registered type");
+        return reader.Fail(at / "component", "unknown component type '" + typeName + "'",
+                           "a registered type");
     if (entry.field) {
         track.target = ClipTrack::Target::Field;
         track.field = track.component->FindField(*entry.field);
@@ -138,7 +139,8 @@ bool ReadClip(SchemaReader& reader, const ClipFile& file, AnimationClip& clip) {
         const EventEntry& e = file.events[i];
         const JsonPath at = events / i;
         if (e.t > clip.length)
-            return reader.Fail(at / "t", "event after the end of the clip", "a time within the clip's length");
+            return reader.Fail(at / "t", "event after the end of the clip",
+                               "a time within the clip's length");
         clip.events.push_back({e.t, e.op, e.arg.json, at.At()});
     }
     // A loop of no length would repeat forever within one frame.

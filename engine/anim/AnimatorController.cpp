@@ -37,8 +37,7 @@ struct ParameterEntry {
     NC_FIELD_KEY(std::optional<StartValue>, start, "default");
     bool Validate(SchemaReader& reader, const JsonPath& at) const {
         return !start || start->flag == (type != ParameterType::Float) ||
-               reader.Expect(false, at / "default",
-                             "a default that fits the parameter's type");
+               reader.Expect(false, at / "default", "a default that fits the parameter's type");
     }
 };
 
@@ -156,8 +155,8 @@ private:
             out.test = *entry.is ? AnimatorCondition::Test::IsTrue : AnimatorCondition::Test::IsFalse;
         } else {
             if (tests != 1 || entry.is)
-                return reader_.Expect(false, at,
-                                      "a number condition is {\"param\": \"Name\", \"greater\": x} or \"less\"");
+                return reader_.Expect(
+                    false, at, "a number condition is {\"param\": \"Name\", \"greater\": x} or \"less\"");
             out.test = entry.greater ? AnimatorCondition::Test::Greater : AnimatorCondition::Test::Less;
             out.value = entry.greater ? *entry.greater : *entry.less;
         }

@@ -61,7 +61,8 @@ bool ReadCurve(SchemaReader& reader, const std::vector<Key>& keys, const JsonPat
     if (keys.empty()) return reader.Expect(false, at, "a list of keys that is not empty");
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const WrittenValue* written = WrittenIn(keys[i].*value);
-        if (written && !AddKey(reader, keys[i].t, keys[i].ease, *written, at / i, valueKey, out)) return false;
+        if (written && !AddKey(reader, keys[i].t, keys[i].ease, *written, at / i, valueKey, out))
+            return false;
     }
     return true;
 }

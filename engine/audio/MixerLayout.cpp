@@ -106,7 +106,8 @@ private:
         const GroupEntry& g = file_.groups[i];
         if (!Unique(file_.groups, i, at)) return false;
         if (i == 0 && g.parent)
-            return reader_.Fail(at / "parent", "a parent for the first group", "the root group first, with no parent");
+            return reader_.Fail(at / "parent", "a parent for the first group",
+                                "the root group first, with no parent");
         if (i > 0 && !g.parent)
             return reader_.Fail(at, "missing key 'parent'", "the parent of every group after the root");
         if (g.parent && !Refer(file_.groups, i, *g.parent, at / "parent", out.parent)) return false;
@@ -127,7 +128,8 @@ private:
                 !Refer(file_.groups, file_.groups.size(), entries[i].group, here / "group", p.group))
                 return false;
             if (groups[static_cast<std::size_t>(p.group)].mixer != static_cast<int>(mixer))
-                return reader_.Fail(here / "group", "the group belongs to another mixer", "a group of this mixer");
+                return reader_.Fail(here / "group", "the group belongs to another mixer",
+                                    "a group of this mixer");
             out.push_back(std::move(p));
         }
         return true;
@@ -151,7 +153,8 @@ std::shared_ptr<MixerLayout> MixerLayout::Decode(const std::filesystem::path& fi
     SchemaReader reader(doc);
     LayoutFile records;
     auto layout = std::make_shared<MixerLayout>();
-    if (!reader.ReadRoot(records) || !LayoutBuilder(reader, records).Build(layout->mixers_, layout->groups_)) {
+    if (!reader.ReadRoot(records) ||
+        !LayoutBuilder(reader, records).Build(layout->mixers_, layout->groups_)) {
         error = reader.Error();
         return nullptr;
     }

@@ -61,11 +61,12 @@ struct CutsceneFile {
 bool ReadTransform(SchemaReader& reader, const TrackEntry& entry, const JsonPath& at, CutsceneTrack& track) {
     const JsonPath keysAt = at / "keys";
     std::vector<TransformKey> keys;
-    if (!entry.keys)
-        return reader.Fail(at, "missing key 'keys'", "a transform track with \"keys\"");
+    if (!entry.keys) return reader.Fail(at, "missing key 'keys'", "a transform track with \"keys\"");
     if (!reader.Read(entry.keys->json, keysAt, keys) ||
-        !ReadCurve(reader, keys, keysAt, &TransformKey::position, "position", ValueKind::Vec3, track.position) ||
-        !ReadCurve(reader, keys, keysAt, &TransformKey::rotation, "rotation", ValueKind::Rotation, track.rotation))
+        !ReadCurve(reader, keys, keysAt, &TransformKey::position, "position", ValueKind::Vec3,
+                   track.position) ||
+        !ReadCurve(reader, keys, keysAt, &TransformKey::rotation, "rotation", ValueKind::Rotation,
+                   track.rotation))
         return false;
     track.world = entry.space == TrackSpace::World;
     track.rig = entry.rig;
@@ -79,7 +80,8 @@ bool ReadActivation(SchemaReader& reader, const TrackEntry& entry, const JsonPat
     const JsonPath onAt = at / "on";
     for (std::size_t i = 0; i < entry.on->size(); ++i) {
         const Vec2 range = (*entry.on)[i];
-        if (!reader.Expect(range.x >= 0.0f && range.y >= range.x, onAt / i, "a range [start, end] in seconds"))
+        if (!reader.Expect(range.x >= 0.0f && range.y >= range.x, onAt / i,
+                           "a range [start, end] in seconds"))
             return false;
         track.ranges.emplace_back(range.x, range.y);
     }
@@ -89,14 +91,16 @@ bool ReadActivation(SchemaReader& reader, const TrackEntry& entry, const JsonPat
 bool ReadCalls(SchemaReader& reader, const TrackEntry& entry, const JsonPath& at, float duration,
                CutsceneTrack& track) {
     if (!entry.keys)
-        return reader.Fail(at, "missing key 'keys'", "a calls track with \"keys\": [{\"t\": s, \"calls\": [...]}]");
+        return reader.Fail(at, "missing key 'keys'",
+                           "a calls track with \"keys\": [{\"t\": s, \"calls\": [...]}]");
     const JsonPath keysAt = at / "keys";
     std::vector<CallsKey> keys;
     if (!reader.Read(entry.keys->json, keysAt, keys)) return false;
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const JsonPath keyAt = keysAt / i;
         if (keys[i].t > duration)
-            return reader.Fail(keyAt / "t", "calls after the end of the cutscene", "a time within the duration");
+            return reader.Fail(keyAt / "t", "calls after the end of the cutscene",
+                               "a time within the duration");
         track.calls.push_back({keys[i].t, (keyAt / "calls").At()});
     }
     return true;
@@ -108,7 +112,8 @@ bool ReadTrack(SchemaReader& reader, const TrackEntry& entry, const JsonPath& at
     track.at = at.At();
     if (track.type != CutsceneTrack::Type::Calls) {
         if (!entry.target)
-            return reader.Fail(at, "missing key 'target'", "a track that names its \"target\" object by path");
+            return reader.Fail(at, "missing key 'target'",
+                               "a track that names its \"target\" object by path");
         if (!reader.Expect(!entry.target->empty(), at / "target", "the path of an object")) return false;
         track.target = *entry.target;
     }
@@ -142,7 +147,8 @@ std::shared_ptr<CutsceneAsset> CutsceneAsset::FromDocument(std::shared_ptr<const
     const JsonPath tracks = top / "tracks";
     for (std::size_t i = 0; i < file.tracks.size(); ++i) {
         CutsceneTrack track;
-        if (!ReadTrack(reader, file.tracks[i], tracks / i, file.duration, track)) return error = reader.Error(), nullptr;
+        if (!ReadTrack(reader, file.tracks[i], tracks / i, file.duration, track))
+            return error = reader.Error(), nullptr;
         cutscene->tracks.push_back(std::move(track));
     }
     cutscene->source = std::move(doc);

@@ -107,9 +107,10 @@ const Format kFormats[] = {
      }},
     {"animator controller",
      [](const ContentDir& c, const std::string& text) {
-         return FromDocument("walker.json", text, [&c](std::shared_ptr<JsonDocument> doc, std::string& error) {
-             return AnimatorController::FromDocument(*doc, c.Root(), error) != nullptr;
-         });
+         return FromDocument("walker.json", text,
+                             [&c](std::shared_ptr<JsonDocument> doc, std::string& error) {
+                                 return AnimatorController::FromDocument(*doc, c.Root(), error) != nullptr;
+                             });
      }},
     {"input script",
      [](const ContentDir&, const std::string& text) {
@@ -218,7 +219,8 @@ const Damage kDamage[] = {
      "audio/mixer.json:1:86: default: got -90 (expected decibels from -80 to 20)"},
     {"mixer layout", "bad syntax", "{\"mixers\": [\n\n\n  {\"name\": \"M\"]}",
      "audio/mixer.json:4:15: syntax error"},
-    {"animation clip", "wrong type", R"({"loop": 1})", "wave.json:1:10: loop: got 1 (expected true or false)"},
+    {"animation clip", "wrong type", R"({"loop": 1})",
+     "wave.json:1:10: loop: got 1 (expected true or false)"},
     {"animation clip", "wrong type",
      R"({"tracks": [{"property": "scale", "keys": [{"t": 0, "v": [1, 1, 1], "ease": "bounce"}]}]})",
      "wave.json:1:77: ease: got the string 'bounce' (expected one of linear, step, smooth, in, out)"},
@@ -229,7 +231,8 @@ const Damage kDamage[] = {
     {"animation clip", "out of range",
      R"({"tracks": [{"property": "position", "keys": [{"t": 0, "v": [0, 1e39, 0]}]}]})",
      "wave.json:1:61: v: got 1e+39 (expected a number within the range of a float)"},
-    {"animation clip", "out of range", R"({"tracks": [{"property": "position", "keys": [{"t": -1, "v": [0, 0, 0]}]}]})",
+    {"animation clip", "out of range",
+     R"({"tracks": [{"property": "position", "keys": [{"t": -1, "v": [0, 0, 0]}]}]})",
      "wave.json:1:53: t: got -1 (expected a time \"t\" of 0 or more seconds)"},
     {"animation clip", "bad syntax", "{\"loop\": true\n\"length\": 1}", "wave.json:2:8: syntax error"},
     {"animator controller", "wrong type", R"({"states": [{"name": "A", "speed": "fast"}]})",

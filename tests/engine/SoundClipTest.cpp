@@ -139,9 +139,11 @@ TEST(MixerLayoutTest, ABadMixerFileSaysWhereAndWhat) {
          "bandPass, reverb)"},
         {R"({"mixers": [], "groups": [{"name": "A", "mixer": "M"}]})",
          "audio/mixer.json:1:12: mixers: got an empty list (expected a list that is not empty)"},
-        {"{" + mixers + R"(, "groups": [{"name": "A", "mixer": "M"}, {"name": "A", "parent": "A", "mixer": "M"}]})",
+        {"{" + mixers +
+             R"(, "groups": [{"name": "A", "mixer": "M"}, {"name": "A", "parent": "A", "mixer": "M"}]})",
          "audio/mixer.json:1:123: name: 'A' is named twice (expected a name of its own)"},
-        {"{" + mixers + R"(, "groups": [{"name": "A", "mixer": "M"}, {"name": "B", "parent": "C", "mixer": "M"}]})",
+        {"{" + mixers +
+             R"(, "groups": [{"name": "A", "mixer": "M"}, {"name": "B", "parent": "C", "mixer": "M"}]})",
          "audio/mixer.json:1:138: parent: got the string 'C' (expected the name of one listed before)"},
         {R"({"mixers": [{"name": "M"}, {"name": "N", "parameters": [{"name": "v", "group": "A"}]}],
             "groups": [{"name": "A", "mixer": "M"}]})",
