@@ -11,8 +11,14 @@
 namespace nc {
 
 namespace {
-
 constexpr const char* kTransformProperties[] = {"position", "rotation", "scale", "active"};
+}  // namespace
+
+// A transform track names the first four targets.
+template <>
+struct Codec<ClipTrack::Target> : NamedEnumCodec<ClipTrack::Target, kTransformProperties, 4> {};
+
+namespace {
 
 // The kind of value a registered field holds, if tracks can drive it.
 bool FieldKind(const FieldInfo& field, ValueKind& kind) {
@@ -34,126 +40,110 @@ bool FieldKind(const FieldInfo& field, ValueKind& kind) {
     return true;
 }
 
-bool ReadTrack(const JsonDocument& doc, const Json::json_pointer& at, ClipTrack& track, std::string& error) {
-    const Json& j = doc.Root()[at];
-    if (!j.is_object()) {
-        error = doc.Unexpected(at, "a track {\"path\": ..., \"property\": ..., \"keys\": [...]}");
-        return false;
+struct ClipKey {
+    NC_RECORD(ClipKey)
+    NC_REQUIRED(float, t);
+    NC_REQUIRED(WrittenValue, v);
+    NC_FIELD(CurveEase, ease) = CurveEase::Linear;
+};
+
+struct TrackEntry {
+    NC_RECORD(TrackEntry)
+    NC_FIELD(std::string, path);  // the child it drives; empty for the animated object itself
+    NC_FIELD(std::optional<ClipTrack::Target>, property);
+    NC_FIELD(std::optional<std::string>, component);
+    NC_FIELD(std::optional<std::string>, field);
+    NC_FIELD(std::optional<std::string>, material);
+    NC_REQUIRED(std::vector<ClipKey>, keys);
+};
+
+struct EventEntry {
+    NC_RECORD(EventEntry)
+    NC_REQUIRED(float, t);
+    NC_REQUIRED(std::string, op);
+    NC_FIELD(WrittenValue, arg);
+    bool Validate(SchemaReader& reader, const JsonPath& at) const {
+        return reader.Expect(t >= 0.0f, at / "t", "a time of 0 or more seconds") &&
+               reader.Expect(!op.empty(), at / "op", "the name of an operation");
     }
-    for (const auto& [key, value] : j.items()) {
-        if (key != "path" && key != "property" && key != "component" && key != "field" && key != "material" &&
-            key != "keys") {
-            error = doc.Error(at / key, "unknown key '" + key + "'",
-                              "one of path, property, component, field, material, keys");
-            return false;
-        }
+};
+
+struct ClipFile {
+    NC_RECORD(ClipFile)
+    NC_FIELD(std::optional<float>, length);  // seconds; the last key's time unless given
+    NC_FIELD(bool, loop) = false;
+    NC_FIELD(std::vector<TrackEntry>, tracks);
+    NC_FIELD(std::vector<EventEntry>, events);
+    NC_FIELD(std::optional<std::string>, animation);  // "model.glb#Name": the tracks of a model's animation
+    bool Validate(SchemaReader& reader, const JsonPath& at) const {
+        return !length || reader.Expect(*length >= 0.0f, at / "length", "a length of 0 or more seconds");
     }
-    track.at = at;
-    if (j.contains("path")) {
-        if (!j["path"].is_string()) {
-            error = doc.Unexpected(at / "path", "a child path string");
-            return false;
-        }
-        track.path = j["path"].get<std::string>();
-    }
-    ValueKind kind = ValueKind::Float;
-    if (j.contains("property")) {
-        int index = 0;
-        std::string why;
-        if (!ReadNamedValue(j["property"], kTransformProperties, 4, index, why)) {
-            error = doc.Place(at / "property") + ": property: " + why;
-            return false;
-        }
-        track.target = static_cast<ClipTrack::Target>(index);
+};
+
+// What a track drives, and the kind of value its keys hold.
+bool ReadTarget(SchemaReader& reader, const TrackEntry& entry, const JsonPath& at, ClipTrack& track,
+                ValueKind& kind) {
+    if (entry.property) {
+        track.target = *entry.property;
         const ValueKind kinds[] = {ValueKind::Vec3, ValueKind::Rotation, ValueKind::Vec3, ValueKind::Bool};
-        kind = kinds[index];
-    } else {
-        if (!j.contains("component") || !j["component"].is_string()) {
-            error = doc.Unexpected(
-                at, "a track that names a \"property\" or a \"component\" with a \"field\" or \"material\"");
-            return false;
-        }
-        const std::string typeName = j["component"].get<std::string>();
-        track.component = Registry::FindType(typeName);
-        if (!track.component) {
-            error =
-                doc.Error(at / "component", "unknown component type '" + typeName + "'", "a registered type");
-            return false;
-        }
-        if (j.contains("field") && j["field"].is_string()) {
-            track.target = ClipTrack::Target::Field;
-            track.field = track.component->FindField(j["field"].get<std::string>());
-            if (!track.field) {
-                error = doc.Error(at / "field",
-                                  typeName + " has no field '" + j["field"].get<std::string>() + "'",
-                                  "a field of " + typeName);
-                return false;
-            }
-            if (!FieldKind(*track.field, kind)) {
-                error = doc.Error(at / "field", "field '" + track.field->name + "' cannot be animated",
-                                  "a number, flag, vector or colour field");
-                return false;
-            }
-        } else if (j.contains("material") && j["material"].is_string()) {
-            track.target = ClipTrack::Target::Material;
-            track.property = j["material"].get<std::string>();
-            // A number animates a float property; a list a colour or vector one.
-            const Json keys = j.value("keys", Json::array());
-            const bool number = keys.is_array() && !keys.empty() && keys[0].is_object() &&
-                                keys[0].contains("v") && keys[0]["v"].is_number();
-            kind = number ? ValueKind::Float : ValueKind::Color;
-        } else {
-            error = doc.Unexpected(at, "a component track that names a \"field\" or a \"material\" property");
-            return false;
-        }
+        kind = kinds[static_cast<int>(track.target)];
+        return true;
     }
-    if (!j.contains("keys")) {
-        error = doc.Error(at, "missing key 'keys'", "a track with \"keys\"");
-        return false;
+    if (!entry.component)
+        return reader.Expect(
+            false, at,
+            "a track that names a \"property\" or a \"component\" with a \"field\" or \"material\"");
+    const std::string& typeName = *entry.component;
+    track.component = Registry::FindType(typeName);
+    if (!track.component)
+        return reader.Fail(at / "component", "unknown component type '" + typeName + "'",
+                           "a registered type");
+    if (entry.field) {
+        track.target = ClipTrack::Target::Field;
+        track.field = track.component->FindField(*entry.field);
+        if (!track.field)
+            return reader.Fail(at / "field", typeName + " has no field '" + *entry.field + "'",
+                               "a field of " + typeName);
+        return FieldKind(*track.field, kind) ||
+               reader.Fail(at / "field", "field '" + track.field->name + "' cannot be animated",
+                           "a number, flag, vector or colour field");
     }
-    return ReadCurve(doc, at / "keys", "v", kind, false, track.curve, error);
+    if (entry.material) {
+        track.target = ClipTrack::Target::Material;
+        track.property = *entry.material;
+        // A number animates a float property; a list a colour or vector one.
+        const bool number = !entry.keys.empty() && entry.keys[0].v.json.is_number();
+        kind = number ? ValueKind::Float : ValueKind::Color;
+        return true;
+    }
+    return reader.Expect(false, at, "a component track that names a \"field\" or a \"material\" property");
 }
 
-bool ReadEvent(const JsonDocument& doc, const Json::json_pointer& at, ClipEvent& event, std::string& error) {
-    const Json& j = doc.Root()[at];
-    if (!j.is_object() || !j.contains("t") || !JsonToFloat(j["t"], event.time) || event.time < 0.0f ||
-        !j.contains("op") || !j["op"].is_string() || j["op"].get<std::string>().empty()) {
-        error = doc.Unexpected(at, "an event {\"t\": seconds, \"op\": \"Operation\", \"arg\": ...}");
-        return false;
-    }
-    event.op = j["op"].get<std::string>();
-    event.arg = j.value("arg", Json());
-    event.at = at;
-    return true;
+bool ReadTrack(SchemaReader& reader, const TrackEntry& entry, const JsonPath& at, ClipTrack& track) {
+    track.at = at.At();
+    track.path = entry.path;
+    ValueKind kind = ValueKind::Float;
+    return ReadTarget(reader, entry, at, track, kind) &&
+           ReadCurve(reader, entry.keys, at / "keys", &ClipKey::v, "v", kind, track.curve);
 }
-
-}  // namespace
-
-namespace {
 
 // The tracks of a model's animation: "creature.glb#Walk" beside the clip's file.
-bool ModelTracks(const JsonDocument& doc, const std::filesystem::path& folder, AnimationClip& clip,
-                 std::string& error) {
-    const Json::json_pointer at = Json::json_pointer() / "animation";
-    const Json& j = doc.Root()[at];
-    const std::size_t hash = j.is_string() ? j.get_ref<const std::string&>().rfind('#') : std::string::npos;
-    if (hash == std::string::npos || folder.empty()) {
-        error = doc.Unexpected(at, "\"model.glb#AnimationName\", a model beside the clip's file");
+bool ModelTracks(SchemaReader& reader, const std::string& text, const JsonPath& at,
+                 const std::filesystem::path& folder, AnimationClip& clip) {
+    const std::size_t hash = text.rfind('#');
+    if (!reader.Expect(hash != std::string::npos && !folder.empty(), at,
+                       "\"model.glb#AnimationName\", a model beside the clip's file"))
         return false;
-    }
-    const std::string& text = j.get_ref<const std::string&>();
     const std::string model = text.substr(0, hash);
     std::string why;
     std::vector<GltfChannel> channels;
     if (!IsSafeAssetPath(model, why) ||
-        !LoadGltfAnimation(folder / model, model, text.substr(hash + 1), channels, why)) {
-        error = doc.Error(at, why, "a model's animation");
-        return false;
-    }
+        !LoadGltfAnimation(folder / model, model, text.substr(hash + 1), channels, why))
+        return reader.Fail(at, why, "a model's animation");
     for (GltfChannel& channel : channels) {
         ClipTrack track;
         track.path = std::move(channel.path);
-        track.at = at;
+        track.at = at.At();
         switch (channel.property) {
             case GltfChannel::Property::Translation:
                 track.target = ClipTrack::Target::Position;
@@ -177,6 +167,33 @@ bool ModelTracks(const JsonDocument& doc, const std::filesystem::path& folder, A
     return true;
 }
 
+bool ReadClip(SchemaReader& reader, const ClipFile& file, const std::filesystem::path& folder,
+              AnimationClip& clip) {
+    const JsonPath top;
+    const JsonPath tracks = top / "tracks", events = top / "events";
+    clip.loop = file.loop;
+    for (std::size_t i = 0; i < file.tracks.size(); ++i) {
+        ClipTrack track;
+        if (!ReadTrack(reader, file.tracks[i], tracks / i, track)) return false;
+        clip.length = std::max(clip.length, track.curve.EndTime());
+        clip.tracks.push_back(std::move(track));
+    }
+    if (file.animation && !ModelTracks(reader, *file.animation, top / "animation", folder, clip))
+        return false;
+    if (file.length) clip.length = *file.length;
+    for (std::size_t i = 0; i < file.events.size(); ++i) {
+        const EventEntry& e = file.events[i];
+        const JsonPath at = events / i;
+        if (e.t > clip.length)
+            return reader.Fail(at / "t", "event after the end of the clip",
+                               "a time within the clip's length");
+        clip.events.push_back({e.t, e.op, e.arg.json, at.At()});
+    }
+    // A loop of no length would repeat forever within one frame.
+    return !clip.loop || clip.length > 0.0f ||
+           reader.Fail(top / "loop", "a looping clip of length 0", "a length above 0 for a looping clip");
+}
+
 }  // namespace
 
 std::shared_ptr<AnimationClip> AnimationClip::Decode(const std::filesystem::path& file, std::string& error) {
@@ -188,62 +205,11 @@ std::shared_ptr<AnimationClip> AnimationClip::Decode(const std::filesystem::path
 std::shared_ptr<AnimationClip> AnimationClip::FromDocument(std::shared_ptr<const JsonDocument> doc,
                                                            std::string& error,
                                                            const std::filesystem::path& folder) {
-    const Json& root = doc->Root();
-    const Json::json_pointer top;
-    if (!root.is_object()) {
-        error = doc->Unexpected(top, "a clip {\"length\": ..., \"loop\": ..., \"tracks\": [...]}");
-        return nullptr;
-    }
-    for (const auto& [key, value] : root.items()) {
-        if (key != "length" && key != "loop" && key != "tracks" && key != "events" && key != "animation") {
-            error = doc->Error(top / key, "unknown key '" + key + "'", "one of length, loop, tracks, events, animation");
-            return nullptr;
-        }
-    }
+    SchemaReader reader(*doc);
+    ClipFile file;
     auto clip = std::make_shared<AnimationClip>();
-    if (root.contains("loop")) {
-        if (!root["loop"].is_boolean()) {
-            error = doc->Unexpected(top / "loop", "true or false");
-            return nullptr;
-        }
-        clip->loop = root["loop"].get<bool>();
-    }
-    const Json tracks = root.value("tracks", Json::array());
-    if (!tracks.is_array()) {
-        error = doc->Unexpected(top / "tracks", "a list of tracks");
-        return nullptr;
-    }
-    for (std::size_t i = 0; i < tracks.size(); ++i) {
-        ClipTrack track;
-        if (!ReadTrack(*doc, top / "tracks" / i, track, error)) return nullptr;
-        clip->length = std::max(clip->length, track.curve.EndTime());
-        clip->tracks.push_back(std::move(track));
-    }
-    if (root.contains("animation") && !ModelTracks(*doc, folder, *clip, error)) return nullptr;
-    const Json events = root.value("events", Json::array());
-    if (!events.is_array()) {
-        error = doc->Unexpected(top / "events", "a list of events");
-        return nullptr;
-    }
-    for (std::size_t i = 0; i < events.size(); ++i) {
-        ClipEvent event;
-        if (!ReadEvent(*doc, top / "events" / i, event, error)) return nullptr;
-        clip->events.push_back(std::move(event));
-    }
-    if (root.contains("length") && (!JsonToFloat(root["length"], clip->length) || clip->length < 0.0f)) {
-        error = doc->Unexpected(top / "length", "a length of 0 or more seconds");
-        return nullptr;
-    }
-    for (const ClipEvent& e : clip->events) {
-        if (e.time > clip->length) {
-            error =
-                doc->Error(e.at / "t", "event after the end of the clip", "a time within the clip's length");
-            return nullptr;
-        }
-    }
-    // A loop of no length would repeat forever within one frame.
-    if (clip->loop && clip->length <= 0.0f) {
-        error = doc->Error(top / "loop", "a looping clip of length 0", "a length above 0 for a looping clip");
+    if (!reader.ReadRoot(file) || !ReadClip(reader, file, folder, *clip)) {
+        error = reader.Error();
         return nullptr;
     }
     clip->source = std::move(doc);

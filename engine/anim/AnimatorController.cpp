@@ -2,178 +2,171 @@
 #include "engine/anim/AnimatorController.h"
 
 #include "engine/core/AssetCache.h"
-#include "engine/core/Codec.h"
+#include "engine/core/Schema.h"
 
 namespace nc {
 
 namespace {
-
 constexpr const char* kParameterTypes[] = {"bool", "trigger", "float"};
 
-bool Fail(const JsonDocument& doc, const Json::json_pointer& at, const std::string& expected,
-          std::string& error) {
-    error = doc.Unexpected(at, expected);
-    return false;
-}
+// A parameter's starting value: a flag for a bool or a trigger, a number for a float.
+struct StartValue {
+    bool flag = false;
+    float value = 0.0f;
+};
+}  // namespace
 
-bool Fail(const JsonDocument& doc, const Json::json_pointer& at, const std::string& what,
-          const std::string& expected, std::string& error) {
-    error = doc.Error(at, what, expected);
-    return false;
-}
+template <>
+struct Codec<ParameterType> : NamedEnumCodec<ParameterType, kParameterTypes, 3> {};
 
-bool CheckKeys(const JsonDocument& doc, const Json::json_pointer& at,
-               std::initializer_list<const char*> allowed, std::string& error) {
-    for (const auto& [key, value] : doc.Root()[at].items()) {
-        bool known = false;
-        for (const char* a : allowed) known = known || key == a;
-        if (!known) {
-            std::string names;
-            for (const char* a : allowed) names += (names.empty() ? "" : ", ") + std::string(a);
-            return Fail(doc, at / key, "unknown key '" + key + "'", "one of " + names, error);
-        }
+template <>
+struct Codec<StartValue> {
+    static bool Read(const Json& j, StartValue& v, const ParseContext&, std::string& error) {
+        v.flag = j.is_boolean();
+        if (v.flag) return v.value = j.get<bool>() ? 1.0f : 0.0f, true;
+        return JsonToFloat(j, v.value) ||
+               (error = ErrorText("got " + DescribeValue(j), "true, false or a number"), false);
     }
-    return true;
-}
+};
 
-bool ReadParameters(const JsonDocument& doc, AnimatorController& c, std::string& error) {
-    const Json::json_pointer at = Json::json_pointer() / "parameters";
-    const Json& list = doc.Root().value("parameters", Json::object());
-    if (!list.is_object())
-        return Fail(doc, at, "{\"Name\": {\"type\": \"bool\", \"default\": false}, ...}", error);
-    for (const auto& [name, j] : list.items()) {
-        AnimatorParameter p;
-        p.name = name;
-        const Json::json_pointer here = at / name;
-        if (!j.is_object() || !j.contains("type"))
-            return Fail(doc, here, "{\"type\": \"bool|trigger|float\", \"default\": ...}", error);
-        if (!CheckKeys(doc, here, {"type", "default"}, error)) return false;
-        int type = 0;
-        std::string why;
-        if (!ReadNamedValue(j["type"], kParameterTypes, 3, type, why))
-            return error = doc.Place(here / "type") + ": type: " + why, false;
-        p.type = static_cast<ParameterType>(type);
-        if (j.contains("default")) {
-            const Json& d = j["default"];
-            const bool ok = p.type == ParameterType::Float ? JsonToFloat(d, p.defaultValue) : d.is_boolean();
-            if (!ok) return Fail(doc, here / "default", "a default that fits the parameter's type", error);
-            if (d.is_boolean()) p.defaultValue = d.get<bool>() ? 1.0f : 0.0f;
-        }
-        c.parameters.push_back(p);
-    }
-    return true;
-}
+namespace {
 
-bool ReadStates(const JsonDocument& doc, const std::filesystem::path& clipFolder, AnimatorController& c,
-                std::string& error) {
-    const Json::json_pointer at = Json::json_pointer() / "states";
-    const Json& list = doc.Root().value("states", Json());
-    if (!list.is_array() || list.empty()) return Fail(doc, at, "a list of states", error);
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const Json::json_pointer here = at / i;
-        const Json& j = list[i];
-        if (!j.is_object() || !j.contains("name") || !j["name"].is_string())
-            return Fail(doc, here, "a state {\"name\": ..., \"clip\": ..., \"speed\": 1}", error);
-        if (!CheckKeys(doc, here, {"name", "clip", "speed"}, error)) return false;
-        AnimatorState s;
-        s.name = j["name"].get<std::string>();
-        if (c.FindState(s.name) >= 0)
-            return Fail(doc, here / "name", "a second state '" + s.name + "'", "a name of its own", error);
-        if (j.contains("speed") && !JsonToFloat(j["speed"], s.speed))
-            return Fail(doc, here / "speed", "a number", error);
-        if (j.contains("clip")) {
-            if (!j["clip"].is_string()) return Fail(doc, here / "clip", "a clip file name", error);
-            std::string why;
-            s.clip = AssetCache::Load<AnimationClip>(clipFolder, j["clip"].get<std::string>(), why);
-            if (!s.clip) return error = doc.Place(here / "clip") + ": clip: " + why, false;
-        }
-        c.states.push_back(std::move(s));
+struct ParameterEntry {
+    NC_RECORD(ParameterEntry)
+    NC_REQUIRED(ParameterType, type);
+    NC_FIELD_KEY(std::optional<StartValue>, start, "default");
+    bool Validate(SchemaReader& reader, const JsonPath& at) const {
+        return !start || start->flag == (type != ParameterType::Float) ||
+               reader.Expect(false, at / "default", "a default that fits the parameter's type");
     }
-    return true;
-}
+};
 
-bool ReadCondition(const JsonDocument& doc, const Json::json_pointer& at, const AnimatorController& c,
-                   AnimatorCondition& out, std::string& error) {
-    const Json& j = doc.Root()[at];
-    if (!j.is_object() || !j.contains("param") || !j["param"].is_string())
-        return Fail(doc, at,
-                    "expected a condition {\"param\": \"Name\", \"is\": true} (or \"greater\", \"less\")",
-                    error);
-    if (!CheckKeys(doc, at, {"param", "is", "greater", "less"}, error)) return false;
-    const std::string name = j["param"].get<std::string>();
-    ParameterType type = ParameterType::Float;
-    if (name == "playbackSpeed") {
-        out.parameter = AnimatorCondition::kPlaybackSpeed;
-    } else {
-        out.parameter = c.FindParameter(name);
-        if (out.parameter < 0)
-            return Fail(doc, at / "param", "no parameter '" + name + "'",
-                        "a parameter listed in \"parameters\"", error);
-        type = c.parameters[static_cast<std::size_t>(out.parameter)].type;
-    }
-    if (type == ParameterType::Trigger) {
-        if (j.size() != 1) return Fail(doc, at, "a trigger condition {\"param\": \"Name\"}", error);
-        out.test = AnimatorCondition::Test::IsTrue;
-    } else if (type == ParameterType::Bool) {
-        if (!j.contains("is") || !j["is"].is_boolean() || j.size() != 2)
-            return Fail(doc, at, "a flag condition is {\"param\": \"Name\", \"is\": true or false}", error);
-        out.test = j["is"].get<bool>() ? AnimatorCondition::Test::IsTrue : AnimatorCondition::Test::IsFalse;
-    } else {
-        const bool greater = j.contains("greater");
-        if (j.size() != 2 || !(greater || j.contains("less")) ||
-            !JsonToFloat(j[greater ? "greater" : "less"], out.value))
-            return Fail(doc, at, "a number condition is {\"param\": \"Name\", \"greater\": x} or \"less\"",
-                        error);
-        out.test = greater ? AnimatorCondition::Test::Greater : AnimatorCondition::Test::Less;
-    }
-    return true;
-}
+struct StateEntry {
+    NC_RECORD(StateEntry)
+    NC_REQUIRED(std::string, name);
+    NC_FIELD(std::optional<std::string>, clip);
+    NC_FIELD(float, speed) = 1.0f;
+};
 
-bool ReadStateRef(const JsonDocument& doc, const Json::json_pointer& at, const AnimatorController& c,
-                  bool anyAllowed, int& out, std::string& error) {
-    const Json& j = doc.Root()[at];
-    if (!j.is_string()) return Fail(doc, at, "a state name", error);
-    const std::string name = j.get<std::string>();
-    if (anyAllowed && name == "any") {
-        out = AnimatorTransition::kAnyState;
+struct ConditionEntry {
+    NC_RECORD(ConditionEntry)
+    NC_REQUIRED(std::string, param);
+    NC_FIELD(std::optional<bool>, is);
+    NC_FIELD(std::optional<float>, greater);
+    NC_FIELD(std::optional<float>, less);
+};
+
+struct TransitionEntry {
+    NC_RECORD(TransitionEntry)
+    NC_REQUIRED(std::string, from);
+    NC_REQUIRED(std::string, to);
+    NC_FIELD(std::vector<ConditionEntry>, when);
+    NC_FIELD(float, blend) = 0.0f;
+    bool Validate(SchemaReader& reader, const JsonPath& at) const {
+        return reader.Expect(blend >= 0.0f, at / "blend", "a blend of 0 or more seconds");
+    }
+};
+
+using ParameterEntries = std::map<std::string, ParameterEntry>;
+
+struct ControllerFile {
+    NC_RECORD(ControllerFile)
+    NC_FIELD(ParameterEntries, parameters);
+    NC_REQUIRED(std::vector<StateEntry>, states);
+    NC_FIELD_KEY(std::optional<std::string>, defaultState, "default");
+    NC_FIELD(std::vector<TransitionEntry>, transitions);
+    bool Validate(SchemaReader& reader, const JsonPath& at) const {
+        return !states.empty() || reader.Fail(at / "states", "got an empty list", "a list of states");
+    }
+};
+
+// Resolves the names of states and parameters that the records give, in the order they are listed.
+class ControllerBuilder {
+public:
+    ControllerBuilder(SchemaReader& reader, const std::filesystem::path& clipFolder, AnimatorController& out)
+        : reader_(reader), clipFolder_(clipFolder), c_(out) {}
+
+    bool Build(const ControllerFile& file) {
+        const JsonPath top;
+        for (const auto& [name, p] : file.parameters)
+            c_.parameters.push_back({name, p.type, p.start ? p.start->value : 0.0f});
+        for (std::size_t i = 0; i < file.states.size(); ++i)
+            if (!AddState(file.states[i], top / "states" / i)) return false;
+        if (file.defaultState && !StateRef(*file.defaultState, top / "default", false, c_.defaultState))
+            return false;
+        for (std::size_t i = 0; i < file.transitions.size(); ++i)
+            if (!AddTransition(file.transitions[i], top / "transitions" / i)) return false;
         return true;
     }
-    out = c.FindState(name);
-    return out >= 0 || Fail(doc, at, "no state '" + name + "'", "a state listed in \"states\"", error);
-}
 
-bool ReadTransitions(const JsonDocument& doc, AnimatorController& c, std::string& error) {
-    const Json::json_pointer at = Json::json_pointer() / "transitions";
-    const Json& list = doc.Root().value("transitions", Json::array());
-    if (!list.is_array()) return Fail(doc, at, "a list of transitions", error);
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const Json::json_pointer here = at / i;
-        const Json& j = list[i];
-        if (!j.is_object() || !j.contains("from") || !j.contains("to"))
-            return Fail(
-                doc, here,
-                "expected {\"from\": \"State\" or \"any\", \"to\": \"State\", \"when\": [...], \"blend\": s}",
-                error);
-        if (!CheckKeys(doc, here, {"from", "to", "when", "blend"}, error)) return false;
+private:
+    bool AddState(const StateEntry& entry, const JsonPath& at) {
+        if (c_.FindState(entry.name) >= 0)
+            return reader_.Fail(at / "name", "a second state '" + entry.name + "'", "a name of its own");
+        AnimatorState s{entry.name, nullptr, entry.speed};
+        if (entry.clip) {
+            std::string why;
+            s.clip = AssetCache::Load<AnimationClip>(clipFolder_, *entry.clip, why);
+            if (!s.clip) return reader_.Report(at / "clip", why);
+        }
+        c_.states.push_back(std::move(s));
+        return true;
+    }
+    bool StateRef(const std::string& name, const JsonPath& at, bool anyAllowed, int& out) {
+        if (anyAllowed && name == "any") return out = AnimatorTransition::kAnyState, true;
+        out = c_.FindState(name);
+        return out >= 0 || reader_.Fail(at, "no state '" + name + "'", "a state listed in \"states\"");
+    }
+    bool AddTransition(const TransitionEntry& entry, const JsonPath& at) {
         AnimatorTransition t;
-        if (!ReadStateRef(doc, here / "from", c, true, t.from, error)) return false;
-        if (!ReadStateRef(doc, here / "to", c, false, t.to, error)) return false;
-        if (j.contains("blend") && (!JsonToFloat(j["blend"], t.blend) || t.blend < 0.0f))
-            return Fail(doc, here / "blend", "a blend of 0 or more seconds", error);
-        const Json& when = j.value("when", Json::array());
-        if (!when.is_array()) return Fail(doc, here / "when", "a list of conditions", error);
-        for (std::size_t k = 0; k < when.size(); ++k) {
+        t.blend = entry.blend;
+        if (!StateRef(entry.from, at / "from", true, t.from) || !StateRef(entry.to, at / "to", false, t.to))
+            return false;
+        for (std::size_t k = 0; k < entry.when.size(); ++k) {
             AnimatorCondition cond;
-            if (!ReadCondition(doc, here / "when" / k, c, cond, error)) return false;
+            if (!ReadCondition(entry.when[k], at / "when" / k, cond)) return false;
             t.conditions.push_back(cond);
         }
         // Without a condition an any-state transition would fire every frame.
         if (t.from == AnimatorTransition::kAnyState && t.conditions.empty())
-            return Fail(doc, here, "a condition for a transition from any state", error);
-        c.transitions.push_back(std::move(t));
+            return reader_.Expect(false, at, "a condition for a transition from any state");
+        c_.transitions.push_back(std::move(t));
+        return true;
     }
-    return true;
-}
+    bool ReadCondition(const ConditionEntry& entry, const JsonPath& at, AnimatorCondition& out) {
+        ParameterType type = ParameterType::Float;
+        if (entry.param == "playbackSpeed") {
+            out.parameter = AnimatorCondition::kPlaybackSpeed;
+        } else {
+            out.parameter = c_.FindParameter(entry.param);
+            if (out.parameter < 0)
+                return reader_.Fail(at / "param", "no parameter '" + entry.param + "'",
+                                    "a parameter listed in \"parameters\"");
+            type = c_.parameters[static_cast<std::size_t>(out.parameter)].type;
+        }
+        const int tests = entry.is.has_value() + entry.greater.has_value() + entry.less.has_value();
+        if (type == ParameterType::Trigger) {
+            if (tests != 0) return reader_.Expect(false, at, "a trigger condition {\"param\": \"Name\"}");
+            out.test = AnimatorCondition::Test::IsTrue;
+        } else if (type == ParameterType::Bool) {
+            if (tests != 1 || !entry.is)
+                return reader_.Expect(false, at,
+                                      "a flag condition is {\"param\": \"Name\", \"is\": true or false}");
+            out.test = *entry.is ? AnimatorCondition::Test::IsTrue : AnimatorCondition::Test::IsFalse;
+        } else {
+            if (tests != 1 || entry.is)
+                return reader_.Expect(
+                    false, at, "a number condition is {\"param\": \"Name\", \"greater\": x} or \"less\"");
+            out.test = entry.greater ? AnimatorCondition::Test::Greater : AnimatorCondition::Test::Less;
+            out.value = entry.greater ? *entry.greater : *entry.less;
+        }
+        return true;
+    }
+
+    SchemaReader& reader_;
+    const std::filesystem::path& clipFolder_;
+    AnimatorController& c_;
+};
 
 }  // namespace
 
@@ -187,16 +180,13 @@ std::shared_ptr<AnimatorController> AnimatorController::Decode(const std::filesy
 std::shared_ptr<AnimatorController> AnimatorController::FromDocument(const JsonDocument& doc,
                                                                      const std::filesystem::path& clipFolder,
                                                                      std::string& error) {
-    const Json::json_pointer top;
-    if (!doc.Root().is_object())
-        return Fail(doc, top, "a controller {\"parameters\": ..., \"states\": ...}", error), nullptr;
-    if (!CheckKeys(doc, top, {"parameters", "states", "default", "transitions"}, error)) return nullptr;
+    SchemaReader reader(doc);
+    ControllerFile file;
     auto c = std::make_shared<AnimatorController>();
-    if (!ReadParameters(doc, *c, error) || !ReadStates(doc, clipFolder, *c, error)) return nullptr;
-    if (doc.Root().contains("default") &&
-        !ReadStateRef(doc, top / "default", *c, false, c->defaultState, error))
+    if (!reader.ReadRoot(file) || !ControllerBuilder(reader, clipFolder, *c).Build(file)) {
+        error = reader.Error();
         return nullptr;
-    if (!ReadTransitions(doc, *c, error)) return nullptr;
+    }
     return c;
 }
 

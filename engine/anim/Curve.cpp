@@ -10,8 +10,6 @@ namespace nc {
 
 namespace {
 
-constexpr const char* kEaseNames[] = {"linear", "step", "smooth", "in", "out"};
-
 Vec4 FromQuat(Quat q) {
     return {q.x, q.y, q.z, q.w};
 }
@@ -110,55 +108,15 @@ bool ReadValue(const Json& j, ValueKind kind, Vec4& out, std::string& error) {
     return false;
 }
 
-bool ReadCurve(const JsonDocument& doc, const Json::json_pointer& at, const char* valueKey, ValueKind kind,
-               bool optional, Curve& out, std::string& error) {
-    const Json& list = doc.Root()[at];
-    if (!list.is_array() || list.empty()) {
-        error = doc.Error(at, "got " + DescribeValue(list), "a list of keys that is not empty");
-        return false;
-    }
-    out.kind = kind;
-    out.keys.clear();
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const Json::json_pointer here = at / i;
-        const Json& k = list[i];
-        std::string why;
-        if (!k.is_object()) {
-            error = doc.Error(here, "got " + DescribeValue(k),
-                              "a key {\"t\": seconds, \"" + std::string(valueKey) + "\": ...}");
-            return false;
-        }
-        if (!k.contains(valueKey)) {
-            if (optional) continue;
-            error = doc.Error(here, "missing key '" + std::string(valueKey) + "'",
-                              "a key {\"t\": seconds, \"" + std::string(valueKey) + "\": ...}");
-            return false;
-        }
-        Keyframe key;
-        if (!k.contains("t") || !JsonToFloat(k["t"], key.time) || key.time < 0.0f) {
-            error = doc.Error(k.contains("t") ? here / "t" : here,
-                              k.contains("t") ? "t: got " + DescribeValue(k["t"]) : "missing key 't'",
-                              "a time \"t\" of 0 or more seconds");
-            return false;
-        }
-        if (!out.keys.empty() && key.time < out.keys.back().time) {
-            error = doc.Error(here / "t", "t: keys out of time order", "a time at or after the key before");
-            return false;
-        }
-        if (!ReadValue(k[valueKey], kind, key.value, why)) {
-            error = doc.Place(here / valueKey) + ": " + valueKey + ": " + why;
-            return false;
-        }
-        if (k.contains("ease")) {
-            int index = 0;
-            if (!ReadNamedValue(k["ease"], kEaseNames, 5, index, why)) {
-                error = doc.Place(here / "ease") + ": ease: " + why;
-                return false;
-            }
-            key.ease = static_cast<CurveEase>(index);
-        }
-        out.keys.push_back(key);
-    }
+bool AddKey(SchemaReader& reader, float time, CurveEase ease, const WrittenValue& value, const JsonPath& at,
+            std::string_view valueKey, Curve& out) {
+    if (!reader.Expect(time >= 0.0f, at / "t", "a time \"t\" of 0 or more seconds")) return false;
+    if (!out.keys.empty() && time < out.keys.back().time)
+        return reader.Fail(at / "t", "keys out of time order", "a time at or after the key before");
+    Keyframe key{time, {}, ease};
+    std::string why;
+    if (!ReadValue(value.json, out.kind, key.value, why)) return reader.Report(at / valueKey, why);
+    out.keys.push_back(key);
     return true;
 }
 

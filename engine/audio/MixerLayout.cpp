@@ -2,187 +2,141 @@
 #include "engine/audio/MixerLayout.h"
 
 #include "engine/core/AssetCache.h"
-#include "engine/core/Json.h"
 #include "engine/core/Log.h"
+#include "engine/core/Schema.h"
 
-#include <algorithm>
 #include <map>
 #include <mutex>
-#include <set>
 
 namespace nc {
 namespace {
 
-using Pointer = Json::json_pointer;
+struct BandPassEntry {
+    NC_RECORD(BandPassEntry)
+    NC_FIELD(float, gain) = 1.0f;
+    NC_FIELD(float, gainLF) = 1.0f;
+    NC_FIELD(float, gainHF) = 1.0f;
+    bool Validate(SchemaReader& reader, const JsonPath& at) const {
+        return Gain(reader, gain, at / "gain") && Gain(reader, gainLF, at / "gainLF") &&
+               Gain(reader, gainHF, at / "gainHF");
+    }
+    static bool Gain(SchemaReader& reader, float gain, const JsonPath& at) {
+        return reader.Expect(gain >= 0.0f && gain <= 1.0f, at, "a number from 0 to 1");
+    }
+};
 
-class LayoutReader {
+struct ParameterEntry {
+    NC_RECORD(ParameterEntry)
+    NC_REQUIRED(std::string, name);
+    NC_REQUIRED(std::string, group);
+    NC_FIELD_KEY(float, defaultDb, "default") = 0.0f;
+    bool Validate(SchemaReader& reader, const JsonPath& at) const {
+        return reader.Expect(defaultDb >= -80.0f && defaultDb <= 20.0f, at / "default",
+                             "decibels from -80 to 20");
+    }
+};
+
+struct MixerEntry {
+    NC_RECORD(MixerEntry)
+    NC_REQUIRED(std::string, name);
+    NC_FIELD(std::vector<ParameterEntry>, parameters);
+};
+
+struct GroupEntry {
+    NC_RECORD(GroupEntry)
+    NC_REQUIRED(std::string, name);
+    NC_FIELD(std::optional<std::string>, parent);
+    NC_REQUIRED(std::string, mixer);
+    NC_FIELD(std::optional<BandPassEntry>, bandPass);
+    NC_FIELD(bool, reverb) = true;  // the group's voices feed the reverb zones
+};
+
+struct LayoutFile {
+    NC_RECORD(LayoutFile)
+    NC_REQUIRED(std::vector<MixerEntry>, mixers);
+    NC_REQUIRED(std::vector<GroupEntry>, groups);
+};
+
+// The index of the entry named `name` among the first `count` of `entries`, or -1.
+int IndexOf(const auto& entries, std::size_t count, const std::string& name) {
+    for (std::size_t i = 0; i < count && i < entries.size(); ++i)
+        if (entries[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+// Names are unique in their list and name nothing yet to come; the root group (Master) is first and
+// alone without a parent; a parameter sets a group of its own mixer.
+class LayoutBuilder {
 public:
-    explicit LayoutReader(const JsonDocument& doc) : doc_(doc) {}
+    LayoutBuilder(SchemaReader& reader, const LayoutFile& file) : reader_(reader), file_(file) {}
 
-    bool Read(std::vector<MixerLayout::Mixer>& mixers, std::vector<MixerLayout::Group>& groups,
-              std::string& error) {
-        const Json& root = doc_.Root();
-        if (!root.is_object())
-            return Unexpected(Pointer(), "", "an object with \"mixers\" and \"groups\"", error);
-        for (const auto& [key, value] : root.items())
-            if (key != "mixers" && key != "groups")
-                return Fail(Pointer("/" + key), "", "unknown key '" + key + "'", "mixers or groups", error);
-        if (!IsList("/mixers", error) || !IsList("/groups", error)) return false;
-        for (std::size_t i = 0; i < root["mixers"].size(); ++i) {
-            MixerLayout::Mixer m;
-            if (!Name(Pointer("/mixers/" + std::to_string(i)), m.name, mixerNames_, error)) return false;
-            mixers.push_back(std::move(m));
+    bool Build(std::vector<MixerLayout::Mixer>& mixers, std::vector<MixerLayout::Group>& groups) {
+        const JsonPath top;
+        if (!NotEmpty(file_.mixers, top / "mixers") || !NotEmpty(file_.groups, top / "groups")) return false;
+        for (std::size_t i = 0; i < file_.mixers.size(); ++i) {
+            if (!Unique(file_.mixers, i, top / "mixers" / i)) return false;
+            mixers.push_back({file_.mixers[i].name, {}});
         }
-        for (std::size_t i = 0; i < root["groups"].size(); ++i)
-            if (!ReadGroup(Pointer("/groups/" + std::to_string(i)), mixers, groups, error)) return false;
-        for (std::size_t i = 0; i < mixers.size(); ++i)
-            if (!ReadParameters(Pointer("/mixers/" + std::to_string(i)), mixers[i], groups, error))
-                return false;
+        for (std::size_t i = 0; i < file_.groups.size(); ++i) {
+            MixerLayout::Group group;
+            if (!ReadGroup(i, top / "groups" / i, group)) return false;
+            groups.push_back(std::move(group));
+        }
+        for (std::size_t i = 0; i < file_.mixers.size(); ++i)
+            if (!ReadParameters(i, top / "mixers" / i, groups, mixers[i].parameters)) return false;
         return true;
     }
 
 private:
-    // "place: where: what (expected ...)"; an empty `where` is left out.
-    bool Fail(const Pointer& at, std::string_view where, std::string_view what, std::string_view expected,
-              std::string& error) const {
-        error = doc_.Place(at) + ": " + (where.empty() ? "" : std::string(where) + ": ") +
-                ErrorText(what, expected);
-        return false;
+    bool NotEmpty(const auto& list, const JsonPath& at) {
+        return !list.empty() || reader_.Fail(at, "got an empty list", "a list that is not empty");
     }
-    bool Unexpected(const Pointer& at, std::string_view where, std::string_view expected,
-                    std::string& error) const {
-        const Json& root = doc_.Root();
-        return Fail(at, where, root.contains(at) ? "got " + DescribeValue(root[at]) : "missing value",
-                    expected, error);
+    bool Unique(const auto& entries, std::size_t i, const JsonPath& at) {
+        const std::string& name = entries[i].name;
+        if (name.empty()) return reader_.Fail(at / "name", "got the string ''", "a name");
+        return IndexOf(entries, i, name) < 0 ||
+               reader_.Fail(at / "name", "'" + name + "' is named twice", "a name of its own");
     }
-    bool IsList(const char* key, std::string& error) const {
-        const Pointer at(key);
-        if (!doc_.Root().contains(at) || !doc_.Root()[at].is_array() || doc_.Root()[at].empty())
-            return doc_.Root().contains(at)
-                       ? Unexpected(at, key + 1, "a list that is not empty", error)
-                       : Fail(Pointer(), key + 1, "missing key '" + std::string(key + 1) + "'",
-                              "a list that is not empty", error);
+    bool Refer(const auto& entries, std::size_t count, const std::string& name, const JsonPath& at,
+               int& out) {
+        out = IndexOf(entries, count, name);
+        return out >= 0 || reader_.Expect(false, Json(name), at, "the name of one listed before");
+    }
+    bool ReadGroup(std::size_t i, const JsonPath& at, MixerLayout::Group& out) {
+        const GroupEntry& g = file_.groups[i];
+        if (!Unique(file_.groups, i, at)) return false;
+        if (i == 0 && g.parent)
+            return reader_.Fail(at / "parent", "a parent for the first group",
+                                "the root group first, with no parent");
+        if (i > 0 && !g.parent)
+            return reader_.Fail(at, "missing key 'parent'", "the parent of every group after the root");
+        if (g.parent && !Refer(file_.groups, i, *g.parent, at / "parent", out.parent)) return false;
+        if (!Refer(file_.mixers, file_.mixers.size(), g.mixer, at / "mixer", out.mixer)) return false;
+        out.name = g.name;
+        if (g.bandPass) out.bandPass = BandPass{g.bandPass->gain, g.bandPass->gainLF, g.bandPass->gainHF};
+        out.reverb = g.reverb;
         return true;
     }
-    bool Keys(const Pointer& at, std::initializer_list<const char*> allowed, std::string& error) const {
-        const Json& j = doc_.Root()[at];
-        if (!j.is_object()) return Unexpected(at, "", "an object", error);
-        for (const auto& [key, value] : j.items())
-            if (std::find_if(allowed.begin(), allowed.end(), [&](const char* k) { return key == k; }) ==
-                allowed.end())
-                return Fail(at / key, "", "unknown key '" + key + "'", "one of " + Names(allowed), error);
-        return true;
-    }
-    bool Name(const Pointer& at, std::string& name, std::set<std::string>& seen, std::string& error) const {
-        if (!Keys(at, {"name", "parameters", "parent", "mixer", "bandPass", "reverb"}, error)) return false;
-        const Json& j = doc_.Root()[at];
-        if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty())
-            return Unexpected(j.contains("name") ? at / "name" : at, "name", "a name", error);
-        name = j["name"].get<std::string>();
-        if (!seen.insert(name).second)
-            return Fail(at / "name", "name", "'" + name + "' is named twice", "a name of its own", error);
-        return true;
-    }
-    bool Reference(const Pointer& at, const std::set<std::string>& names, std::string& out,
-                   std::string& error) const {
-        const Json& j = doc_.Root()[at];
-        if (!j.is_string() || !names.count(j.get<std::string>()))
-            return Unexpected(at, at.back(), "the name of one listed before", error);
-        out = j.get<std::string>();
-        return true;
-    }
-    bool Gain(const Pointer& at, float& out, std::string& error) const {
-        if (!doc_.Root().contains(at)) return true;
-        if (!JsonToFloat(doc_.Root()[at], out) || out < 0.0f || out > 1.0f)
-            return Unexpected(at, at.back(), "a number from 0 to 1", error);
-        return true;
-    }
-
-    bool ReadGroup(const Pointer& at, const std::vector<MixerLayout::Mixer>& mixers,
-                   std::vector<MixerLayout::Group>& groups, std::string& error) {
-        MixerLayout::Group g;
-        if (!Name(at, g.name, groupNames_, error)) return false;
-        const Json& j = doc_.Root()[at];
-        const bool root = groups.empty();
-        if (root == j.contains("parent"))
-            return Fail(
-                root ? at / "parent" : at, "parent",
-                root ? "a parent for the first group" : "missing key 'parent'",
-                root ? "the root group first, with no parent" : "the parent of every group after the root",
-                error);
-        std::string name;
-        if (!root) {
-            if (!Reference(at / "parent", groupNames_, name, error)) return false;
-            for (std::size_t i = 0; i < groups.size(); ++i)
-                if (groups[i].name == name) g.parent = static_cast<int>(i);
-            if (g.parent < 0) return Unexpected(at / "parent", "parent", "a group listed before", error);
-        }
-        if (!j.contains("mixer"))
-            return Fail(at, "mixer", "missing key 'mixer'", "the mixer that owns the group", error);
-        if (!Reference(at / "mixer", mixerNames_, name, error)) return false;
-        for (std::size_t i = 0; i < mixers.size(); ++i)
-            if (mixers[i].name == name) g.mixer = static_cast<int>(i);
-        if (j.contains("bandPass")) {
-            const Pointer bp = at / "bandPass";
-            if (!Keys(bp, {"gain", "gainLF", "gainHF"}, error)) return false;
-            BandPass pass;
-            if (!Gain(bp / "gain", pass.gain, error) || !Gain(bp / "gainLF", pass.gainLF, error) ||
-                !Gain(bp / "gainHF", pass.gainHF, error))
+    bool ReadParameters(std::size_t mixer, const JsonPath& at, const std::vector<MixerLayout::Group>& groups,
+                        std::vector<MixerLayout::Parameter>& out) {
+        const std::vector<ParameterEntry>& entries = file_.mixers[mixer].parameters;
+        const JsonPath list = at / "parameters";
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const JsonPath here = list / i;
+            MixerLayout::Parameter p{entries[i].name, 0, entries[i].defaultDb};
+            if (!Unique(entries, i, here) ||
+                !Refer(file_.groups, file_.groups.size(), entries[i].group, here / "group", p.group))
                 return false;
-            g.bandPass = pass;
-        }
-        if (j.contains("reverb")) {
-            if (!j["reverb"].is_boolean()) return Unexpected(at / "reverb", "reverb", "true or false", error);
-            g.reverb = j["reverb"].get<bool>();
-        }
-        groups.push_back(std::move(g));
-        return true;
-    }
-
-    bool ReadParameters(const Pointer& at, MixerLayout::Mixer& mixer,
-                        const std::vector<MixerLayout::Group>& groups, std::string& error) const {
-        const Json& j = doc_.Root()[at];
-        if (!j.contains("parameters")) return true;
-        if (!j["parameters"].is_array()) return Unexpected(at / "parameters", "parameters", "a list", error);
-        std::set<std::string> seen;
-        for (std::size_t i = 0; i < j["parameters"].size(); ++i) {
-            const Pointer p = at / "parameters" / i;
-            if (!Keys(p, {"name", "group", "default"}, error)) return false;
-            const Json& pj = doc_.Root()[p];
-            MixerLayout::Parameter parameter;
-            if (!pj.contains("name") || !pj["name"].is_string() || pj["name"].get<std::string>().empty())
-                return Unexpected(p, "name", "a name", error);
-            parameter.name = pj["name"].get<std::string>();
-            if (!seen.insert(parameter.name).second)
-                return Fail(p / "name", "name", "'" + parameter.name + "' is named twice",
-                            "a name of its own", error);
-            std::string group;
-            if (!pj.contains("group"))
-                return Fail(p, "group", "missing key 'group'", "the group it sets", error);
-            if (!Reference(p / "group", groupNames_, group, error)) return false;
-            for (std::size_t g = 0; g < groups.size(); ++g)
-                if (groups[g].name == group) parameter.group = static_cast<int>(g);
-            if (groups[static_cast<std::size_t>(parameter.group)].mixer != MixerIndex(at))
-                return Fail(p / "group", "group", "the group belongs to another mixer",
-                            "a group of this mixer", error);
-            if (pj.contains("default") && (!JsonToFloat(pj["default"], parameter.defaultDb) ||
-                                           parameter.defaultDb < -80.0f || parameter.defaultDb > 20.0f))
-                return Unexpected(p / "default", "default", "decibels from -80 to 20", error);
-            mixer.parameters.push_back(std::move(parameter));
+            if (groups[static_cast<std::size_t>(p.group)].mixer != static_cast<int>(mixer))
+                return reader_.Fail(here / "group", "the group belongs to another mixer",
+                                    "a group of this mixer");
+            out.push_back(std::move(p));
         }
         return true;
     }
-    static int MixerIndex(const Pointer& at) { return std::stoi(at.back()); }
 
-    static std::string Names(std::initializer_list<const char*> keys) {
-        std::string out;
-        for (const char* k : keys) out += (out.empty() ? "" : ", ") + std::string(k);
-        return out;
-    }
-
-    const JsonDocument& doc_;
-    std::set<std::string> mixerNames_;
-    std::set<std::string> groupNames_;
+    SchemaReader& reader_;
+    const LayoutFile& file_;
 };
 
 std::string Join(const auto& items) {
@@ -196,8 +150,14 @@ std::string Join(const auto& items) {
 std::shared_ptr<MixerLayout> MixerLayout::Decode(const std::filesystem::path& file, std::string& error) {
     JsonDocument doc;
     if (!doc.ReadFile(file, kFile, error)) return nullptr;
+    SchemaReader reader(doc);
+    LayoutFile records;
     auto layout = std::make_shared<MixerLayout>();
-    if (!LayoutReader(doc).Read(layout->mixers_, layout->groups_, error)) return nullptr;
+    if (!reader.ReadRoot(records) ||
+        !LayoutBuilder(reader, records).Build(layout->mixers_, layout->groups_)) {
+        error = reader.Error();
+        return nullptr;
+    }
     return layout;
 }
 

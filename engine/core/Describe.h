@@ -61,16 +61,18 @@ public:
 //   NC_FIELD(float, moveSpeed) = 2.0f;  // private ones too
 // A type with a comma in it needs an alias first. In a content record (NC_RECORD, Schema.h) the
 // same line declares an optional key, and NC_REQUIRED(Type, name) one the file must give.
-#define NC_FIELD(Type, name) NC_DESCRIBED_FIELD(Type, name, Field)
-#define NC_REQUIRED(Type, name) NC_DESCRIBED_FIELD(Type, name, Required)
+// NC_FIELD_KEY(Type, name, "key") is NC_FIELD for a key that cannot be a member's name ("default").
+#define NC_FIELD(Type, name) NC_DESCRIBED_FIELD(Type, name, #name, Field)
+#define NC_FIELD_KEY(Type, name, key) NC_DESCRIBED_FIELD(Type, name, key, Field)
+#define NC_REQUIRED(Type, name) NC_DESCRIBED_FIELD(Type, name, #name, Required)
 
-#define NC_DESCRIBED_FIELD(Type, name, how)                                                           \
+#define NC_DESCRIBED_FIELD(Type, name, key, how)                                                      \
     static constexpr int ncFieldIndex_##name =                                                        \
         decltype(ncFieldCount(::nc::detail::FieldRank<::nc::detail::kMaxFields>{}))::value;           \
     static auto ncFieldCount(::nc::detail::FieldRank<ncFieldIndex_##name + 1>)                        \
         ->std::integral_constant<int, ncFieldIndex_##name + 1>;                                       \
     template <class Builder>                                                                          \
     static void ncDescribeField(std::integral_constant<int, ncFieldIndex_##name>, Builder& builder) { \
-        builder.template how<Self>(#name, &Self::name);                                               \
+        builder.template how<Self>(key, &Self::name);                                                 \
     }                                                                                                 \
     Type name

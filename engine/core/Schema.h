@@ -40,6 +40,19 @@ struct JsonPath {
 
 class SchemaReader;
 
+// A field's value kept as the file wrote it, for a reader that knows its type only later (a key's
+// value once its track says what it drives) or never (an event's argument).
+struct WrittenValue {
+    Json json;
+};
+template <>
+struct Codec<WrittenValue> {
+    static bool Read(const Json& j, WrittenValue& v, const ParseContext&, std::string&) {
+        v.json = j;
+        return true;
+    }
+};
+
 namespace detail {
 
 struct RecordField {
@@ -75,6 +88,11 @@ public:
     bool Report(const JsonPath& at, const std::string& message);
     // A check of a record's own: fails at `at` naming the value found there.
     bool Expect(bool ok, const Json& value, const JsonPath& at, std::string_view expected);
+    // The same, naming the value as the file gives it at `at` (2, not the 2.0 it was read as).
+    bool Expect(bool ok, const JsonPath& at, std::string_view expected) {
+        const Json::json_pointer place = at.At();
+        return ok || Expect(false, doc_.Root().contains(place) ? doc_.Root()[place] : Json(), at, expected);
+    }
     // A number of a record's own range: fails at `at` with "from lo to hi".
     template <class N>
     bool Within(N value, N lo, N hi, const JsonPath& at) {

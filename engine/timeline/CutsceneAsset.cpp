@@ -1,116 +1,129 @@
 // Reading cutscene assets.
 #include "engine/timeline/CutsceneAsset.h"
 
-#include "engine/core/Codec.h"
+#include "engine/core/Schema.h"
 
 namespace nc {
 
 namespace {
-
 constexpr const char* kTrackTypes[] = {"transform", "activation", "calls"};
+enum class TrackSpace { Local, World };
+constexpr const char* kTrackSpaces[] = {"local", "world"};
+}  // namespace
 
-bool Fail(const JsonDocument& doc, const Json::json_pointer& at, const std::string& expected,
-          std::string& error) {
-    error = doc.Unexpected(at, expected);
-    return false;
-}
+template <>
+struct Codec<CutsceneTrack::Type> : NamedEnumCodec<CutsceneTrack::Type, kTrackTypes, 3> {};
+template <>
+struct Codec<TrackSpace> : NamedEnumCodec<TrackSpace, kTrackSpaces, 2> {};
 
-bool Fail(const JsonDocument& doc, const Json::json_pointer& at, const std::string& what,
-          const std::string& expected, std::string& error) {
-    error = doc.Error(at, what, expected);
-    return false;
-}
+namespace {
 
-bool ReadTransform(const JsonDocument& doc, const Json::json_pointer& at, CutsceneTrack& track,
-                   std::string& error) {
-    const Json& j = doc.Root()[at];
-    if (j.contains("space")) {
-        const Json& s = j["space"];
-        if (!s.is_string() || (s != "world" && s != "local"))
-            return Fail(doc, at / "space", "\"world\" or \"local\"", error);
-        track.world = s == "world";
+struct TransformKey {
+    NC_RECORD(TransformKey)
+    NC_REQUIRED(float, t);
+    NC_FIELD(std::optional<WrittenValue>, position);
+    NC_FIELD(std::optional<WrittenValue>, rotation);  // Euler degrees
+    NC_FIELD(CurveEase, ease) = CurveEase::Linear;
+};
+
+struct CallsKey {
+    NC_RECORD(CallsKey)
+    NC_REQUIRED(float, t);
+    NC_REQUIRED(WrittenValue, calls);  // bound against the scene when the cutscene plays
+    bool Validate(SchemaReader& reader, const JsonPath& at) const {
+        return reader.Expect(t >= 0.0f, at / "t", "a time of 0 or more seconds") &&
+               reader.Expect(calls.json.is_array(), at / "calls",
+                             "a list of calls [{\"target\": \"#Object:Type\", \"op\": ...}]");
     }
-    if (j.contains("rig")) {
-        if (!j["rig"].is_boolean()) return Fail(doc, at / "rig", "true or false", error);
-        track.rig = j["rig"].get<bool>();
+};
+
+using Ranges = std::vector<Vec2>;
+
+struct TrackEntry {
+    NC_RECORD(TrackEntry)
+    NC_REQUIRED(CutsceneTrack::Type, type);
+    NC_FIELD(std::optional<std::string>, target);
+    NC_FIELD(TrackSpace, space) = TrackSpace::World;
+    NC_FIELD(bool, rig) = false;
+    NC_FIELD(std::optional<WrittenValue>, keys);  // their form depends on the type
+    NC_FIELD(std::optional<Ranges>, on);
+};
+
+struct CutsceneFile {
+    NC_RECORD(CutsceneFile)
+    NC_REQUIRED(float, duration);
+    NC_FIELD(std::vector<TrackEntry>, tracks);
+    bool Validate(SchemaReader& reader, const JsonPath& at) const {
+        return reader.Expect(duration > 0.0f, at / "duration", "a duration above 0 seconds");
     }
-    if (!j.contains("keys"))
-        return Fail(doc, at, "missing key 'keys'", "a transform track with \"keys\"", error);
-    if (!ReadCurve(doc, at / "keys", "position", ValueKind::Vec3, true, track.position, error) ||
-        !ReadCurve(doc, at / "keys", "rotation", ValueKind::Rotation, true, track.rotation, error))
+};
+
+bool ReadTransform(SchemaReader& reader, const TrackEntry& entry, const JsonPath& at, CutsceneTrack& track) {
+    const JsonPath keysAt = at / "keys";
+    std::vector<TransformKey> keys;
+    if (!entry.keys) return reader.Fail(at, "missing key 'keys'", "a transform track with \"keys\"");
+    if (!reader.Read(entry.keys->json, keysAt, keys) ||
+        !ReadCurve(reader, keys, keysAt, &TransformKey::position, "position", ValueKind::Vec3,
+                   track.position) ||
+        !ReadCurve(reader, keys, keysAt, &TransformKey::rotation, "rotation", ValueKind::Rotation,
+                   track.rotation))
         return false;
-    if (track.position.keys.empty() && track.rotation.keys.empty())
-        return Fail(doc, at / "keys", "keys that carry a \"position\", a \"rotation\" or both", error);
-    return true;
+    track.world = entry.space == TrackSpace::World;
+    track.rig = entry.rig;
+    return !track.position.keys.empty() || !track.rotation.keys.empty() ||
+           reader.Expect(false, keysAt, "keys that carry a \"position\", a \"rotation\" or both");
 }
 
-bool ReadActivation(const JsonDocument& doc, const Json::json_pointer& at, CutsceneTrack& track,
-                    std::string& error) {
-    const Json& on = doc.Root()[at].value("on", Json());
-    if (!on.is_array()) return Fail(doc, at, "an activation track with \"on\": [[start, end], ...]", error);
-    for (std::size_t i = 0; i < on.size(); ++i) {
-        float start = 0.0f, end = 0.0f;
-        if (!on[i].is_array() || on[i].size() != 2 || !JsonToFloat(on[i][0], start) ||
-            !JsonToFloat(on[i][1], end) || start < 0.0f || end < start)
-            return Fail(doc, at / "on" / i, "a range [start, end] in seconds", error);
-        track.ranges.emplace_back(start, end);
+bool ReadActivation(SchemaReader& reader, const TrackEntry& entry, const JsonPath& at, CutsceneTrack& track) {
+    if (!entry.on)
+        return reader.Fail(at, "missing key 'on'", "an activation track with \"on\": [[start, end], ...]");
+    const JsonPath onAt = at / "on";
+    for (std::size_t i = 0; i < entry.on->size(); ++i) {
+        const Vec2 range = (*entry.on)[i];
+        if (!reader.Expect(range.x >= 0.0f && range.y >= range.x, onAt / i,
+                           "a range [start, end] in seconds"))
+            return false;
+        track.ranges.emplace_back(range.x, range.y);
     }
     return true;
 }
 
-bool ReadCalls(const JsonDocument& doc, const Json::json_pointer& at, CutsceneTrack& track,
-               std::string& error) {
-    const Json& keys = doc.Root()[at].value("keys", Json());
-    if (!keys.is_array())
-        return Fail(doc, at, "a calls track with \"keys\": [{\"t\": s, \"calls\": [...]}]", error);
+bool ReadCalls(SchemaReader& reader, const TrackEntry& entry, const JsonPath& at, float duration,
+               CutsceneTrack& track) {
+    if (!entry.keys)
+        return reader.Fail(at, "missing key 'keys'",
+                           "a calls track with \"keys\": [{\"t\": s, \"calls\": [...]}]");
+    const JsonPath keysAt = at / "keys";
+    std::vector<CallsKey> keys;
+    if (!reader.Read(entry.keys->json, keysAt, keys)) return false;
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        CutsceneTrack::Calls c;
-        c.at = at / "keys" / i;
-        const Json& k = keys[i];
-        if (!k.is_object() || k.size() != 2 || !k.contains("t") || !JsonToFloat(k["t"], c.time) ||
-            c.time < 0.0f || !k.contains("calls") || !k["calls"].is_array())
-            return Fail(doc, c.at,
-                        "expected {\"t\": seconds, \"calls\": [{\"target\": \"#Object:Type\", \"op\": ...}]}",
-                        error);
-        c.at = c.at / "calls";
-        track.calls.push_back(c);
+        const JsonPath keyAt = keysAt / i;
+        if (keys[i].t > duration)
+            return reader.Fail(keyAt / "t", "calls after the end of the cutscene",
+                               "a time within the duration");
+        track.calls.push_back({keys[i].t, (keyAt / "calls").At()});
     }
     return true;
 }
 
-bool ReadTrack(const JsonDocument& doc, const Json::json_pointer& at, CutsceneTrack& track,
-               std::string& error) {
-    const Json& j = doc.Root()[at];
-    if (!j.is_object() || !j.contains("type"))
-        return Fail(doc, at, "a track {\"type\": \"transform|activation|calls\", ...}", error);
-    for (const auto& [key, value] : j.items())
-        if (key != "type" && key != "target" && key != "space" && key != "rig" && key != "keys" &&
-            key != "on")
-            return Fail(doc, at / key, "unknown key '" + key + "'",
-                        "one of type, target, space, rig, keys, on", error);
-    int type = 0;
-    std::string why;
-    if (!ReadNamedValue(j["type"], kTrackTypes, 3, type, why)) {
-        error = doc.Place(at / "type") + ": type: " + why;
-        return false;
-    }
-    track.type = static_cast<CutsceneTrack::Type>(type);
-    track.at = at;
+bool ReadTrack(SchemaReader& reader, const TrackEntry& entry, const JsonPath& at, float duration,
+               CutsceneTrack& track) {
+    track.type = entry.type;
+    track.at = at.At();
     if (track.type != CutsceneTrack::Type::Calls) {
-        if (!j.contains("target"))
-            return Fail(doc, at, "missing key 'target'", "a track that names its \"target\" object by path",
-                        error);
-        if (!j["target"].is_string() || j["target"].get<std::string>().empty())
-            return Fail(doc, at / "target", "the path of an object", error);
-        track.target = j["target"].get<std::string>();
+        if (!entry.target)
+            return reader.Fail(at, "missing key 'target'",
+                               "a track that names its \"target\" object by path");
+        if (!reader.Expect(!entry.target->empty(), at / "target", "the path of an object")) return false;
+        track.target = *entry.target;
     }
     switch (track.type) {
         case CutsceneTrack::Type::Transform:
-            return ReadTransform(doc, at, track, error);
+            return ReadTransform(reader, entry, at, track);
         case CutsceneTrack::Type::Activation:
-            return ReadActivation(doc, at, track, error);
+            return ReadActivation(reader, entry, at, track);
         case CutsceneTrack::Type::Calls:
-            return ReadCalls(doc, at, track, error);
+            return ReadCalls(reader, entry, at, duration, track);
     }
     return false;
 }
@@ -125,26 +138,17 @@ std::shared_ptr<CutsceneAsset> CutsceneAsset::Decode(const std::filesystem::path
 
 std::shared_ptr<CutsceneAsset> CutsceneAsset::FromDocument(std::shared_ptr<const JsonDocument> doc,
                                                            std::string& error) {
-    const Json::json_pointer top;
-    const Json& root = doc->Root();
-    if (!root.is_object() || !root.contains("duration"))
-        return Fail(*doc, top, "a cutscene {\"duration\": seconds, \"tracks\": [...]}", error), nullptr;
-    for (const auto& [key, value] : root.items())
-        if (key != "duration" && key != "tracks")
-            return Fail(*doc, top / key, "unknown key '" + key + "'", "duration or tracks", error), nullptr;
+    SchemaReader reader(*doc);
+    CutsceneFile file;
+    if (!reader.ReadRoot(file)) return error = reader.Error(), nullptr;
     auto cutscene = std::make_shared<CutsceneAsset>();
-    if (!JsonToFloat(root["duration"], cutscene->duration) || cutscene->duration <= 0.0f)
-        return Fail(*doc, top / "duration", "a duration above 0 seconds", error), nullptr;
-    const Json& tracks = root.value("tracks", Json::array());
-    if (!tracks.is_array()) return Fail(*doc, top / "tracks", "a list of tracks", error), nullptr;
-    for (std::size_t i = 0; i < tracks.size(); ++i) {
+    cutscene->duration = file.duration;
+    const JsonPath top;
+    const JsonPath tracks = top / "tracks";
+    for (std::size_t i = 0; i < file.tracks.size(); ++i) {
         CutsceneTrack track;
-        if (!ReadTrack(*doc, top / "tracks" / i, track, error)) return nullptr;
-        for (const CutsceneTrack::Calls& c : track.calls)
-            if (c.time > cutscene->duration)
-                return Fail(*doc, c.at.parent_pointer() / "t", "calls after the end of the cutscene",
-                            "a time within the duration", error),
-                       nullptr;
+        if (!ReadTrack(reader, file.tracks[i], tracks / i, file.duration, track))
+            return error = reader.Error(), nullptr;
         cutscene->tracks.push_back(std::move(track));
     }
     cutscene->source = std::move(doc);

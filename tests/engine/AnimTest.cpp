@@ -94,11 +94,11 @@ TEST_F(AnimDataTest, BadClipsAndControllersSayWhereAndWhat) {
          "no parameter 'Go'"},
         {R"({"parameters": {"Go": {"type": "trigger"}}, "states": [{"name": "A"}],
             "transitions": [{"from": "A", "to": "A", "when": [{"param": "Go", "is": true}]}]})",
-         "k3.json:2:63: got {\"is\":true,\"param\":\"Go\"} (expected a trigger condition {\"param\": "
+         "k3.json:2:63: [0]: got {\"is\":true,\"param\":\"Go\"} (expected a trigger condition {\"param\": "
          "\"Name\"})"},
         {R"({"states": [{"name": "A"}, {"name": "B"}], "transitions": [{"from": "any", "to": "B"}]})",
-         "k4.json:1:60: got {\"from\":\"any\",\"to\":\"B\"} (expected a condition for a transition from any "
-         "state)"},
+         "k4.json:1:60: [0]: got {\"from\":\"any\",\"to\":\"B\"} "
+         "(expected a condition for a transition from any state)"},
         {R"({"states": [{"name": "A"}, {"name": "A"}]})", "a second state 'A'"},
         {R"({"parameters": {"Go": {"type": "flag"}}, "states": [{"name": "A"}]})",
          "expected one of bool, trigger, float"},

@@ -116,17 +116,27 @@ TEST_F(CutsceneTest, BadCutsceneFilesSayWhereAndWhat) {
         const char* message;
     };
     const Case cases[] = {
-        {R"({"tracks": []})", "expected a cutscene {\"duration\""},
+        {R"({"tracks": []})", "bad0.json:1:1: missing key 'duration' (expected an object with duration)"},
         {R"({"duration": 0})", "expected a duration above 0 seconds"},
         {R"({"duration": 1, "tracks": [{"type": "sound"}]})", "expected one of transform, activation, calls"},
         {R"({"duration": 1, "tracks": [{"type": "transform", "keys": [{"t": 0, "position": [0,0,0]}]}]})",
-         "bad3.json:1:28: missing key 'target' (expected a track that names its \"target\" object by path)"},
+         "bad3.json:1:28: [0]: missing key 'target' (expected a track that names its \"target\" object by "
+         "path)"},
         {R"({"duration": 1, "tracks": [{"type": "transform", "target": "A", "keys": [{"t": 0, "scale": [1,1,1]}]}]})",
-         "bad4.json:1:73: got a list (expected keys that carry a \"position\", a \"rotation\" or both)"},
+         "bad4.json:1:92: scale: unknown key 'scale' (expected one of t, position, rotation, ease)"},
         {R"({"duration": 1, "tracks": [{"type": "activation", "target": "A", "on": [[1, 0]]}]})",
          "expected a range [start, end] in seconds"},
         {R"({"duration": 1, "tracks": [{"type": "calls", "keys": [{"t": 3, "calls": []}]}]})",
          "calls after the end of the cutscene"},
+        {R"({"duration": 1, "tracks": [{"type": "transform", "target": "A", "keys": [{"t": 0, "ease": "step"}]}]})",
+         "bad7.json:1:73: keys: got [{\"ease\":\"step\",\"t\":0}] (expected keys that carry a \"position\", "
+         "a "
+         "\"rotation\" or both)"},
+        {R"({"duration": 1, "tracks": [{"type": "transform", "target": "A", "keys": [{"t": 1, "position": [0,0,0]},
+            {"t": 0.5, "rotation": [0,0,0]}, {"t": 0, "position": [1,0,0]}]}]})",
+         "bad8.json:2:52: t: keys out of time order (expected a time at or after the key before)"},
+        {R"({"duration": 1, "tracks": [{"type": "calls", "keys": [{"t": 0, "calls": {}}]}]})",
+         "bad9.json:1:73: calls: got {} (expected a list of calls"},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const std::string error =

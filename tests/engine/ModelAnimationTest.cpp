@@ -60,7 +60,7 @@ TEST_F(ModelAnimationTest, AMissingAnimationOrAModelOutsideTheFolderIsAnError) {
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const std::string error =
             LoadError<AnimationClip>("models/bad" + std::to_string(i) + ".json", cases[i].clip);
-        const std::string start = "bad" + std::to_string(i) + ".json:1:15: ";
+        const std::string start = "bad" + std::to_string(i) + ".json:1:15: animation: ";
         EXPECT_EQ(error.substr(0, start.size() + std::strlen(cases[i].message)), start + cases[i].message);
     }
 }

@@ -1,6 +1,8 @@
 // Every content format refuses the same damage with the one form of message, placed in its file.
 #include "CoreFixtures.h"
 
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/anim/NoiseProfile.h"
 #include "engine/audio/MixerLayout.h"
 #include "engine/core/SceneLoader.h"
@@ -97,6 +99,19 @@ const Format kFormats[] = {
                              return MixerLayout::Decode(file, error) != nullptr;
                          });
      }},
+    {"animation clip",
+     [](const ContentDir&, const std::string& text) {
+         return FromDocument("wave.json", text, [](std::shared_ptr<JsonDocument> doc, std::string& error) {
+             return AnimationClip::FromDocument(doc, error) != nullptr;
+         });
+     }},
+    {"animator controller",
+     [](const ContentDir& c, const std::string& text) {
+         return FromDocument("walker.json", text,
+                             [&c](std::shared_ptr<JsonDocument> doc, std::string& error) {
+                                 return AnimatorController::FromDocument(*doc, c.Root(), error) != nullptr;
+                             });
+     }},
     {"input script",
      [](const ContentDir&, const std::string& text) {
          std::string error;
@@ -177,27 +192,61 @@ const Damage kDamage[] = {
      "float)"},
     {"scene", "bad syntax", "{\"objects\": [\n {\"name\" \"A\"}]}", "scenes/test.json:2:12: syntax error"},
     {"cutscene", "wrong type", R"({"duration": "long"})",
-     "intro.json:1:14: got the string 'long' (expected a duration above 0 seconds)"},
+     "intro.json:1:14: duration: got the string 'long' (expected a number)"},
     {"cutscene", "unknown key", R"({"duration": 1, "length": 2})",
-     "intro.json:1:27: unknown key 'length' (expected duration or tracks)"},
+     "intro.json:1:27: length: unknown key 'length' (expected one of duration, tracks)"},
     {"cutscene", "missing key", R"({"duration": 1, "tracks": [{"type": "activation", "target": "A"}]})",
-     "intro.json:1:28: got an object (expected an activation track with \"on\""},
+     "intro.json:1:28: [0]: missing key 'on' (expected an activation track with \"on\""},
     {"cutscene", "out of range", R"({"duration": 1e39})",
-     "intro.json:1:14: got 1e+39 (expected a duration above 0 seconds)"},
+     "intro.json:1:14: duration: got 1e+39 (expected a number within the range of a float)"},
+    {"cutscene", "out of range", R"({"duration": 0})",
+     "intro.json:1:14: duration: got 0 (expected a duration above 0 seconds)"},
     {"cutscene", "bad syntax", "{\"duration\": 1,,}", "intro.json:1:16: syntax error"},
     {"mixer layout", "wrong type",
      R"({"mixers": [{"name": "M"}], "groups": [{"name": "Master", "mixer": "M", "reverb": 1}]})",
      "audio/mixer.json:1:83: reverb: got 1 (expected true or false)"},
     {"mixer layout", "unknown key", R"({"mixers": [{"name": "M"}], "groups": [], "buses": []})",
-     "audio/mixer.json:1:52: unknown key 'buses' (expected mixers or groups)"},
+     "audio/mixer.json:1:52: buses: unknown key 'buses' (expected one of mixers, groups)"},
     {"mixer layout", "missing key", R"({"mixers": [{"name": "M"}], "groups": [{"name": "Master"}]})",
-     "audio/mixer.json:1:40: mixer: missing key 'mixer' (expected the mixer that owns the group)"},
+     "audio/mixer.json:1:40: [0]: missing key 'mixer' (expected an object with name, mixer)"},
     {"mixer layout", "out of range",
      R"({"mixers": [{"name": "M", "parameters": [{"name": "V", "group": "Master", "default": 1e39}]}],
          "groups": [{"name": "Master", "mixer": "M"}]})",
-     "audio/mixer.json:1:86: default: got 1e+39 (expected decibels from -80 to 20)"},
+     "audio/mixer.json:1:86: default: got 1e+39 (expected a number within the range of a float)"},
+    {"mixer layout", "out of range",
+     R"({"mixers": [{"name": "M", "parameters": [{"name": "V", "group": "Master", "default": -90}]}],
+         "groups": [{"name": "Master", "mixer": "M"}]})",
+     "audio/mixer.json:1:86: default: got -90 (expected decibels from -80 to 20)"},
     {"mixer layout", "bad syntax", "{\"mixers\": [\n\n\n  {\"name\": \"M\"]}",
      "audio/mixer.json:4:15: syntax error"},
+    {"animation clip", "wrong type", R"({"loop": 1})",
+     "wave.json:1:10: loop: got 1 (expected true or false)"},
+    {"animation clip", "wrong type",
+     R"({"tracks": [{"property": "scale", "keys": [{"t": 0, "v": [1, 1, 1], "ease": "bounce"}]}]})",
+     "wave.json:1:77: ease: got the string 'bounce' (expected one of linear, step, smooth, in, out)"},
+    {"animation clip", "unknown key", R"({"length": 1, "speed": 2})",
+     "wave.json:1:24: speed: unknown key 'speed' (expected one of length, loop, tracks, events, animation)"},
+    {"animation clip", "missing key", R"({"events": [{"op": "Step"}]})",
+     "wave.json:1:13: [0]: missing key 't' (expected an object with t, op)"},
+    {"animation clip", "out of range",
+     R"({"tracks": [{"property": "position", "keys": [{"t": 0, "v": [0, 1e39, 0]}]}]})",
+     "wave.json:1:61: v: got 1e+39 (expected a number within the range of a float)"},
+    {"animation clip", "out of range",
+     R"({"tracks": [{"property": "position", "keys": [{"t": -1, "v": [0, 0, 0]}]}]})",
+     "wave.json:1:53: t: got -1 (expected a time \"t\" of 0 or more seconds)"},
+    {"animation clip", "bad syntax", "{\"loop\": true\n\"length\": 1}", "wave.json:2:8: syntax error"},
+    {"animator controller", "wrong type", R"({"states": [{"name": "A", "speed": "fast"}]})",
+     "walker.json:1:36: speed: got the string 'fast' (expected a number)"},
+    {"animator controller", "unknown key", R"({"states": [{"name": "A"}], "layers": []})",
+     "walker.json:1:39: layers: unknown key 'layers' (expected one of parameters, states, default, "
+     "transitions)"},
+    {"animator controller", "missing key", R"({"states": [{"clip": "a.json"}]})",
+     "walker.json:1:13: [0]: missing key 'name' (expected an object with name)"},
+    {"animator controller", "out of range",
+     R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A", "blend": -1}]})",
+     "walker.json:1:79: blend: got -1 (expected a blend of 0 or more seconds)"},
+    {"animator controller", "bad syntax", "{\"states\": [\n{\"name\": \"A\"},]}",
+     "walker.json:2:15: syntax error"},
     {"input script", "wrong type", "{\"t\": 0, \"key\": \"e\"}\n{\"t\": \"soon\", \"key\": \"e\"}",
      "qa.jsonl:2:7: t: got the string 'soon' (expected a number of seconds, at least 0)"},
     {"input script", "unknown key", R"({"key": "e", "hodl": 2})",
@@ -224,6 +273,30 @@ TEST(SchemaTest, EveryFormatGivesTheOneFormOfMessageForTheSameDamage) {
             << "got:    " << error << "\nwanted: " << d.message;
         EXPECT_TRUE(std::regex_search(error, oneForm)) << error;
     }
+}
+
+// The committed content of the formats read as records: a controller is told from a clip by its
+// states, as the scenes that name them do.
+TEST(SchemaTest, EveryCommittedClipControllerCutsceneAndMixerFileReads) {
+    const std::filesystem::path root = NC_CONTENT_DIR;
+    std::string error;
+    EXPECT_NE(MixerLayout::Decode(root / MixerLayout::kFile, error), nullptr) << error;
+    int files = 0;
+    for (const char* folder : {"anim", "cutscenes"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(root / folder)) {
+            SCOPED_TRACE(entry.path().string());
+            JsonDocument doc;
+            ASSERT_TRUE(doc.ReadFile(entry.path(), entry.path().filename().string(), error)) << error;
+            ++files;
+            if (std::string(folder) == "cutscenes")
+                EXPECT_NE(CutsceneAsset::Decode(entry.path(), error), nullptr) << error;
+            else if (doc.Root().contains("states"))
+                EXPECT_NE(AnimatorController::Decode(entry.path(), error), nullptr) << error;
+            else
+                EXPECT_NE(AnimationClip::Decode(entry.path(), error), nullptr) << error;
+        }
+    }
+    EXPECT_GT(files, 0);
 }
 
 }  // namespace

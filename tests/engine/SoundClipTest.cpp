@@ -126,18 +126,25 @@ TEST(MixerLayoutTest, ABadMixerFileSaysWhereAndWhat) {
     };
     const Case cases[] = {
         {R"({"groups": [{"name": "A", "mixer": "M"}]})",
-         "audio/mixer.json:1:1: mixers: missing key 'mixers' (expected a list that is not empty)"},
+         "audio/mixer.json:1:1: missing key 'mixers' (expected an object with mixers, groups)"},
         {"{" + mixers + R"(, "groups": [{"name": "A", "mixer": "N"}]})",
          "audio/mixer.json:1:108: mixer: got the string 'N' (expected the name of one listed before)"},
         {"{" + mixers + R"(, "groups": [{"name": "A", "mixer": "M"}, {"name": "B", "mixer": "M"}]})",
-         "audio/mixer.json:1:114: parent: missing key 'parent' (expected the parent of every group after the "
+         "audio/mixer.json:1:114: [1]: missing key 'parent' (expected the parent of every group after the "
          "root)"},
         {"{" + mixers + R"(, "groups": [{"name": "A", "mixer": "M", "bandPass": {"gainLF": 2}}]})",
          "audio/mixer.json:1:136: gainLF: got 2 (expected a number from 0 to 1)"},
         {"{" + mixers + R"(, "groups": [{"name": "A", "mixer": "M", "volume": 1}]})",
-         "audio/mixer.json:1:123: unknown key 'volume' (expected one of name, parameters, parent, mixer, "
-         "bandPass, "
-         "reverb)"},
+         "audio/mixer.json:1:123: volume: unknown key 'volume' (expected one of name, parent, mixer, "
+         "bandPass, reverb)"},
+        {R"({"mixers": [], "groups": [{"name": "A", "mixer": "M"}]})",
+         "audio/mixer.json:1:12: mixers: got an empty list (expected a list that is not empty)"},
+        {"{" + mixers +
+             R"(, "groups": [{"name": "A", "mixer": "M"}, {"name": "A", "parent": "A", "mixer": "M"}]})",
+         "audio/mixer.json:1:123: name: 'A' is named twice (expected a name of its own)"},
+        {"{" + mixers +
+             R"(, "groups": [{"name": "A", "mixer": "M"}, {"name": "B", "parent": "C", "mixer": "M"}]})",
+         "audio/mixer.json:1:138: parent: got the string 'C' (expected the name of one listed before)"},
         {R"({"mixers": [{"name": "M"}, {"name": "N", "parameters": [{"name": "v", "group": "A"}]}],
             "groups": [{"name": "A", "mixer": "M"}]})",
          "audio/mixer.json:1:80: group: the group belongs to another mixer (expected a group of this mixer)"},
@@ -163,7 +170,7 @@ TEST(MixerLayoutTest, WithoutAGoodMixerFileEverythingPlaysThroughMaster) {
     const Case cases[] = {
         {"no-mixer", nullptr, "audio/mixer.json"},
         {"damaged-mixer", R"({"mixers": [)", "audio/mixer.json:1:"},
-        {"wrong-mixer", R"({"groups": []})", "mixers: missing key 'mixers' (expected a list that is not empty)"},
+        {"wrong-mixer", R"({"groups": []})", "missing key 'mixers' (expected an object with mixers, groups)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
