@@ -1,6 +1,7 @@
 // Model loading: a 20k-triangle skinned model with four 2048-pixel textures, read as a prefab and
 // its mesh decoded with the renderer's materials (textures and mip chains on the CPU; the upload
 // to the GPU is not counted).
+#include "MazeBench.h"
 #include "engine/core/Json.h"
 #include "engine/geometry/GltfLoader.h"
 #include "engine/image/Image.h"
@@ -8,9 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <cstring>
+#include <filesystem>
 #include <fstream>
 
 namespace nc {
@@ -26,10 +25,8 @@ void Append(std::vector<unsigned char>& data, const T& value) {
     data.insert(data.end(), bytes, bytes + sizeof(T));
 }
 
-// Writes the model once per run into a folder of its own and gives the .gltf's path.
-std::filesystem::path WriteModel() {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("nc-bench-model-" + std::to_string(::getpid()));
+// Writes the model into `dir` and gives the .gltf's path.
+std::filesystem::path WriteModel(const std::filesystem::path& dir) {
     std::filesystem::create_directories(dir);
     std::vector<unsigned char> data;
     Json views = Json::array(), accessors = Json::array();
@@ -131,8 +128,22 @@ std::filesystem::path WriteModel() {
     return dir / "model.gltf";
 }
 
+// The model, written once per run into a folder of its own, which goes when the run ends.
+struct ModelFolder {
+    const std::filesystem::path dir = bench::BenchTempFolder("model");
+    const std::filesystem::path file = WriteModel(dir);
+    ModelFolder() = default;
+    ModelFolder(const ModelFolder&) = delete;
+    ModelFolder& operator=(const ModelFolder&) = delete;
+    ~ModelFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+};
+
 void BM_Model_LoadSkinnedTextured(benchmark::State& state) {
-    static const std::filesystem::path file = WriteModel();
+    static const ModelFolder model;
+    const std::filesystem::path& file = model.file;
     std::string error;
     for (auto _ : state) {
         std::vector<GltfNode> roots;

@@ -80,13 +80,18 @@ struct ClipFile {
     }
 };
 
+// The kind of value a transform track's keys hold.
+ValueKind TransformKind(ClipTrack::Target target) {
+    const ValueKind kinds[] = {ValueKind::Vec3, ValueKind::Rotation, ValueKind::Vec3, ValueKind::Bool};
+    return kinds[static_cast<int>(target)];
+}
+
 // What a track drives, and the kind of value its keys hold.
 bool ReadTarget(SchemaReader& reader, const TrackEntry& entry, const JsonPath& at, ClipTrack& track,
                 ValueKind& kind) {
     if (entry.property) {
         track.target = *entry.property;
-        const ValueKind kinds[] = {ValueKind::Vec3, ValueKind::Rotation, ValueKind::Vec3, ValueKind::Bool};
-        kind = kinds[static_cast<int>(track.target)];
+        kind = TransformKind(track.target);
         return true;
     }
     if (!entry.component)
@@ -147,17 +152,15 @@ bool ModelTracks(SchemaReader& reader, const std::string& text, const JsonPath& 
         switch (channel.property) {
             case GltfChannel::Property::Translation:
                 track.target = ClipTrack::Target::Position;
-                track.curve.kind = ValueKind::Vec3;
                 break;
             case GltfChannel::Property::Rotation:
                 track.target = ClipTrack::Target::Rotation;
-                track.curve.kind = ValueKind::Rotation;
                 break;
             case GltfChannel::Property::Scale:
                 track.target = ClipTrack::Target::Scale;
-                track.curve.kind = ValueKind::Vec3;
                 break;
         }
+        track.curve.kind = TransformKind(track.target);
         const CurveEase ease = channel.step ? CurveEase::Step : CurveEase::Linear;
         for (std::size_t k = 0; k < channel.times.size(); ++k)
             track.curve.keys.push_back({channel.times[k], channel.values[k], ease});

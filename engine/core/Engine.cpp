@@ -133,10 +133,12 @@ std::shared_ptr<AsyncLoad> Engine::LoadSceneAsync(int buildIndex) {
     raw->worker = std::jthread([raw, root = ContentRoot(), entry = *entry] {
         SceneData data;
         std::string error;
-        if (ParseEntry(root, entry, data, error, &raw->progress_))
+        if (ParseEntry(root, entry, data, error, &raw->progress_)) {
+            raw->objects_ = CountObjects(data.objects);
             raw->data = std::move(data);
-        else
+        } else {
             raw->error = error;
+        }
         raw->parsed_ = true;
     });
     asyncLoads_.push_back(load);
@@ -214,7 +216,7 @@ void Engine::SwitchPending() {
 // Whether a load held back by the load delay may take over, its progress risen meanwhile.
 bool Engine::LoadDelayOver(AsyncLoad& load) const {
     if (loadDelay_ <= 0.0) return true;
-    const double held = loadDelay_ * static_cast<double>(CountObjects(load.data->objects));
+    const double held = loadDelay_ * static_cast<double>(load.objects_);
     const double elapsed = context_.time.time - load.requestedAt_;
     load.paced_ = held > 0.0 ? static_cast<float>(std::min(1.0, elapsed / held)) : 1.0f;
     return elapsed + 1e-9 >= held;

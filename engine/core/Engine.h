@@ -61,6 +61,7 @@ private:
     double requestedAt_ = 0.0;  // game time
     std::atomic<float> progress_{0.0f};
     std::atomic<float> paced_{1.0f};  // below 1 while a load delay holds the load back
+    std::size_t objects_ = 0;         // in the parsed scene, counted once by the worker
     std::atomic<bool> parsed_{false};
     std::atomic<bool> done_{false};
     std::optional<SceneData> data;

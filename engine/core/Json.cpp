@@ -239,10 +239,6 @@ std::string JsonDocument::Error(const Json::json_pointer& at, std::string_view w
     return Place(at) + ": " + ErrorText(what, expected);
 }
 
-std::string JsonDocument::Unexpected(const Json::json_pointer& at, std::string_view expected) const {
-    return Error(at, root_.contains(at) ? "got " + DescribeValue(root_[at]) : "missing value", expected);
-}
-
 std::string ErrorText(std::string_view what, std::string_view expected) {
     std::string text(what);
     text += " (expected ";

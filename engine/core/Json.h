@@ -36,8 +36,6 @@ public:
     // "file:line:column: what (expected ...)" for the value at `at`; "file: what (expected ...)"
     // when the value is not in the text (a default, say).
     std::string Error(const Json::json_pointer& at, std::string_view what, std::string_view expected) const;
-    // "file:line:column: got <the value at `at`> (expected ...)".
-    std::string Unexpected(const Json::json_pointer& at, std::string_view expected) const;
     // "file:line:column" of the value at `at`, or the file's name alone.
     std::string Place(const Json::json_pointer& at) const;
 

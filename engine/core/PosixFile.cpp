@@ -15,11 +15,7 @@ namespace {
 
 std::atomic<void (*)()> beforeRenameHook{nullptr};
 
-// Both read errno at once, before anything else can change it.
-std::string SystemReason() {
-    return std::error_code(errno, std::generic_category()).message();
-}
-
+// Reads errno at once, before anything else can change it.
 std::string SystemError(std::string_view step, const std::filesystem::path& path) {
     const std::string reason = SystemReason();
     return std::string(step) + " " + path.string() + ": " + reason;
@@ -48,6 +44,10 @@ bool SyncFolder(const std::filesystem::path& folder, std::string& error) {
 }
 
 }  // namespace
+
+std::string SystemReason() {
+    return std::error_code(errno, std::generic_category()).message();
+}
 
 ReadResult ReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes) {
     // Only a regular file is opened: opening a FIFO blocks until a writer comes, and a device is

@@ -37,6 +37,8 @@ int OpenForWriting(const std::filesystem::path& file, std::string& error);
 bool FollowLinks(std::filesystem::path& file, std::string& error);
 // Writes all of DATA, going on after interrupted writes; false with errno set by the failed write.
 bool WriteAll(int fd, std::string_view data);
+// What errno says, read at once, before anything else can change it.
+std::string SystemReason();
 
 // Test seam: called after the temporary file is synced and closed, just before the rename, so a
 // test can kill the process at the worst moment. Null (the default) does nothing.

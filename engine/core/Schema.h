@@ -90,8 +90,9 @@ public:
     bool Expect(bool ok, const Json& value, const JsonPath& at, std::string_view expected);
     // The same, naming the value as the file gives it at `at` (2, not the 2.0 it was read as).
     bool Expect(bool ok, const JsonPath& at, std::string_view expected) {
+        if (ok) return true;  // the pointer is built only for a fault
         const Json::json_pointer place = at.At();
-        return ok || Expect(false, doc_.Root().contains(place) ? doc_.Root()[place] : Json(), at, expected);
+        return Expect(false, doc_.Root().contains(place) ? doc_.Root()[place] : Json(), at, expected);
     }
     // A number of a record's own range: fails at `at` with "from lo to hi".
     template <class N>

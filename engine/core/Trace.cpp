@@ -14,14 +14,6 @@
 #include <unistd.h>
 
 namespace nc {
-namespace {
-
-std::string SystemReason() {
-    return std::error_code(errno, std::generic_category()).message();
-}
-
-}  // namespace
-
 Trace::Trace() = default;
 
 Trace::~Trace() {

@@ -264,13 +264,15 @@ GltfMaterial MaterialOf(const tinygltf::Model& model, const EncodedImages& image
     return out;
 }
 
+constexpr int kMaxNodeDepth = 64;
+
 class Flattener {
 public:
     Flattener(const tinygltf::Model& model, const EncodedImages& images, GltfMesh& out)
         : model_(model), images_(images), out_(out) {}
 
     bool Node(int index, const Mat4& parent, int depth, std::string& error) {
-        if (index < 0 || index >= static_cast<int>(model_.nodes.size()) || depth > 64) {
+        if (index < 0 || index >= static_cast<int>(model_.nodes.size()) || depth > kMaxNodeDepth) {
             error = "node " + std::to_string(index) + " does not exist or nests too deep";
             return false;
         }
@@ -354,8 +356,14 @@ private:
         out_.subMeshes.push_back(
             {static_cast<std::uint32_t>(out_.indices.size()), static_cast<std::uint32_t>(indices.size())});
         out_.indices.insert(out_.indices.end(), indices.begin(), indices.end());
-        out_.materials.push_back(MaterialOf(model_, images_, p.material));
+        out_.materials.push_back(Material(p.material));
         return true;
+    }
+
+    const GltfMaterial& Material(int index) {
+        auto it = materials_.find(index);
+        if (it == materials_.end()) it = materials_.emplace(index, MaterialOf(model_, images_, index)).first;
+        return it->second;
     }
 
     // A model without normals gets face normals summed at each vertex.
@@ -375,11 +383,11 @@ private:
     const tinygltf::Model& model_;
     const EncodedImages& images_;
     GltfMesh& out_;
+    std::map<int, GltfMaterial> materials_;  // each decoded once, however many primitives share it
 };
 
 // glTF nests nodes as a tree: a node reached twice, a child that does not exist or a tree deeper than
 // the engine's objects may nest is a damaged file.
-constexpr int kMaxNodeDepth = 64;
 constexpr std::size_t kMaxJoints = 128;
 
 std::string NodeName(const tinygltf::Node& node, int index) {

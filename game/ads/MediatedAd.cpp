@@ -36,7 +36,7 @@ void MediatedAd::SetupAd() {
     AdEvents& on = ad->events;
     // The handlers live in the ad, which the service keeps while it shows, so they may outlive this
     // component: they hold it weakly, and the ad weakly too, as it holds them.
-    const std::weak_ptr<MediatedAd*> self = self_;
+    const WeakRef<MediatedAd> self{this};
     const std::weak_ptr<AdUnit> unit = ad;
     // The impression subscription lives with the ad's handlers, so an ad on screen after its
     // scene has gone still logs its impression.
@@ -50,16 +50,16 @@ void MediatedAd::SetupAd() {
         Log::Info(message);
     };
     on.shown = [self, impressions] {
-        if (const auto owner = self.lock()) (*owner)->OnShown();
+        if (MediatedAd* owner = self.Get()) owner->OnShown();
         Log::Info("Ad shown!");
     };
     on.failedToShow = [self](const std::string& message) {
-        if (const auto owner = self.lock()) (*owner)->OnFailedToShow();
+        if (MediatedAd* owner = self.Get()) owner->OnFailedToShow();
         Log::Info(message);
     };
     on.closed = [self, unit] {
         if (const auto shown = unit.lock()) shown->Load();
-        if (const auto owner = self.lock()) (*owner)->OnClosed();
+        if (MediatedAd* owner = self.Get()) owner->OnClosed();
         Log::Info("Ad has closed");
     };
     on.clicked = [] { Log::Info("Ad has been clicked"); };

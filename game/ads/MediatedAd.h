@@ -24,8 +24,7 @@ public:
     void ShowAd();        // shows the ad if, and only if, it is loaded and not held back
 
 protected:
-    explicit MediatedAd(std::string unitId)
-        : adUnitId(std::move(unitId)), self_(std::make_shared<MediatedAd*>(this)) {}
+    explicit MediatedAd(std::string unitId) : adUnitId(std::move(unitId)) {}
     // The rewarded ad's own reactions, besides the shared logging.
     virtual std::shared_ptr<AdUnit> CreateAd(AdService& service) = 0;
     virtual void OnShowAsked() {}  // the service has taken the request; shown or failed follows
@@ -37,10 +36,6 @@ protected:
 
 private:
     Sequence Initialise();
-
-    // The ad's handlers reach this component through it only while the component lives: an ad
-    // asked for just before a scene change shows, closes and loads again over the next scene.
-    std::shared_ptr<MediatedAd*> self_;
 };
 
 }  // namespace nc

@@ -187,7 +187,7 @@ void LanguageSettings::SetPauseFontSize(int language) {
     SetSize(effectDecText, kEffectDec[language], effectDecfontDef);
     SetSize(resumeText, kResume[language], resumefontDef);
     SetSize(sensitivityText, kSensitivity[language], sensitivityfontDef);
-    menuText->fontSize = kMenu[language] * kTableSizeScale;
+    SetSize(menuText, kMenu[language], menuText->fontSize);  // every entry is a size
 }
 
 void LanguageSettings::SetDeadScreenFontSize(int language) {

@@ -12,14 +12,6 @@
 namespace nc::e2e {
 namespace {
 
-// The last value a watch reported at or before time t.
-nlohmann::json WatchedAt(const std::vector<nlohmann::json>& trace, const std::string& key, double t) {
-    nlohmann::json value;
-    for (const auto& e : trace)
-        if (e["ev"] == "watch" && e["key"] == key && e["t"].get<double>() <= t) value = e["value"];
-    return value;
-}
-
 // Whether the object was shown at time t, by its last activation; unset if none was traced by then.
 std::optional<bool> ShownAt(const std::vector<nlohmann::json>& trace, const std::string& obj, double t) {
     std::optional<bool> shown;

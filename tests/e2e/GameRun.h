@@ -113,6 +113,17 @@ inline std::vector<nlohmann::json> Events(const std::vector<nlohmann::json>& tra
     return found;
 }
 
+// The last value a watch of `key` reported at or before time t; with `obj`, only that object's.
+inline nlohmann::json WatchedAt(const std::vector<nlohmann::json>& trace, const std::string& key, double t,
+                                const std::string& obj = "") {
+    nlohmann::json value;
+    for (const auto& e : trace)
+        if (e["ev"] == "watch" && e["key"] == key && (obj.empty() || e.value("obj", "") == obj) &&
+            e["t"].get<double>() <= t)
+            value = e["value"];
+    return value;
+}
+
 // A throwaway folder for one test's files (prefs, scripts, traces).
 class TempDir {
 public:

@@ -33,14 +33,6 @@ constexpr const char* kChangeEverything = R"({"t": 0.5, "key": "space"}
 {"t": 5.3, "click": "Canvas/Menu/Exit/Yes"}
 )";
 
-// The last traced value of a watched key at or before `t`.
-nlohmann::json WatchedAt(const std::vector<nlohmann::json>& trace, const std::string& key, double t) {
-    nlohmann::json value;
-    for (const auto& e : Events(trace, "watch"))
-        if (e["key"] == key && e["t"].get<double>() <= t) value = e["value"];
-    return value;
-}
-
 TEST(MenuSettingsRunTest, VolumesQualityEffectsAndSensitivitySetInTheMenuAreThereAfterARestart) {
     TempDir dir("menu-settings");
     const auto firstTrace = PlayScript(dir, {"--scene", "1", "--seconds", "20"}, kChangeEverything);

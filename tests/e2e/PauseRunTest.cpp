@@ -23,15 +23,6 @@ struct PlayedRun {
                 at.push_back(e["t"].get<double>());
         return at;
     }
-    // The last value a watch reported at or before time t.
-    nlohmann::json WatchedAt(const std::string& key, double t, const std::string& obj = "") const {
-        nlohmann::json value;
-        for (const auto& e : trace)
-            if (e["ev"] == "watch" && e["key"] == key && (obj.empty() || e.value("obj", "") == obj) &&
-                e["t"].get<double>() <= t)
-                value = e["value"];
-        return value;
-    }
     int SoundsBetween(const std::string& src, double from, double to) const {
         int n = 0;
         for (const auto& e : trace) {
@@ -71,8 +62,8 @@ TEST(PauseRunTest, TheBedroomPausesByEscapeAndByTheOnScreenButtonAndResumesByEsc
     for (std::size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         EXPECT_LT(paused[i], resumed[i]);
-        EXPECT_EQ(run.WatchedAt("FirstPersonController.canMove", paused[i]), false);
-        EXPECT_EQ(run.WatchedAt("FirstPersonController.canMove", resumed[i]), true);
+        EXPECT_EQ(WatchedAt(run.trace, "FirstPersonController.canMove", paused[i]), false);
+        EXPECT_EQ(WatchedAt(run.trace, "FirstPersonController.canMove", resumed[i]), true);
     }
 }
 
@@ -87,14 +78,14 @@ TEST(PauseRunTest, TheCreatureStandsStillWhileTheMazeIsPaused) {
     const std::vector<double> paused = run.Toggles(true), resumed = run.Toggles(false);
     ASSERT_EQ(paused.size(), 1u);
     ASSERT_EQ(resumed.size(), 1u);
-    EXPECT_EQ(run.WatchedAt("NpcAI.isPaused", paused[0]), true);
-    EXPECT_EQ(run.WatchedAt("NpcAI.isPaused", resumed[0]), false);
-    EXPECT_EQ(run.WatchedAt("Animator.speed", paused[0], "Creature"), 0.0);
-    EXPECT_EQ(run.WatchedAt("Animator.speed", resumed[0], "Creature"), 1.0);
+    EXPECT_EQ(WatchedAt(run.trace, "NpcAI.isPaused", paused[0]), true);
+    EXPECT_EQ(WatchedAt(run.trace, "NpcAI.isPaused", resumed[0]), false);
+    EXPECT_EQ(WatchedAt(run.trace, "Animator.speed", paused[0], "Creature"), 0.0);
+    EXPECT_EQ(WatchedAt(run.trace, "Animator.speed", resumed[0], "Creature"), 1.0);
     EXPECT_GT(run.SoundsBetween("Feet", 0.0, paused[0]), 0) << "it walks before the pause";
     EXPECT_EQ(run.SoundsBetween("Feet", paused[0] + 0.1, resumed[0]), 0) << "no step while paused";
     for (double t = paused[0]; t < resumed[0]; t += 0.5)
-        EXPECT_EQ(run.WatchedAt("NavAgent.speed", t, "Creature"), 0.0) << t;
+        EXPECT_EQ(WatchedAt(run.trace, "NavAgent.speed", t, "Creature"), 0.0) << t;
 }
 
 TEST(PauseRunTest, AVolumeSetOnThePauseMenuHoldsInTheNextRun) {
@@ -115,7 +106,7 @@ TEST(PauseRunTest, AVolumeSetOnThePauseMenuHoldsInTheNextRun) {
     const PlayedRun second = Play(dir, "3", R"({"t": 0.5, "quit": true}
 )",
                                   {"AudioSettingsManager.musicVolumeValue"});
-    const nlohmann::json level = second.WatchedAt("AudioSettingsManager.musicVolumeValue", 0.5);
+    const nlohmann::json level = WatchedAt(second.trace, "AudioSettingsManager.musicVolumeValue", 0.5);
     ASSERT_TRUE(level.is_number());
     EXPECT_NEAR(level.get<double>(), 20.0 * std::log10(0.25), 1e-4);
 }

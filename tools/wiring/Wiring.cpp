@@ -14,6 +14,12 @@ namespace nc::wiring {
 
 namespace {
 
+// "place: where: what", the problem placed in the file that holds it.
+std::string Problem(const JsonDocument& doc, const Json::json_pointer& at, const std::string& where,
+                    const std::string& what) {
+    return doc.Place(at) + ": " + where + ": " + what;
+}
+
 std::string LinkText(const Object& target) {
     if (const auto* c = dynamic_cast<const Component*>(&target))
         return "#" + c->Owner().Path() + ":" + c->GetType().name;
@@ -102,8 +108,8 @@ private:
             if (track.type != CutsceneTrack::Type::Calls) {
                 if (!scene_.Find(track.target))
                     out_.problems.push_back(
-                        InContent(doc.Error(track.at / "target", where,
-                                            "no object '" + track.target + "' in the scene"),
+                        InContent(Problem(doc, track.at / "target", where,
+                                          "no object '" + track.target + "' in the scene"),
                                   doc, path));
                 continue;
             }
@@ -113,7 +119,7 @@ private:
                 std::string error;
                 if (!Codec<EventList>::Parse(doc.Root()[c.at], apply, ctx, error) ||
                     !apply(list, links, error)) {
-                    out_.problems.push_back(InContent(doc.Error(c.at, where, error), doc, path));
+                    out_.problems.push_back(InContent(Problem(doc, c.at, where, error), doc, path));
                     continue;
                 }
                 AddCalls(InContent(doc.Place(c.at), doc, path), player, "cutscene", "at " + Seconds(c.time),
@@ -151,9 +157,9 @@ private:
                     Invoker invoke;
                     std::string error;
                     if (!op->bind(e.arg, apply, ctx, error) || !apply(invoke, links, error)) {
-                        out_.problems.push_back(
-                            InContent(doc.Error(e.at, where, c->GetType().name + "." + e.op + ": " + error),
-                                      doc, path));
+                        out_.problems.push_back(InContent(
+                            Problem(doc, e.at, where, c->GetType().name + "." + e.op + ": " + error), doc,
+                            path));
                         continue;
                     }
                     out_.calls.push_back({InContent(doc.Place(e.at), doc, path), owner.Path(), "Animator",
@@ -162,8 +168,8 @@ private:
                 }
                 if (!heard)
                     out_.problems.push_back(InContent(
-                        doc.Error(e.at, where,
-                                  "event '" + e.op + "': no component of the object has this operation"),
+                        Problem(doc, e.at, where,
+                                "event '" + e.op + "': no component of the object has this operation"),
                         doc, path));
             }
         }
