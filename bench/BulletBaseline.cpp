@@ -1,10 +1,15 @@
 // What the engine's collision layer costs over Bullet itself: the same rays in the same maze, cast
-// through PhysicsWorld and straight on a Bullet world built from the same boxes, in one run.
+// through PhysicsWorld and straight on a Bullet world built from the same boxes, in one run. Both
+// do the same work: the broadphase walk, and for each box met a slab test in the box's own frame
+// (ours in PhysicsWorld, the baseline Bullet's btRayAabb), keeping the nearest. Bullet's stock
+// closest-ray query would run its general convex cast on each box instead, which is slower and
+// less exact (by up to its collision margin), so it is not the baseline.
 #include "MazeBench.h"
 
 #include "engine/physics/Collider.h"
 
 #include <benchmark/benchmark.h>
+#include <LinearMath/btAabbUtil2.h>
 #include <btBulletCollisionCommon.h>
 
 #include <chrono>
@@ -42,6 +47,33 @@ struct RawWorld {
         }
         broadphase.optimize();  // as a world loaded whole should be
     }
+
+    // The fraction of the way from `from` to `to` of the nearest box the ray meets, or 1.
+    btScalar NearestHit(const btVector3& from, const btVector3& to) {
+        struct Nearest : btBroadphaseRayCallback {
+            btVector3 from, to;
+            btScalar fraction = 1.0f;
+            Nearest(const btVector3& f, const btVector3& t) : from(f), to(t) {
+                const btVector3 direction = (to - from).normalized();
+                for (int i = 0; i < 3; ++i) {
+                    m_rayDirectionInverse[i] = direction[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / direction[i];
+                    m_signs[i] = m_rayDirectionInverse[i] < 0.0f;
+                }
+                m_lambda_max = direction.dot(to - from);
+            }
+            bool process(const btBroadphaseProxy* proxy) override {
+                const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                const auto* box = static_cast<const btBoxShape*>(object->getCollisionShape());
+                const btTransform& pose = object->getWorldTransform();
+                const btVector3 half = box->getHalfExtentsWithMargin();
+                btVector3 normal;
+                btRayAabb(pose.invXform(from), pose.invXform(to), -half, half, fraction, normal);
+                return true;
+            }
+        } nearest(from, to);
+        broadphase.rayTest(from, to, nearest);
+        return nearest.fraction;
+    }
 };
 
 void BM_Physics_RayCastOverhead(benchmark::State& state) {
@@ -62,29 +94,34 @@ void BM_Physics_RayCastOverhead(benchmark::State& state) {
         origins.push_back(origin);
         directions.push_back(direction);
     }
-    double ours = 0.0, direct = 0.0;
-    int hitsOurs = 0, hitsDirect = 0;
+    const auto directHit = [&](std::size_t i) {
+        const Vec3 e = origins[i] + directions[i] * 5.0f;
+        return raw.NearestHit({origins[i].x, origins[i].y, origins[i].z}, {e.x, e.y, e.z}) * 5.0f;
+    };
+    for (std::size_t i = 0; i < origins.size(); ++i) {
+        RaycastHit hit;
+        const float distance = world.RayCast(origins[i], directions[i], 5.0f, hit) ? hit.distance : 5.0f;
+        if (std::fabs(distance - directHit(i)) > 1e-4f) {
+            state.SkipWithError("the two worlds disagree");
+            return;
+        }
+    }
+    double ours = 0.0, direct = 0.0, distanceOurs = 0.0, distanceDirect = 0.0;
     const auto timeOurs = [&] {
         const auto t0 = Clock::now();
         for (std::size_t i = 0; i < origins.size(); ++i) {
             RaycastHit hit;
-            hitsOurs += world.RayCast(origins[i], directions[i], 5.0f, hit) ? 1 : 0;
+            distanceOurs += world.RayCast(origins[i], directions[i], 5.0f, hit) ? hit.distance : 5.0f;
         }
         ours += std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
     };
     const auto timeDirect = [&] {
         const auto t0 = Clock::now();
-        for (std::size_t i = 0; i < origins.size(); ++i) {
-            const Vec3 e = origins[i] + directions[i] * 5.0f;
-            const btVector3 from(origins[i].x, origins[i].y, origins[i].z), to(e.x, e.y, e.z);
-            btCollisionWorld::ClosestRayResultCallback cb(from, to);
-            raw.world.rayTest(from, to, cb);
-            hitsDirect += cb.hasHit() ? 1 : 0;
-        }
+        for (std::size_t i = 0; i < origins.size(); ++i) distanceDirect += directHit(i);
         direct += std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
     };
     TakeTurns(state, timeOurs, timeDirect);
-    if (hitsOurs != hitsDirect) state.SkipWithError("the two worlds disagree");
+    benchmark::DoNotOptimize(distanceOurs + distanceDirect);
     const double iterations = static_cast<double>(state.iterations());
     state.counters["ours_us"] = ours / iterations;
     state.counters["bullet_us"] = direct / iterations;

@@ -24,6 +24,12 @@ namespace {
 constexpr int kMazeScene = 3;
 constexpr int kBedroomScene = 2;
 
+template <class T>
+T& Ensure(SceneObject& object) {
+    T* found = object.GetComponent<T>();
+    return found ? *found : *object.AddComponent<T>();
+}
+
 // The game's content, a renderer and one loaded scene; the error says what failed.
 class LookDev {
 public:
@@ -53,12 +59,14 @@ public:
         if (SceneObject* volume = scene.Find("PostProcessing")) volume->SetActive(on);
         SceneObject* camera = scene.Find("Player/MainCamera");
         if (!camera) return;
-        if (!camera->GetComponent<Frost>()) {
-            camera->AddComponent<Frost>()->scale = 12.6f;
-            camera->AddComponent<Technicolor>()->amount = 0.851f;
-        }
-        camera->GetComponent<Frost>()->SetEnabled(on);
-        camera->GetComponent<Technicolor>()->SetEnabled(on);
+        // The player's camera carries both effects switched off at zero strength, which the
+        // renderer skips: give them the strength they have when the game turns them on.
+        Frost& frost = Ensure<Frost>(*camera);
+        Technicolor& technicolor = Ensure<Technicolor>(*camera);
+        frost.scale = 12.6f;
+        technicolor.amount = 0.851f;
+        frost.SetEnabled(on);
+        technicolor.SetEnabled(on);
         if (auto* b = camera->GetComponent<BrightnessContrastGamma>()) b->SetEnabled(on);
     }
     Renderer& Render() { return *renderer_; }
@@ -124,8 +132,10 @@ void BM_Render_MazeQuality(benchmark::State& state) {
 }
 BENCHMARK(BM_Render_MazeQuality)->ArgName("quality")->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
-// Effects on and off in alternating frames of one run, so that both see the same machine load.
+// Effects on and off in alternating blocks of frames of one run, so that both see the same machine
+// load; the first frames of a block are not counted, as a switch reaches the picture a frame late.
 void BM_Render_MazeEffectsCost(benchmark::State& state) {
+    constexpr int kBlock = 6, kSettle = 2;
     LookDev look;
     std::string error;
     if (!look.Open(false, error) || !look.Load(kMazeScene, error)) {
@@ -135,21 +145,22 @@ void BM_Render_MazeEffectsCost(benchmark::State& state) {
     look.SetEffects(true);
     for (int i = 0; i < 3; ++i) look.Frame();
     std::vector<double> on, off;
-    bool effects = false;
+    int frame = 0;
     for (auto _ : state) {
+        const bool effects = (frame / kBlock) % 2 == 0;
+        const bool counted = frame++ % kBlock >= kSettle;
         look.SetEffects(effects);
         const auto start = std::chrono::steady_clock::now();
         look.Frame();
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        (effects ? on : off).push_back(ms);
-        effects = !effects;
+        if (counted) (effects ? on : off).push_back(ms);
     }
     state.counters["offMs"] = Median(off);
     state.counters["onMs"] = Median(on);
     state.counters["ratio"] = Median(off) > 0.0 ? Median(on) / Median(off) : 0.0;
 }
-BENCHMARK(BM_Render_MazeEffectsCost)->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Render_MazeEffectsCost)->Iterations(72)->Unit(benchmark::kMillisecond);
 
 // The bedroom mirror seen from in front, its reflection rendered and skipped in alternating frames
 // of one run (the mirrors' own guard skips it), so that both see the same machine load.
