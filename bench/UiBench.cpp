@@ -73,6 +73,9 @@ void BM_Ui_MenuLayoutAndDraw(benchmark::State& state) {
             slider->value = 0.5f;
             SceneObject* fill = scene.CreateObject("Fill", o);
             auto* r = fill->AddComponent<ui::RectTransform>();
+            r->anchorMin = {0, 0};  // inside its slider, as a menu's fill is
+            r->anchorMax = {1, 1};
+            r->size = {0, 0};
             slider->fillRect = r;
             fill->AddComponent<ui::Image>()->color = {0.5f, 0.0f, 0.0f, 1.0f};
         } else {

@@ -1,5 +1,7 @@
 // What interface components draw into: triangles in screen pixels batched by texture, built on the
-// CPU each frame and handed to the renderer's painter (when there is one).
+// CPU each frame and handed to the renderer's painter (when there is one). A piece joins an earlier
+// batch of its texture when nothing drawn in between overlaps it, so a menu of many widgets costs
+// a few batches, and what overlaps still draws in hierarchy order.
 #pragma once
 
 #include "engine/core/Math.h"
@@ -30,6 +32,7 @@ public:
     struct Batch {
         std::shared_ptr<Texture> texture;  // null: flat colour
         std::vector<Vertex2D> vertices;
+        std::vector<UiRect> pieces;  // the bounds of what each call added, for the overlap test
     };
 
     void Clear();
@@ -45,9 +48,22 @@ public:
     void Submit(Painter2D& painter) const;
 
 private:
-    std::vector<Vertex2D>& Into(const std::shared_ptr<Texture>& texture);
+    std::vector<Vertex2D>& Into(const std::shared_ptr<Texture>& texture, const UiRect& bounds);
+    template <class Visit>
+    void ForEachCell(const UiRect& r, Visit visit);
     std::vector<Batch> batches_;  // kept between frames so their storage is reused
     std::size_t used_ = 0;
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::size_t lastJoin_ = kNone;  // the batch the previous call went into
+    // Which pieces lie in each square of the screen, so that the overlap test looks only nearby.
+    struct PieceRef {
+        std::uint32_t batch, piece;
+        bool operator==(const PieceRef&) const = default;
+    };
+    static constexpr float kCellPixels = 64.0f;
+    static constexpr int kCellsPerSide = 64;
+    std::vector<std::vector<PieceRef>> cells_ =
+        std::vector<std::vector<PieceRef>>(kCellsPerSide * kCellsPerSide);
 };
 
 // Where and how a graphic draws this frame.
