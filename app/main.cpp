@@ -7,6 +7,7 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/SdlInput.h"
 #include "engine/input/SessionRecorder.h"
+#include "engine/platform/AppBackend.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Renderer.h"
@@ -27,9 +28,23 @@ namespace {
 
 using namespace nc;
 
+// Whether FOLDER is TREE or inside it.
+bool IsInside(const std::filesystem::path& folder, const std::filesystem::path& tree) {
+    const std::filesystem::path rest =
+        std::filesystem::weakly_canonical(folder).lexically_relative(std::filesystem::weakly_canonical(tree));
+    return !rest.empty() && *rest.begin() != "..";
+}
+
+// The folder named by --content or $NIGHTCALL_CONTENT; else share/nightcall under the prefix the
+// program is installed in (from bin/ or games/); else, for a program still in its build tree, the
+// source tree's content. Never the working folder, so the game starts from anywhere.
 std::filesystem::path ContentRoot(const Options& o) {
     if (!o.contentDir.empty()) return o.contentDir;
     if (const char* env = std::getenv("NIGHTCALL_CONTENT")) return env;
+    const std::filesystem::path program = ProgramFolder();
+    if (program.empty()) return NC_CONTENT_DIR;
+    const std::filesystem::path installed = (program / ".." / "share" / "nightcall").lexically_normal();
+    if (std::filesystem::is_directory(installed) || !IsInside(program, NC_BUILD_TREE)) return installed;
     return NC_CONTENT_DIR;
 }
 
@@ -277,7 +292,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.help) {
-        std::fputs(nc::HelpText(), stdout);
+        std::fputs(nc::HelpText().c_str(), stdout);
         return 0;
     }
     return Run(options);
