@@ -1,5 +1,6 @@
 // The game binary: parses the command line, sets up the platform modules and runs the frame loop.
 #include "app/CommandLine.h"
+#include "app/ContentFolder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FrameTimeHistogram.h"
 #include "engine/core/Log.h"
@@ -28,24 +29,10 @@ namespace {
 
 using namespace nc;
 
-// Whether FOLDER is TREE or inside it.
-bool IsInside(const std::filesystem::path& folder, const std::filesystem::path& tree) {
-    const std::filesystem::path rest =
-        std::filesystem::weakly_canonical(folder).lexically_relative(std::filesystem::weakly_canonical(tree));
-    return !rest.empty() && *rest.begin() != "..";
-}
-
-// The folder named by --content or $NIGHTCALL_CONTENT; else share/nightcall under the prefix the
-// program is installed in (from bin/ or games/); else, for a program still in its build tree, the
-// source tree's content. Never the working folder, so the game starts from anywhere.
 std::filesystem::path ContentRoot(const Options& o) {
-    if (!o.contentDir.empty()) return o.contentDir;
-    if (const char* env = std::getenv("NIGHTCALL_CONTENT")) return env;
-    const std::filesystem::path program = ProgramFolder();
-    if (program.empty()) return NC_CONTENT_DIR;
-    const std::filesystem::path installed = (program / ".." / "share" / "nightcall").lexically_normal();
-    if (std::filesystem::is_directory(installed) || !IsInside(program, NC_BUILD_TREE)) return installed;
-    return NC_CONTENT_DIR;
+    const char* env = std::getenv("NIGHTCALL_CONTENT");
+    const std::filesystem::path named = !o.contentDir.empty() ? o.contentDir : env != nullptr ? env : "";
+    return FindContentFolder({named, ProgramFolder(), NC_BUILD_TREE, NC_CONTENT_DIR});
 }
 
 // Window events reach the quit flag, the engine's focus hooks and the renderer.
