@@ -52,7 +52,7 @@ const std::vector<CommandLineOption>& CommandLineOptions();
 inline constexpr std::string_view kSummaryText = "Without options the game opens a window on the boot scene.";
 inline constexpr std::string_view kContentFolderText =
     "The game reads its content from share/nightcall beside the folder of its program\n"
-    "(/usr/share/nightcall for /usr/bin/nightcall); a program in its build tree reads the\n"
+    "(/usr/share/nightcall for /usr/games/nightcall); a program in its build tree reads the\n"
     "source tree's content/ folder. --content DIR or $NIGHTCALL_CONTENT names another one.";
 inline constexpr std::string_view kSavesFolderText =
     "Settings are saved in $XDG_DATA_HOME/nightcall/nightcall/prefs.json (by default\n"
