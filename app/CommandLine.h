@@ -51,7 +51,7 @@ const std::vector<CommandLineOption>& CommandLineOptions();
 // Paragraphs that --help and the manual page share, line breaks as --help shows them.
 inline constexpr std::string_view kSummaryText = "Without options the game opens a window on the boot scene.";
 inline constexpr std::string_view kContentFolderText =
-    "The game reads its content from share/nightcall beside the folder of its program\n"
+    "The game reads its content from share/nightcall under the prefix of its program\n"
     "(/usr/share/nightcall for /usr/games/nightcall); a program in its build tree reads the\n"
     "source tree's content/ folder. --content DIR or $NIGHTCALL_CONTENT names another one.";
 inline constexpr std::string_view kSavesFolderText =
