@@ -31,68 +31,79 @@ std::string Seconds(double seconds) {
 
 }  // namespace
 
-const char* HelpText() {
-    return R"(usage: nightcall [options]
-
-Without options the game opens a window on the boot scene.
-
-  --headless            no window, no GL, no audio device; fixed frame time
-  --offscreen           real rendering without a display (fixed frame time)
-  --gles                ask for an OpenGL ES 3.0 context (default OpenGL 3.3 core)
-  --size WxH            window or offscreen size (default 1280x720)
-  --scene N             start in build index N instead of 0
-  --dt S                fixed frame time in seconds (default 1/60 headless)
-  --seconds S           stop after S seconds of game time
-  --frames N            stop after N frames
-  --seed N              seed of the random source (default 1)
-  --load-delay S        hold each background load S seconds of game time per object it reads,
-                        its progress rising evenly, to watch a loading screen (at most 1)
-  --prefs DIR           folder of the preferences store
-  --lang CODE           the system language to report (e.g. de, it)
-  --ads MODE            ad service behaviour: fill (default), nofill, offline, slow
-  --input FILE          scripted input, JSON lines (a file --record wrote replays that session)
-  --record FILE         write what the keyboard, mouse, gamepad, touches and window did, with
-                        every frame's length, as an input script (window only)
-  --trace FILE          JSON-lines trace of what happened (- for standard output; one that
-                        cannot be written makes the run exit with 1 at its end)
-  --watch Type.field    trace a field or static at start and at every change (repeatable)
-  --screenshot T:FILE   save a PNG at game time T (repeatable; window or offscreen;
-                        offscreen with no --seconds or --frames ends after the last one;
-                        one that cannot be saved makes the run exit with 1 at its end)
-  --stats               print frame-time, draw-call, triangle and memory figures at exit
-  --overlay             show the developer overlay from the start (F3 toggles it)
-  --content DIR         read game content from DIR instead of the built-in folder
-  --help                this text
-
-Where a behaviour is wired in the scene data (links, event calls, who calls an operation), and
-the check of every binding: build/tools/wiring/nightcall-wiring --help.
-)";
-}
-
-const std::vector<OptionName>& CommandLineOptions() {
-    static const std::vector<OptionName> options = {
-        {"--headless", false}, {"--offscreen", false}, {"--gles", false},   {"--size", true},
-        {"--scene", true},     {"--dt", true},         {"--seconds", true}, {"--frames", true},
-        {"--seed", true},      {"--load-delay", true}, {"--prefs", true},   {"--lang", true},
-        {"--ads", true},       {"--input", true},      {"--record", true},  {"--trace", true},
-        {"--watch", true},     {"--screenshot", true}, {"--stats", false},  {"--overlay", false},
-        {"--content", true},   {"--help", false}};
+const std::vector<CommandLineOption>& CommandLineOptions() {
+    // The help and the manual page lay out these texts: a line break in one is where --help breaks
+    // the line.
+    static const std::vector<CommandLineOption> options = {
+        {"--headless", "", "no window, no GL, no audio device; fixed frame time"},
+        {"--offscreen", "", "real rendering without a display (fixed frame time)"},
+        {"--gles", "", "ask for an OpenGL ES 3.0 context (default OpenGL 3.3 core)"},
+        {"--size", "WxH", "window or offscreen size (default 1280x720)"},
+        {"--scene", "N", "start in build index N instead of 0"},
+        {"--dt", "S", "fixed frame time in seconds (default 1/60 headless)"},
+        {"--seconds", "S", "stop after S seconds of game time"},
+        {"--frames", "N", "stop after N frames"},
+        {"--seed", "N", "seed of the random source (default 1)"},
+        {"--load-delay", "S",
+         "hold each background load S seconds of game time per object it reads,\n"
+         "its progress rising evenly, to watch a loading screen (at most 1)"},
+        {"--prefs", "DIR", "folder of the preferences store (default: see Files below)"},
+        {"--lang", "CODE", "the system language to report (e.g. de, it)"},
+        {"--ads", "MODE", "ad service behaviour: fill (default), nofill, offline, slow"},
+        {"--input", "FILE", "scripted input, JSON lines (a file --record wrote replays that session)"},
+        {"--record", "FILE",
+         "write what the keyboard, mouse, gamepad, touches and window did, with\n"
+         "every frame's length, as an input script (window only)"},
+        {"--trace", "FILE",
+         "JSON-lines trace of what happened (- for standard output; one that\n"
+         "cannot be written makes the run exit with 1 at its end)"},
+        {"--watch", "Type.field", "trace a field or static at start and at every change (repeatable)"},
+        {"--screenshot", "T:FILE",
+         "save a PNG at game time T (repeatable; window or offscreen;\n"
+         "offscreen with no --seconds or --frames ends after the last one;\n"
+         "one that cannot be saved makes the run exit with 1 at its end)"},
+        {"--stats", "", "print frame-time, draw-call, triangle and memory figures at exit"},
+        {"--overlay", "", "show the developer overlay from the start (F3 toggles it)"},
+        {"--content", "DIR", "read game content from DIR instead of the installed folder"},
+        {"--help", "", "this text"}};
     return options;
 }
 
+std::string HelpText() {
+    constexpr std::size_t kDescriptionColumn = 24;
+    std::string help = "usage: nightcall [options]\n\n" + std::string(kSummaryText) + "\n\n";
+    for (const CommandLineOption& option : CommandLineOptions()) {
+        std::string left = "  " + std::string(option.name);
+        if (!option.value.empty()) left += " " + std::string(option.value);
+        left.resize(std::max(kDescriptionColumn, left.size() + 1), ' ');
+        std::string_view text = option.help;
+        for (std::size_t br = text.find('\n'); br != std::string_view::npos; br = text.find('\n')) {
+            help += left + std::string(text.substr(0, br)) + "\n";
+            left.assign(kDescriptionColumn, ' ');
+            text.remove_prefix(br + 1);
+        }
+        help += left + std::string(text) + "\n";
+    }
+    help += "\nFiles:\n" + std::string(kContentFolderText) + "\n" + std::string(kSavesFolderText) + "\n";
+    help +=
+        "\nWhere a behaviour is wired in the scene data (links, event calls, who calls an operation), and\n"
+        "the check of every binding: build/tools/wiring/nightcall-wiring --help.\n";
+    return help;
+}
+
 bool ParseCommandLine(int argc, char** argv, Options& o, std::string& error) {
-    const std::vector<OptionName>& options = CommandLineOptions();
+    const std::vector<CommandLineOption>& options = CommandLineOptions();
     for (int i = 1; i < argc; ++i) {
         const std::string opt = std::strcmp(argv[i], "-h") == 0 ? "--help" : argv[i];
         const auto known = std::find_if(options.begin(), options.end(),
-                                        [&](const OptionName& option) { return option.name == opt; });
+                                        [&](const CommandLineOption& option) { return option.name == opt; });
         if (known == options.end()) {
             error = "unknown option '" + opt + "' (see --help)";
             return false;
         }
         // An empty value would quietly mean the default (the real home folder for --prefs).
         std::string v;
-        if (known->takesValue) {
+        if (!known->value.empty()) {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') {
                 error = opt + ": needs a value" + (i + 1 < argc ? ", not an empty one" : "");
                 return false;

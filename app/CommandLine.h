@@ -39,16 +39,29 @@ struct Options {
     bool help = false;
 };
 
-// Every option the parser takes, and whether a value follows it ("-h" is "--help").
-struct OptionName {
+// An option of the parser ("-h" is "--help"): the word after it, if it takes one, and what it does,
+// with a line break where --help breaks its line.
+struct CommandLineOption {
     std::string_view name;
-    bool takesValue = false;
+    std::string_view value;  // empty for a switch
+    std::string_view help;
 };
-const std::vector<OptionName>& CommandLineOptions();
+const std::vector<CommandLineOption>& CommandLineOptions();
+
+// Paragraphs that --help and the manual page share, line breaks as --help shows them.
+inline constexpr std::string_view kSummaryText = "Without options the game opens a window on the boot scene.";
+inline constexpr std::string_view kContentFolderText =
+    "The game reads its content from share/nightcall under the prefix of its program\n"
+    "(/usr/share/nightcall for /usr/games/nightcall); a program in its build tree reads the\n"
+    "source tree's content/ folder. --content DIR or $NIGHTCALL_CONTENT names another one.";
+inline constexpr std::string_view kSavesFolderText =
+    "Settings are saved in $XDG_DATA_HOME/nightcall/nightcall/prefs.json (by default\n"
+    "~/.local/share/nightcall/nightcall/), beside the cache of navigation meshes;\n"
+    "--prefs DIR keeps both in DIR instead.";
 
 // False with a message naming the option and what is wrong.
 bool ParseCommandLine(int argc, char** argv, Options& out, std::string& error);
-const char* HelpText();
+std::string HelpText();
 
 // The frame time of a run that does not follow the clock (headless, offscreen or --dt), or none.
 std::optional<double> FixedFrameTime(const Options& o);

@@ -1,5 +1,6 @@
 // The game binary: parses the command line, sets up the platform modules and runs the frame loop.
 #include "app/CommandLine.h"
+#include "app/ContentFolder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FrameTimeHistogram.h"
 #include "engine/core/Log.h"
@@ -7,6 +8,7 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/SdlInput.h"
 #include "engine/input/SessionRecorder.h"
+#include "engine/platform/AppBackend.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Renderer.h"
@@ -28,9 +30,9 @@ namespace {
 using namespace nc;
 
 std::filesystem::path ContentRoot(const Options& o) {
-    if (!o.contentDir.empty()) return o.contentDir;
-    if (const char* env = std::getenv("NIGHTCALL_CONTENT")) return env;
-    return NC_CONTENT_DIR;
+    const char* env = std::getenv("NIGHTCALL_CONTENT");
+    const std::filesystem::path named = !o.contentDir.empty() ? o.contentDir : env != nullptr ? env : "";
+    return FindContentFolder({named, ProgramFolder(), NC_BUILD_TREE, NC_CONTENT_DIR});
 }
 
 // Window events reach the quit flag, the engine's focus hooks and the renderer.
@@ -277,7 +279,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.help) {
-        std::fputs(nc::HelpText(), stdout);
+        std::fputs(nc::HelpText().c_str(), stdout);
         return 0;
     }
     return Run(options);

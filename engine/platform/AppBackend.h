@@ -1,5 +1,5 @@
-// What the application services need from the platform library, and the preference folder it
-// offers; implemented in SdlApp.cpp.
+// What the application services need from the platform library, and the preference and program
+// folders it names; implemented in SdlApp.cpp.
 #pragma once
 
 #include <filesystem>
@@ -21,5 +21,9 @@ namespace nc {
 // The platform's folder for this game's preferences, created if missing; empty (and logged)
 // when the platform has none, which gives a store that lives only in memory.
 std::filesystem::path DefaultPrefsFolder();
+
+// The folder the running program's file is in, every link resolved; empty when the platform cannot
+// say.
+std::filesystem::path ProgramFolder();
 
 }  // namespace nc

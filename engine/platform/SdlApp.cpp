@@ -1,4 +1,5 @@
-// SDL side of the application services: opening addresses, preferred locales, the pref path.
+// SDL side of the application services: opening addresses, preferred locales, the pref path, the
+// program's folder.
 #include "engine/platform/AppBackend.h"
 
 #include "engine/core/Log.h"
@@ -32,6 +33,14 @@ std::filesystem::path DefaultPrefsFolder() {
                      "); settings will not be saved");
         return {};
     }
+    std::filesystem::path folder(path);
+    SDL_free(path);
+    return folder;
+}
+
+std::filesystem::path ProgramFolder() {
+    char* path = SDL_GetBasePath();
+    if (path == nullptr) return {};
     std::filesystem::path folder(path);
     SDL_free(path);
     return folder;

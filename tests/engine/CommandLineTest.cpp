@@ -59,10 +59,10 @@ TEST(CommandLineTest, EveryOptionOfTheParserIsHandledAndInTheHelp) {
         {"--frames", "3"},      {"--seed", "7"},  {"--ads", "nofill"}, {"--screenshot", "1:shot.png"},
         {"--load-delay", "0.1"}};
     const std::string help = HelpText();
-    for (const OptionName& option : CommandLineOptions()) {
+    for (const CommandLineOption& option : CommandLineOptions()) {
         SCOPED_TRACE(std::string(option.name));
         std::vector<std::string> args = {std::string(option.name)};
-        if (option.takesValue) args.push_back(values.contains(option.name) ? values.at(option.name) : "word");
+        if (!option.value.empty()) args.push_back(values.contains(option.name) ? values.at(option.name) : "word");
         Options options;
         std::string error;
         EXPECT_TRUE(Parse(args, options, error)) << error;
