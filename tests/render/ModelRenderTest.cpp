@@ -16,7 +16,8 @@ std::pair<int, int> PixelOf(const Camera& camera, Vec3 world) {
 }
 
 // The Head's cube shows the file's 2x2 checker, texel for texel (its sampler says nearest), under
-// ambient light alone.
+// ambient light alone. Like every non-metal it also reflects a little of that light (1.6 % face on
+// at its roughness), which shows on the dark texels.
 TEST_P(ModelRenderTest, AModelMeshDrawsWithItsFilesTexture) {
     std::string error;
     auto head =
@@ -40,7 +41,8 @@ TEST_P(ModelRenderTest, AModelMeshDrawsWithItsFilesTexture) {
     EXPECT_NEAR(a.Sum(), d.Sum(), 6);
     EXPECT_NEAR(b.Sum(), c.Sum(), 6);
     EXPECT_NEAR(std::max(a.Sum(), b.Sum()), 3 * 255, 6);
-    EXPECT_NEAR(std::min(a.Sum(), b.Sum()), 3 * 40, 9);
+    const float dark = std::pow((40.0f / 255.0f + 0.055f) / 1.055f, 2.4f);
+    EXPECT_NEAR(std::min(a.Sum(), b.Sum()), 3 * Encoded(dark + 0.016f), 9);
 }
 
 // A masked material leaves out the texels below its cutoff and draws the rest whole.
