@@ -6,7 +6,6 @@
 #include "engine/core/Asset.h"
 #include "engine/core/CodecFwd.h"
 #include "engine/core/Math.h"
-#include "engine/image/Image.h"
 
 #include <filesystem>
 #include <memory>

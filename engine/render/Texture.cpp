@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <future>
 
 namespace nc {
 
@@ -58,33 +60,45 @@ void Linearize(Image& image) {
         v = static_cast<std::uint8_t>((t.toLinear[v] * 255u + 32767u) / 65535u);
 }
 
-// Each level averages 2x2 pixels of the one above in linear light, so sRGB pictures do not darken
-// with distance; an odd side keeps its last row or column. Alpha is always linear.
-Image HalfSize(const Image& src, bool srgb) {
+// Rows [first, last) of `dst`, each pixel the average of 2x2 pixels of `src` in linear light, so
+// sRGB pictures do not darken with distance; an odd side keeps its last row or column. Alpha is
+// always linear.
+void HalveRows(const Image& src, Image& dst, bool srgb, int first, int last) {
     const SrgbTables& t = Srgb();
     const int channels = src.channels;
-    const int colors = channels == 4 ? 3 : channels;
-    Image dst;
-    dst.width = std::max(1, src.width / 2);
-    dst.height = std::max(1, src.height / 2);
-    dst.channels = channels;
-    dst.pixels.resize(static_cast<std::size_t>(dst.width) * dst.height * channels);
-    std::uint8_t* out = dst.pixels.data();
-    for (int y = 0; y < dst.height; ++y)
+    const int colors = srgb ? (channels == 4 ? 3 : channels) : 0;
+    std::uint8_t* out = dst.pixels.data() + static_cast<std::size_t>(first) * dst.width * channels;
+    for (int y = first; y < last; ++y)
         for (int x = 0; x < dst.width; ++x, out += channels) {
             const int x0 = std::min(x * 2, src.width - 1), x1 = std::min(x * 2 + 1, src.width - 1);
             const int y0 = std::min(y * 2, src.height - 1), y1 = std::min(y * 2 + 1, src.height - 1);
             const std::uint8_t *a = src.Pixel(x0, y0), *b = src.Pixel(x1, y0), *c = src.Pixel(x0, y1),
                                *d = src.Pixel(x1, y1);
-            for (int k = 0; k < channels; ++k) {
-                if (srgb && k < colors)
-                    out[k] = t.fromLinear[(t.toLinear[a[k]] + t.toLinear[b[k]] + t.toLinear[c[k]] +
-                                           t.toLinear[d[k]] + 2u) /
-                                          4u];
-                else
-                    out[k] = static_cast<std::uint8_t>((a[k] + b[k] + c[k] + d[k] + 2) / 4);
-            }
+            for (int k = 0; k < colors; ++k)
+                out[k] = t.fromLinear[(t.toLinear[a[k]] + t.toLinear[b[k]] + t.toLinear[c[k]] +
+                                       t.toLinear[d[k]] + 2u) /
+                                      4u];
+            for (int k = colors; k < channels; ++k)
+                out[k] = static_cast<std::uint8_t>((a[k] + b[k] + c[k] + d[k] + 2) / 4);
         }
+}
+
+// The next level of the mip chain. The first levels of a big picture are most of its decoding after
+// the inflate, so they are shared out in bands over workers.
+Image HalfSize(const Image& src, bool srgb) {
+    Image dst;
+    dst.width = std::max(1, src.width / 2);
+    dst.height = std::max(1, src.height / 2);
+    dst.channels = src.channels;
+    dst.pixels.resize(static_cast<std::size_t>(dst.width) * dst.height * dst.channels);
+    constexpr int kRowsPerBand = 128;
+    const int bands = std::clamp(dst.height / kRowsPerBand, 1, 4);
+    std::vector<std::future<void>> others;
+    for (int band = 1; band < bands; ++band)
+        others.push_back(std::async(std::launch::async, HalveRows, std::cref(src), std::ref(dst), srgb,
+                                    dst.height * band / bands, dst.height * (band + 1) / bands));
+    HalveRows(src, dst, srgb, 0, dst.height / bands);
+    for (std::future<void>& band : others) band.get();
     return dst;
 }
 
