@@ -69,7 +69,8 @@ void Mesh::SetGeometry(std::vector<MeshVertex> vertices, std::vector<std::uint32
 void GenerateTangents(std::vector<MeshVertex>& vertices, const std::vector<std::uint32_t>& indices) {
     std::vector<Vec3> along(vertices.size()), up(vertices.size());  // summed d(position)/du and /dv
     for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
-        const MeshVertex &a = vertices[indices[i]], &b = vertices[indices[i + 1]], &c = vertices[indices[i + 2]];
+        const MeshVertex &a = vertices[indices[i]], &b = vertices[indices[i + 1]],
+                         &c = vertices[indices[i + 2]];
         const Vec3 e1 = b.position - a.position, e2 = c.position - a.position;
         const Vec2 d1 = b.uv - a.uv, d2 = c.uv - a.uv;
         const float area = d1.x * d2.y - d2.x * d1.y;

@@ -205,8 +205,8 @@ using EmbeddedImages = std::map<int, std::shared_ptr<const std::string>>;
 bool KeepEncoded(tinygltf::Image*, const int index, std::string*, std::string*, int, int,
                  const unsigned char* bytes, int size, void* user) {
     if (bytes && size > 0)
-        (*static_cast<EmbeddedImages*>(user))[index] =
-            std::make_shared<const std::string>(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+        (*static_cast<EmbeddedImages*>(user))[index] = std::make_shared<const std::string>(
+            reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
     return true;
 }
 
@@ -226,7 +226,8 @@ public:
     std::optional<GltfImage> Texture(int index) {
         if (index < 0 || index >= static_cast<int>(model_.textures.size())) return std::nullopt;
         const tinygltf::Texture& texture = model_.textures[static_cast<std::size_t>(index)];
-        if (texture.source < 0 || texture.source >= static_cast<int>(model_.images.size())) return std::nullopt;
+        if (texture.source < 0 || texture.source >= static_cast<int>(model_.images.size()))
+            return std::nullopt;
         GltfImage out = Image(texture.source);
         if (texture.sampler >= 0 && texture.sampler < static_cast<int>(model_.samplers.size())) {
             const tinygltf::Sampler& sampler = model_.samplers[static_cast<std::size_t>(texture.sampler)];
@@ -348,7 +349,8 @@ private:
         AccessorReader positions(model_, attribute("POSITION"), error);
         if (!positions.Ok()) return false;
         std::optional<AccessorReader> normals, uvs, tangents;
-        for (auto [name, reader] : {std::pair{"NORMAL", &normals}, {"TEXCOORD_0", &uvs}, {"TANGENT", &tangents}})
+        for (auto [name, reader] :
+             {std::pair{"NORMAL", &normals}, {"TEXCOORD_0", &uvs}, {"TANGENT", &tangents}})
             if (const int index = attribute(name); index >= 0 && !reader->emplace(model_, index, error).Ok())
                 return false;
         const std::size_t count = positions.Count();
@@ -411,7 +413,8 @@ private:
 
     const GltfMaterial& Material(int index) {
         auto it = materials_.find(index);
-        if (it == materials_.end()) it = materials_.emplace(index, MaterialOf(model_, pictures_, index)).first;
+        if (it == materials_.end())
+            it = materials_.emplace(index, MaterialOf(model_, pictures_, index)).first;
         return it->second;
     }
 

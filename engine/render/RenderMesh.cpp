@@ -38,7 +38,8 @@ public:
         const Key key{image->encoded.get(), srgb, image->repeat, image->linear};
         for (const auto& [k, texture] : made_)
             if (k == key) return texture;
-        if (!image->encoded) Log::Error(image->name + ": " + image->error + "; drawn in magenta in its place");
+        if (!image->encoded)
+            Log::Error(image->name + ": " + image->error + "; drawn in magenta in its place");
         auto texture = Texture2D::DecodeMemory(image->encoded, image->name, srgb);
         texture->SetRepeat(image->repeat);
         texture->SetFilterLinear(image->linear);

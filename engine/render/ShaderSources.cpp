@@ -582,7 +582,7 @@ const std::vector<Source>& Sources() {
     return sources;
 }
 
-const char* const kFeatureNames[] = {"SHADOWS",     "BLOOM", "TONEMAP", "VIGNETTE", "GRAIN",  "BRIGHTNESS",
+const char* const kFeatureNames[] = {"SHADOWS",     "BLOOM", "TONEMAP", "VIGNETTE", "GRAIN", "BRIGHTNESS",
                                      "TECHNICOLOR", "FROST", "FINAL",   "LIGHTMAP", "CUTOUT"};
 
 }  // namespace

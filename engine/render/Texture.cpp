@@ -130,7 +130,8 @@ void Texture2D::Build(Image image) {
 void Texture2D::DecodeSource() {
     Image image;
     std::string why;
-    if (!DecodeImageMemory(reinterpret_cast<const std::uint8_t*>(source_->data()), source_->size(), image, why)) {
+    if (!DecodeImageMemory(reinterpret_cast<const std::uint8_t*>(source_->data()), source_->size(), image,
+                           why)) {
         Log::Error(name_ + ": " + why + kStandIn);
         source_.reset();  // the stand-in stays: there is nothing to decode again
     }
@@ -152,11 +153,12 @@ std::shared_ptr<Texture2D> Texture2D::Decode(const std::filesystem::path& file, 
         texture->Build({});
         return texture;
     }
-    return DecodeMemory(std::make_shared<const std::string>(std::move(bytes)), "image " + file.string(), true);
+    return DecodeMemory(std::make_shared<const std::string>(std::move(bytes)), "image " + file.string(),
+                        true);
 }
 
-std::shared_ptr<Texture2D> Texture2D::DecodeMemory(std::shared_ptr<const std::string> encoded, std::string name,
-                                                   bool srgb) {
+std::shared_ptr<Texture2D> Texture2D::DecodeMemory(std::shared_ptr<const std::string> encoded,
+                                                   std::string name, bool srgb) {
     std::shared_ptr<Texture2D> texture(new Texture2D());
     texture->srgb_ = srgb;
     texture->name_ = std::move(name);

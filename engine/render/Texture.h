@@ -38,8 +38,8 @@ public:
     // An encoded picture (PNG, JPEG) decoded the same way, on a worker of its own; `name` opens its
     // messages ("model models/x.glb: image 2"). A picture decoded from bytes keeps its pixels only
     // until they are on the GPU (a later device decodes the bytes again).
-    static std::shared_ptr<Texture2D> DecodeMemory(std::shared_ptr<const std::string> encoded, std::string name,
-                                                   bool srgb);
+    static std::shared_ptr<Texture2D> DecodeMemory(std::shared_ptr<const std::string> encoded,
+                                                   std::string name, bool srgb);
     // One-colour textures that stand in for a property no one set.
     static std::shared_ptr<Texture2D> White();
     static std::shared_ptr<Texture2D> Black();

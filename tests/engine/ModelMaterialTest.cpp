@@ -90,7 +90,7 @@ TEST(ModelMaterialTest, EveryMapArrivesWithItsFactorAndColourSpace) {
         bool srgb;
         int size;
     } maps[] = {
-        {"_MainTex", true, 4},      {"_EmissionMap", true, 4},       {"_BumpMap", false, 64},
+        {"_MainTex", true, 4},        {"_EmissionMap", true, 4},        {"_BumpMap", false, 64},
         {"_OcclusionMap", false, 64}, {"_MetallicGlossMap", false, 64},
     };
     for (const auto& map : maps) {
@@ -111,7 +111,8 @@ TEST(ModelMaterialTest, AMissingPictureIsDrawnInMagenta) {
     const std::filesystem::path dir = std::filesystem::path(NC_TEST_TMP) / "model-missing-picture";
     std::filesystem::create_directories(dir);
     for (const char* file : {"relief.gltf", "relief.bin", "relief-color.png", "relief-orm.png"})
-        std::filesystem::copy_file(kModels / file, dir / file, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(kModels / file, dir / file,
+                                   std::filesystem::copy_options::overwrite_existing);
     std::filesystem::remove(dir / "relief-normal.png");
     std::string error;
     auto tile = Mesh::Decode(dir / "relief.gltf#0", error);

@@ -89,7 +89,8 @@ TEST_P(ModelRenderTest, NormalMapsShowTheirReliefUnderAMovingLight) {
     };
     for (const char* tile : {"relief.gltf#0", "relief.gltf#1"}) {
         std::string error;
-        auto mesh = Mesh::Decode(std::filesystem::path(NC_SOURCE_DIR) / "tests/engine/data/models" / tile, error);
+        auto mesh =
+            Mesh::Decode(std::filesystem::path(NC_SOURCE_DIR) / "tests/engine/data/models" / tile, error);
         ASSERT_TRUE(mesh) << error;
         for (const auto& light : lights) {
             SCOPED_TRACE(std::string(tile) + " lit from " + light.from);
@@ -135,7 +136,8 @@ TEST_P(ModelRenderTest, CutOutCastersCastCutOutShadows) {
         const auto [cx, cy] = PixelOf(*camera, {-0.5f, 0, 0});
         const auto [sx, sy] = PixelOf(*camera, {0.5f, 0, 0});
         const int underHole = At(image, cx, cy).Sum(), underLeaf = At(image, sx, sy).Sum();
-        EXPECT_LT(underLeaf * 2, underHole) << "under the leaf " << underLeaf << ", under its hole " << underHole;
+        EXPECT_LT(underLeaf * 2, underHole)
+            << "under the leaf " << underLeaf << ", under its hole " << underHole;
     }
 }
 
@@ -143,7 +145,8 @@ TEST_P(ModelRenderTest, CutOutCastersCastCutOutShadows) {
 // device) decodes them again from the file's bytes and draws the same.
 TEST_P(ModelRenderTest, ModelPicturesLeaveTheCpuOnceUploaded) {
     std::string error;
-    auto mesh = Mesh::Decode(std::filesystem::path(NC_SOURCE_DIR) / "tests/engine/data/models/relief.gltf#0", error);
+    auto mesh =
+        Mesh::Decode(std::filesystem::path(NC_SOURCE_DIR) / "tests/engine/data/models/relief.gltf#0", error);
     ASSERT_TRUE(mesh) << error;
     auto draw = [&] {
         TestScene s;
@@ -155,7 +158,8 @@ TEST_P(ModelRenderTest, ModelPicturesLeaveTheCpuOnceUploaded) {
         return Center(s);
     };
     const Rgb first = draw();
-    const auto normals = std::dynamic_pointer_cast<Texture2D>(FileMaterials(*mesh)[0]->GetTexture("_BumpMap"));
+    const auto normals =
+        std::dynamic_pointer_cast<Texture2D>(FileMaterials(*mesh)[0]->GetTexture("_BumpMap"));
     ASSERT_NE(normals, nullptr);
     EXPECT_FALSE(normals->HasPixels());
     renderer.reset();
