@@ -199,12 +199,13 @@ float Determinant3(const Mat4& m) {
            m(0, 2) * (m(1, 0) * m(2, 1) - m(1, 1) * m(2, 0));
 }
 
-// The pictures stored inside the model (a .glb's binary chunk, data URIs), undecoded, by image index.
+// The pictures of data URIs, undecoded, by image index. Pictures in buffer views are taken from the
+// buffers afterwards, once their range is checked: tinygltf hands them over unchecked.
 using EmbeddedImages = std::map<int, std::shared_ptr<const std::string>>;
 
-bool KeepEncoded(tinygltf::Image*, const int index, std::string*, std::string*, int, int,
+bool KeepEncoded(tinygltf::Image* image, const int index, std::string*, std::string*, int, int,
                  const unsigned char* bytes, int size, void* user) {
-    if (bytes && size > 0)
+    if (image->bufferView < 0 && bytes && size > 0)
         (*static_cast<EmbeddedImages*>(user))[index] = std::make_shared<const std::string>(
             reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
     return true;
@@ -244,9 +245,13 @@ private:
         if (it != read_.end()) return it->second;
         GltfImage image;
         image.name = name_ + ": image " + std::to_string(index);
+        const tinygltf::Image& source = model_.images[static_cast<std::size_t>(index)];
+        const std::string& uri = source.uri;
         if (const auto embedded = embedded_.find(index); embedded != embedded_.end()) {
             image.encoded = embedded->second;
-        } else if (const std::string& uri = model_.images[static_cast<std::size_t>(index)].uri; uri.empty()) {
+        } else if (source.bufferView >= 0) {
+            image.encoded = FromBufferView(source.bufferView, image.error);
+        } else if (uri.empty()) {
             image.error = "has no picture";
         } else {
             const fs::path file = folder_ / tinygltf::dlib::urldecode(uri);
@@ -257,6 +262,25 @@ private:
                 image.encoded = std::make_shared<const std::string>(std::move(bytes));
         }
         return read_.emplace(index, std::move(image)).first->second;
+    }
+
+    std::shared_ptr<const std::string> FromBufferView(int index, std::string& error) const {
+        const std::string place = "buffer view " + std::to_string(index);
+        if (index >= static_cast<int>(model_.bufferViews.size())) {
+            error = place + " does not exist";
+            return nullptr;
+        }
+        const tinygltf::BufferView& view = model_.bufferViews[static_cast<std::size_t>(index)];
+        if (view.buffer < 0 || view.buffer >= static_cast<int>(model_.buffers.size()) ||
+            view.byteOffset > model_.buffers[static_cast<std::size_t>(view.buffer)].data.size() ||
+            view.byteLength >
+                model_.buffers[static_cast<std::size_t>(view.buffer)].data.size() - view.byteOffset) {
+            error = place + " reaches past its buffer";
+            return nullptr;
+        }
+        const auto* start =
+            model_.buffers[static_cast<std::size_t>(view.buffer)].data.data() + view.byteOffset;
+        return std::make_shared<const std::string>(reinterpret_cast<const char*>(start), view.byteLength);
     }
 
     const tinygltf::Model& model_;
@@ -582,7 +606,7 @@ fs::path ModelFolder(const fs::path& file) {
     return fs::weakly_canonical(file, ec).parent_path();
 }
 
-// Reads the file, every file it names kept beside it or below, keeping its embedded pictures
+// Reads the file, every file it names kept beside it or below, keeping the pictures of its data URIs
 // undecoded in `images` (none without); errors start with `name`.
 bool ReadModel(const fs::path& file, const std::string& name, EmbeddedImages* images, tinygltf::Model& model,
                std::string& error) {

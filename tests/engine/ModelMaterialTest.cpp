@@ -2,12 +2,16 @@
 // and the tangents that normal maps are read along, from the file or made from the texture layout.
 #include "../VecExpect.h"
 
+#include "engine/core/Json.h"
 #include "engine/geometry/Mesh.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderMesh.h"
 #include "engine/render/Texture.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
 
 namespace nc::test {
 namespace {
@@ -106,21 +110,39 @@ TEST(ModelMaterialTest, EveryMapArrivesWithItsFactorAndColourSpace) {
     EXPECT_EQ(TextureOf(m, "_OcclusionMap"), TextureOf(m, "_MetallicGlossMap"));
 }
 
-// A picture the model names that cannot be read stands in as magenta; the model still loads.
-TEST(ModelMaterialTest, AMissingPictureIsDrawnInMagenta) {
-    const std::filesystem::path dir = std::filesystem::path(NC_TEST_TMP) / "model-missing-picture";
+// A picture the model names that cannot be read stands in as magenta (and is logged); the model
+// still loads with its other pictures.
+TEST(ModelMaterialTest, APictureThatCannotBeReadIsDrawnInMagenta) {
+    const struct {
+        const char* what;
+        std::function<void(Json&)> damage;
+    } cases[] = {
+        {"missing file", [](Json& d) { d["images"][1]["uri"] = "gone.png"; }},
+        {"buffer view past its buffer",
+         [](Json& d) {
+             d["bufferViews"].push_back({{"buffer", 0}, {"byteOffset", 16}, {"byteLength", 1 << 30}});
+             d["images"][1] = {{"bufferView", d["bufferViews"].size() - 1}, {"mimeType", "image/png"}};
+         }},
+    };
+    const std::filesystem::path dir = std::filesystem::path(NC_TEST_TMP) / "model-bad-picture";
     std::filesystem::create_directories(dir);
-    for (const char* file : {"relief.gltf", "relief.bin", "relief-color.png", "relief-orm.png"})
+    for (const char* file : {"relief.bin", "relief-color.png", "relief-orm.png"})
         std::filesystem::copy_file(kModels / file, dir / file,
                                    std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::remove(dir / "relief-normal.png");
-    std::string error;
-    auto tile = Mesh::Decode(dir / "relief.gltf#0", error);
-    ASSERT_TRUE(tile) << error;
-    const auto normals = TextureOf(*FileMaterials(*tile)[0], "_BumpMap");
-    ASSERT_NE(normals, nullptr);
-    EXPECT_EQ(normals->Width(), 1);
-    EXPECT_EQ(TextureOf(*FileMaterials(*tile)[0], "_MainTex")->Width(), 4);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ifstream in(kModels / "relief.gltf");
+        Json doc = Json::parse(in);
+        c.damage(doc);
+        std::ofstream(dir / "relief.gltf") << doc.dump();
+        std::string error;
+        auto tile = Mesh::Decode(dir / "relief.gltf#0", error);
+        ASSERT_TRUE(tile) << error;
+        const Material& material = *FileMaterials(*tile)[0];
+        ASSERT_NE(TextureOf(material, "_BumpMap"), nullptr);
+        EXPECT_EQ(TextureOf(material, "_BumpMap")->Width(), 1);
+        EXPECT_EQ(TextureOf(material, "_MainTex")->Width(), 4);
+    }
 }
 
 }  // namespace
