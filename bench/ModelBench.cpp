@@ -1,11 +1,13 @@
 // Model loading: a 20k-triangle skinned model with four 2048-pixel textures, read as a prefab and
-// its mesh decoded with the renderer's materials (textures and mip chains on the CPU; the upload
-// to the GPU is not counted).
+// its mesh decoded with the renderer's materials, until every texture has its mip chain on the CPU
+// (the pictures decode side by side on workers; the upload to the GPU is not counted).
 #include "MazeBench.h"
 #include "engine/core/Json.h"
 #include "engine/geometry/GltfLoader.h"
 #include "engine/image/Image.h"
+#include "engine/render/Material.h"
 #include "engine/render/RenderMesh.h"
+#include "engine/render/Texture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -156,10 +158,14 @@ void BM_Model_LoadSkinnedTextured(benchmark::State& state) {
             state.SkipWithError(error.c_str());
             return;
         }
-        benchmark::DoNotOptimize(FileMaterials(*mesh).size());
+        int texels = 0;
+        for (const auto& material : FileMaterials(*mesh))
+            for (const Material::Value& value : material->Values())
+                if (value.texture) texels += value.texture->Width();  // waits for its decoding
+        benchmark::DoNotOptimize(texels);
     }
 }
-BENCHMARK(BM_Model_LoadSkinnedTextured)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Model_LoadSkinnedTextured)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace nc

@@ -66,6 +66,32 @@ void Mesh::SetGeometry(std::vector<MeshVertex> vertices, std::vector<std::uint32
     ++version_;
 }
 
+void GenerateTangents(std::vector<MeshVertex>& vertices, const std::vector<std::uint32_t>& indices) {
+    std::vector<Vec3> along(vertices.size()), up(vertices.size());  // summed d(position)/du and /dv
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const MeshVertex &a = vertices[indices[i]], &b = vertices[indices[i + 1]],
+                         &c = vertices[indices[i + 2]];
+        const Vec3 e1 = b.position - a.position, e2 = c.position - a.position;
+        const Vec2 d1 = b.uv - a.uv, d2 = c.uv - a.uv;
+        const float area = d1.x * d2.y - d2.x * d1.y;
+        if (std::fabs(area) < 1e-12f) continue;  // no texture laid on this triangle
+        const Vec3 u = (e1 * d2.y - e2 * d1.y) * (1.0f / area), v = (e2 * d1.x - e1 * d2.x) * (1.0f / area);
+        for (std::size_t k = i; k < i + 3; ++k) {
+            along[indices[k]] += u;
+            up[indices[k]] += v;
+        }
+    }
+    for (std::uint32_t i : indices) {
+        MeshVertex& vertex = vertices[i];
+        const Vec3 n = vertex.normal;
+        Vec3 t = along[i] - n * Dot(n, along[i]);
+        if (t.LengthSquared() < 1e-12f)  // a point the texture does not stretch over: any square axis
+            t = Cross(n, std::fabs(n.x) < 0.9f ? Vec3{1, 0, 0} : Vec3{0, 1, 0});
+        t = t.Normalized();
+        vertex.tangent = {t, Dot(Cross(n, t), up[i]) < 0.0f ? -1.0f : 1.0f};
+    }
+}
+
 namespace {
 
 // Collects triangles, turning each so that it faces the side its normal points to.

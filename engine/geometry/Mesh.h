@@ -6,7 +6,6 @@
 #include "engine/core/Asset.h"
 #include "engine/core/CodecFwd.h"
 #include "engine/core/Math.h"
-#include "engine/image/Image.h"
 
 #include <filesystem>
 #include <memory>
@@ -22,18 +21,25 @@ struct MeshVertex {
     Vec3 normal;
     Vec2 uv;
     Vec2 uv2{};  // lightmap coordinates, 0..1 over the renderer's rectangle of its lightmap
+    // Along +u of `uv` in xyz; w (1 or -1) says whether +v runs along Cross(normal, tangent) or
+    // against it. Zero for meshes that are not normal-mapped (primitives, code-made meshes).
+    Vec4 tangent{};
 };
 
-// A picture of a model's material with the way its sampler reads it.
+// A picture of a model's material as the file stores it (PNG or JPEG), with the way its sampler
+// reads it. The renderer decodes it; the bytes are shared by every material that uses the picture.
 struct GltfImage {
-    Image image;
+    std::shared_ptr<const std::string> encoded;  // null when the picture could not be read
+    std::string name;                            // "model models/x.glb: image 2", for messages
+    std::string error;                           // why it could not be read
     bool repeat = true;  // false: clamped to the edge (mirrored repeat reads as repeat)
     bool linear = true;  // false: nearest texel when magnified
 };
 
 enum class GltfAlphaMode { Opaque, Mask, Blend };
 
-// A material as a model file describes it; the renderer makes its own materials from these.
+// A metallic-roughness material as a model file describes it; the renderer makes its own materials
+// from these. Base colour and emissive pictures hold sRGB colours, the others linear data.
 struct GltfMaterial {
     Color baseColor = Color::White();
     std::optional<GltfImage> baseColorImage;
@@ -41,6 +47,11 @@ struct GltfMaterial {
     std::optional<GltfImage> emissiveImage;
     float metallic = 1.0f;
     float roughness = 1.0f;
+    std::optional<GltfImage> metallicRoughnessImage;  // roughness in green, metalness in blue
+    std::optional<GltfImage> normalImage;             // tangent space, +y toward +v
+    float normalScale = 1.0f;                         // scales the picture's x and y
+    std::optional<GltfImage> occlusionImage;          // in red
+    float occlusionStrength = 1.0f;
     GltfAlphaMode alphaMode = GltfAlphaMode::Opaque;
     float alphaCutoff = 0.5f;  // in mask mode, texels below it are not drawn
     bool doubleSided = false;
@@ -116,6 +127,11 @@ private:
     std::uint64_t version_ = 1;
     mutable std::unique_ptr<MeshAttachment> attachment_;
 };
+
+// Fills the tangents of the vertices these triangles use from their positions and texture
+// coordinates: each vertex gets the mean of its triangles' +u directions, made square to its normal,
+// and the handedness that makes Cross(normal, tangent) * w run along +v.
+void GenerateTangents(std::vector<MeshVertex>& vertices, const std::vector<std::uint32_t>& indices);
 
 // A mesh field reads a primitive name ("box") or a glTF path: its codec is in MeshCodec.h.
 template <>

@@ -9,9 +9,12 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #define TINYGLTF_IMPLEMENTATION
 #define TINYGLTF_NO_STB_IMAGE_WRITE
-#define TINYGLTF_NO_STB_IMAGE  // pictures are decoded by the image module, only when drawn
+#define TINYGLTF_NO_STB_IMAGE       // pictures are decoded by the renderer, only when drawn
+#define TINYGLTF_NO_EXTERNAL_IMAGE  // and picture files are read only when a drawn material uses them
 #include <tiny_gltf.h>
 #pragma GCC diagnostic pop
+
+#include "engine/image/Image.h"
 
 #include <algorithm>
 #include <array>
@@ -196,13 +199,15 @@ float Determinant3(const Mat4& m) {
            m(0, 2) * (m(1, 0) * m(2, 1) - m(1, 1) * m(2, 0));
 }
 
-// The model's pictures as the file stores them (PNG, JPEG), by image index: only those a material
-// that is drawn uses get decoded.
-using EncodedImages = std::map<int, std::vector<std::uint8_t>>;
+// The pictures of data URIs, undecoded, by image index. Pictures in buffer views are taken from the
+// buffers afterwards, once their range is checked: tinygltf hands them over unchecked.
+using EmbeddedImages = std::map<int, std::shared_ptr<const std::string>>;
 
-bool KeepEncoded(tinygltf::Image*, const int index, std::string*, std::string*, int, int,
+bool KeepEncoded(tinygltf::Image* image, const int index, std::string*, std::string*, int, int,
                  const unsigned char* bytes, int size, void* user) {
-    if (bytes && size > 0) (*static_cast<EncodedImages*>(user))[index].assign(bytes, bytes + size);
+    if (image->bufferView < 0 && bytes && size > 0)
+        (*static_cast<EmbeddedImages*>(user))[index] = std::make_shared<const std::string>(
+            reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
     return true;
 }
 
@@ -211,25 +216,79 @@ bool SkipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int
     return true;
 }
 
-std::optional<GltfImage> ImageOf(const tinygltf::Model& model, const EncodedImages& images,
-                                 int textureIndex) {
-    if (textureIndex < 0 || textureIndex >= static_cast<int>(model.textures.size())) return std::nullopt;
-    const tinygltf::Texture& texture = model.textures[static_cast<std::size_t>(textureIndex)];
-    const auto encoded = images.find(texture.source);
-    if (encoded == images.end()) return std::nullopt;
-    GltfImage out;
-    std::string why;
-    // A picture that does not decode leaves its material without that texture.
-    if (!DecodeImageMemory(encoded->second.data(), encoded->second.size(), out.image, why))
-        return std::nullopt;
-    if (texture.sampler >= 0 && texture.sampler < static_cast<int>(model.samplers.size())) {
-        const tinygltf::Sampler& sampler = model.samplers[static_cast<std::size_t>(texture.sampler)];
-        out.repeat = sampler.wrapS != TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE &&
-                     sampler.wrapT != TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE;
-        out.linear = sampler.magFilter != TINYGLTF_TEXTURE_FILTER_NEAREST;
+// The model's pictures as its materials name them: embedded ones as read with the file, picture files
+// beside the model read at their first use; each picture once, however many materials use it.
+class Pictures {
+public:
+    Pictures(const tinygltf::Model& model, const EmbeddedImages& embedded, fs::path folder, std::string name)
+        : model_(model), embedded_(embedded), folder_(std::move(folder)), name_(std::move(name)) {}
+
+    // The picture of texture `index` with its sampler; none for a material without that texture.
+    std::optional<GltfImage> Texture(int index) {
+        if (index < 0 || index >= static_cast<int>(model_.textures.size())) return std::nullopt;
+        const tinygltf::Texture& texture = model_.textures[static_cast<std::size_t>(index)];
+        if (texture.source < 0 || texture.source >= static_cast<int>(model_.images.size()))
+            return std::nullopt;
+        GltfImage out = Image(texture.source);
+        if (texture.sampler >= 0 && texture.sampler < static_cast<int>(model_.samplers.size())) {
+            const tinygltf::Sampler& sampler = model_.samplers[static_cast<std::size_t>(texture.sampler)];
+            out.repeat = sampler.wrapS != TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE &&
+                         sampler.wrapT != TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE;
+            out.linear = sampler.magFilter != TINYGLTF_TEXTURE_FILTER_NEAREST;
+        }
+        return out;
     }
-    return out;
-}
+
+private:
+    const GltfImage& Image(int index) {
+        auto it = read_.find(index);
+        if (it != read_.end()) return it->second;
+        GltfImage image;
+        image.name = name_ + ": image " + std::to_string(index);
+        const tinygltf::Image& source = model_.images[static_cast<std::size_t>(index)];
+        const std::string& uri = source.uri;
+        if (const auto embedded = embedded_.find(index); embedded != embedded_.end()) {
+            image.encoded = embedded->second;
+        } else if (source.bufferView >= 0) {
+            image.encoded = FromBufferView(source.bufferView, image.error);
+        } else if (uri.empty()) {
+            image.error = "has no picture";
+        } else {
+            const fs::path file = folder_ / tinygltf::dlib::urldecode(uri);
+            std::string bytes;
+            if (!Inside(file.string(), Sandbox{folder_}))
+                image.error = "'" + uri + "' is outside the model's folder";
+            else if (ReadImageFile(file, bytes, image.error))
+                image.encoded = std::make_shared<const std::string>(std::move(bytes));
+        }
+        return read_.emplace(index, std::move(image)).first->second;
+    }
+
+    std::shared_ptr<const std::string> FromBufferView(int index, std::string& error) const {
+        const std::string place = "buffer view " + std::to_string(index);
+        if (index >= static_cast<int>(model_.bufferViews.size())) {
+            error = place + " does not exist";
+            return nullptr;
+        }
+        const tinygltf::BufferView& view = model_.bufferViews[static_cast<std::size_t>(index)];
+        if (view.buffer < 0 || view.buffer >= static_cast<int>(model_.buffers.size()) ||
+            view.byteOffset > model_.buffers[static_cast<std::size_t>(view.buffer)].data.size() ||
+            view.byteLength >
+                model_.buffers[static_cast<std::size_t>(view.buffer)].data.size() - view.byteOffset) {
+            error = place + " reaches past its buffer";
+            return nullptr;
+        }
+        const auto* start =
+            model_.buffers[static_cast<std::size_t>(view.buffer)].data.data() + view.byteOffset;
+        return std::make_shared<const std::string>(reinterpret_cast<const char*>(start), view.byteLength);
+    }
+
+    const tinygltf::Model& model_;
+    const EmbeddedImages& embedded_;
+    const fs::path folder_;
+    const std::string name_;
+    std::map<int, GltfImage> read_;
+};
 
 float EmissiveStrength(const tinygltf::Material& m) {
     const auto it = m.extensions.find("KHR_materials_emissive_strength");
@@ -238,7 +297,7 @@ float EmissiveStrength(const tinygltf::Material& m) {
     return strength.IsNumber() ? static_cast<float>(strength.GetNumberAsDouble()) : 1.0f;
 }
 
-GltfMaterial MaterialOf(const tinygltf::Model& model, const EncodedImages& images, int index) {
+GltfMaterial MaterialOf(const tinygltf::Model& model, Pictures& pictures, int index) {
     GltfMaterial out;
     if (index < 0 || index >= static_cast<int>(model.materials.size())) return out;
     const tinygltf::Material& m = model.materials[static_cast<std::size_t>(index)];
@@ -247,16 +306,21 @@ GltfMaterial MaterialOf(const tinygltf::Model& model, const EncodedImages& image
     if (f.size() == 4)
         out.baseColor = {static_cast<float>(f[0]), static_cast<float>(f[1]), static_cast<float>(f[2]),
                          static_cast<float>(f[3])};
-    out.baseColorImage = ImageOf(model, images, pbr.baseColorTexture.index);
+    out.baseColorImage = pictures.Texture(pbr.baseColorTexture.index);
     out.metallic = static_cast<float>(pbr.metallicFactor);
     out.roughness = static_cast<float>(pbr.roughnessFactor);
+    out.metallicRoughnessImage = pictures.Texture(pbr.metallicRoughnessTexture.index);
+    out.normalImage = pictures.Texture(m.normalTexture.index);
+    out.normalScale = static_cast<float>(m.normalTexture.scale);
+    out.occlusionImage = pictures.Texture(m.occlusionTexture.index);
+    out.occlusionStrength = static_cast<float>(m.occlusionTexture.strength);
     if (m.emissiveFactor.size() == 3) {
         const float strength = EmissiveStrength(m);
         out.emissive = {static_cast<float>(m.emissiveFactor[0]) * strength,
                         static_cast<float>(m.emissiveFactor[1]) * strength,
                         static_cast<float>(m.emissiveFactor[2]) * strength, 1.0f};
     }
-    out.emissiveImage = ImageOf(model, images, m.emissiveTexture.index);
+    out.emissiveImage = pictures.Texture(m.emissiveTexture.index);
     if (m.alphaMode == "MASK") out.alphaMode = GltfAlphaMode::Mask;
     if (m.alphaMode == "BLEND") out.alphaMode = GltfAlphaMode::Blend;
     out.alphaCutoff = static_cast<float>(m.alphaCutoff);
@@ -268,8 +332,8 @@ constexpr int kMaxNodeDepth = 64;
 
 class Flattener {
 public:
-    Flattener(const tinygltf::Model& model, const EncodedImages& images, GltfMesh& out)
-        : model_(model), images_(images), out_(out) {}
+    Flattener(const tinygltf::Model& model, Pictures& pictures, GltfMesh& out)
+        : model_(model), pictures_(pictures), out_(out) {}
 
     bool Node(int index, const Mat4& parent, int depth, std::string& error) {
         if (index < 0 || index >= static_cast<int>(model_.nodes.size()) || depth > kMaxNodeDepth) {
@@ -308,18 +372,22 @@ private:
         }
         AccessorReader positions(model_, attribute("POSITION"), error);
         if (!positions.Ok()) return false;
-        const int normalIndex = attribute("NORMAL"), uvIndex = attribute("TEXCOORD_0");
-        std::optional<AccessorReader> normals, uvs;
-        if (normalIndex >= 0 && !normals.emplace(model_, normalIndex, error).Ok()) return false;
-        if (uvIndex >= 0 && !uvs.emplace(model_, uvIndex, error).Ok()) return false;
+        std::optional<AccessorReader> normals, uvs, tangents;
+        for (auto [name, reader] :
+             {std::pair{"NORMAL", &normals}, {"TEXCOORD_0", &uvs}, {"TANGENT", &tangents}})
+            if (const int index = attribute(name); index >= 0 && !reader->emplace(model_, index, error).Ok())
+                return false;
         const std::size_t count = positions.Count();
-        if ((normals && normals->Count() != count) || (uvs && uvs->Count() != count)) {
+        if ((normals && normals->Count() != count) || (uvs && uvs->Count() != count) ||
+            (tangents && (tangents->Count() != count || tangents->Components() != 4))) {
             error = "a primitive's attributes differ in length";
             return false;
         }
         // glTF is right-handed; mirroring X makes it left-handed and turns its counter-clockwise
-        // front faces clockwise, as the engine wants them.
+        // front faces clockwise, as the engine wants them. The mirror (and a mirroring node) turns
+        // the side Cross(normal, tangent) points to, so the tangent's handedness turns with it.
         const Mat4 normalMatrix = world.Inverse().Transposed();
+        const float handedness = Determinant3(world) < 0.0f ? 1.0f : -1.0f;
         const auto first = static_cast<std::uint32_t>(out_.vertices.size());
         for (std::size_t i = 0; i < count; ++i) {
             MeshVertex v;
@@ -332,6 +400,12 @@ private:
                 v.normal = {-n.x, n.y, n.z};
             }
             if (uvs) v.uv = {uvs->Get(i, 0), 1.0f - uvs->Get(i, 1)};
+            if (tangents) {
+                const Vec3 t =
+                    world.MultiplyVector({tangents->Get(i, 0), tangents->Get(i, 1), tangents->Get(i, 2)})
+                        .Normalized();
+                v.tangent = {-t.x, t.y, t.z, tangents->Get(i, 3) < 0.0f ? -handedness : handedness};
+            }
             out_.vertices.push_back(v);
         }
         std::vector<std::uint32_t> indices;
@@ -353,6 +427,7 @@ private:
         if (Determinant3(world) < 0.0f)
             for (std::size_t i = 0; i < indices.size(); i += 3) std::swap(indices[i + 1], indices[i + 2]);
         if (!normals) FlatNormals(indices);
+        if (!tangents && uvs) GenerateTangents(out_.vertices, indices);
         out_.subMeshes.push_back(
             {static_cast<std::uint32_t>(out_.indices.size()), static_cast<std::uint32_t>(indices.size())});
         out_.indices.insert(out_.indices.end(), indices.begin(), indices.end());
@@ -362,7 +437,8 @@ private:
 
     const GltfMaterial& Material(int index) {
         auto it = materials_.find(index);
-        if (it == materials_.end()) it = materials_.emplace(index, MaterialOf(model_, images_, index)).first;
+        if (it == materials_.end())
+            it = materials_.emplace(index, MaterialOf(model_, pictures_, index)).first;
         return it->second;
     }
 
@@ -381,7 +457,7 @@ private:
     }
 
     const tinygltf::Model& model_;
-    const EncodedImages& images_;
+    Pictures& pictures_;
     GltfMesh& out_;
     std::map<int, GltfMaterial> materials_;  // each decoded once, however many primitives share it
 };
@@ -524,12 +600,17 @@ private:
     std::vector<bool> reached_;
 };
 
-// Reads the file, every file it names kept beside it or below, keeping its pictures undecoded in
-// `images` (none without); errors start with `name`.
-bool ReadModel(const fs::path& file, const std::string& name, EncodedImages* images, tinygltf::Model& model,
-               std::string& error) {
+// The folder the model's own files must lie in.
+fs::path ModelFolder(const fs::path& file) {
     std::error_code ec;
-    Sandbox box{fs::weakly_canonical(file, ec).parent_path()};
+    return fs::weakly_canonical(file, ec).parent_path();
+}
+
+// Reads the file, every file it names kept beside it or below, keeping the pictures of its data URIs
+// undecoded in `images` (none without); errors start with `name`.
+bool ReadModel(const fs::path& file, const std::string& name, EmbeddedImages* images, tinygltf::Model& model,
+               std::string& error) {
+    Sandbox box{ModelFolder(file)};
     tinygltf::TinyGLTF loader;
     loader.SetFsCallbacks({SandboxExists, SandboxExpand, SandboxRead, NoWrite, &box});
     if (images)
@@ -675,9 +756,10 @@ bool LoadGltfNodes(const fs::path& file, const std::string& name, std::vector<Gl
 bool LoadGltf(const fs::path& file, GltfMesh& out, std::string& error) {
     const std::string name = "model " + file.string();
     tinygltf::Model model;
-    EncodedImages images;
+    EmbeddedImages images;
     if (!ReadModel(file, name, &images, model, error)) return false;
-    Flattener flat(model, images, out);
+    Pictures pictures(model, images, ModelFolder(file), name);
+    Flattener flat(model, pictures, out);
     std::string why;
     for (int root : SceneRoots(model))
         if (!flat.Node(root, Mat4::Identity(), 0, why)) {
@@ -692,10 +774,11 @@ bool LoadGltf(const fs::path& file, GltfMesh& out, std::string& error) {
 bool LoadGltfMesh(const fs::path& file, int mesh, GltfMesh& out, std::string& error) {
     const std::string name = "model " + file.string();
     tinygltf::Model model;
-    EncodedImages images;
+    EmbeddedImages images;
     if (!ReadModel(file, name, &images, model, error)) return false;
+    Pictures pictures(model, images, ModelFolder(file), name);
     std::string why;
-    if (!Flattener(model, images, out).Mesh(mesh, Mat4::Identity(), why)) {
+    if (!Flattener(model, pictures, out).Mesh(mesh, Mat4::Identity(), why)) {
         error = name + ": " + why;
         return false;
     }

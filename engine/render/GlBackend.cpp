@@ -79,6 +79,7 @@ constexpr int kKindTexture = 0, kKindMesh = 1, kKindTarget = 2, kKindProgram = 3
 constexpr GLuint kInstanceLocation = 3;
 constexpr int kInstanceAttributes = 7;
 constexpr GLuint kLightmapUvLocation = kInstanceLocation + kInstanceAttributes;
+constexpr GLuint kTangentLocation = kLightmapUvLocation + 1;
 constexpr GLenum kEditUnit = 15;
 
 struct TextureInfo {
@@ -379,6 +380,9 @@ public:
         glEnableVertexAttribArray(kLightmapUvLocation);
         glVertexAttribPointer(kLightmapUvLocation, 2, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<void*>(offsetof(MeshVertex, uv2)));
+        glEnableVertexAttribArray(kTangentLocation);
+        glVertexAttribPointer(kTangentLocation, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, tangent)));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
                      indices.data(), GL_STATIC_DRAW);

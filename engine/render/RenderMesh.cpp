@@ -1,11 +1,12 @@
 // The renderer's attachment to a mesh: device copy and file materials, freed with the mesh.
 #include "engine/render/RenderMesh.h"
 
+#include "engine/core/Log.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture.h"
 
-#include <algorithm>
 #include <cassert>
+#include <tuple>
 
 namespace nc {
 
@@ -28,23 +29,52 @@ RenderMesh& AttachmentOf(const Mesh& mesh) {
     return static_cast<RenderMesh&>(*mesh.Attachment());
 }
 
-// Colour pictures (base colour, emission) are sRGB, as glTF stores them.
-std::shared_ptr<Texture2D> TextureFrom(const std::optional<GltfImage>& image) {
-    if (!image) return nullptr;
-    auto texture = std::make_shared<Texture2D>(image->image);
-    texture->SetRepeat(image->repeat);
-    texture->SetFilterLinear(image->linear);
-    return texture;
-}
+// The textures of a model's materials, each picture decoded once for each way it is read, all of them
+// side by side on workers.
+class ModelTextures {
+public:
+    std::shared_ptr<Texture2D> Get(const std::optional<GltfImage>& image, bool srgb) {
+        if (!image) return nullptr;
+        const Key key{image->encoded.get(), srgb, image->repeat, image->linear};
+        for (const auto& [k, texture] : made_)
+            if (k == key) return texture;
+        if (!image->encoded)
+            Log::Error(image->name + ": " + image->error + "; drawn in magenta in its place");
+        auto texture = Texture2D::DecodeMemory(image->encoded, image->name, srgb);
+        texture->SetRepeat(image->repeat);
+        texture->SetFilterLinear(image->linear);
+        made_.emplace_back(key, texture);
+        return texture;
+    }
 
-// The lit shader's highlights from glTF's metal and roughness: metals reflect their own colour,
-// other surfaces a faint white.
-void SetSurface(Material& material, const GltfMaterial& m) {
-    const float dielectric = 0.04f;
-    const float metal = std::clamp(m.metallic, 0.0f, 1.0f);
-    auto mix = [&](float c) { return dielectric + (c - dielectric) * metal; };
-    material.SetColor("_SpecColor", {mix(m.baseColor.r), mix(m.baseColor.g), mix(m.baseColor.b), 1.0f});
-    material.SetFloat("_Glossiness", 1.0f - std::clamp(m.roughness, 0.0f, 1.0f));
+private:
+    using Key = std::tuple<const std::string*, bool, bool, bool>;
+    std::vector<std::pair<Key, std::shared_ptr<Texture2D>>> made_;
+};
+
+// glTF's metallic-roughness material on the pbr shader. Base colour and emission are sRGB pictures,
+// as glTF stores them; metal, roughness, normals and occlusion are data, read linear.
+std::shared_ptr<Material> MaterialFrom(const GltfMaterial& m, ModelTextures& textures) {
+    auto material = std::make_shared<Material>("pbr");
+    material->SetColor("_Color", m.baseColor);
+    material->SetColor("_EmissionColor", m.emissive);
+    material->SetFloat("_Metallic", m.metallic);
+    material->SetFloat("_Roughness", m.roughness);
+    material->SetFloat("_BumpScale", m.normalScale);
+    material->SetFloat("_OcclusionStrength", m.occlusionStrength);
+    const std::tuple<const char*, const std::optional<GltfImage>&, bool> maps[] = {
+        {"_MainTex", m.baseColorImage, true},
+        {"_EmissionMap", m.emissiveImage, true},
+        {"_MetallicGlossMap", m.metallicRoughnessImage, false},
+        {"_BumpMap", m.normalImage, false},
+        {"_OcclusionMap", m.occlusionImage, false},
+    };
+    for (const auto& [property, image, srgb] : maps)
+        if (auto texture = textures.Get(image, srgb)) material->SetTexture(property, texture);
+    if (m.alphaMode == GltfAlphaMode::Blend) material->SetBlend(BlendMode::Alpha);
+    if (m.alphaMode == GltfAlphaMode::Mask) material->SetFloat("_Cutoff", m.alphaCutoff);
+    if (m.doubleSided) material->SetCull(CullMode::None);
+    return material;
 }
 
 }  // namespace
@@ -64,18 +94,8 @@ GpuMesh UploadMesh(const Mesh& mesh, GpuDevice& device) {
 const std::vector<std::shared_ptr<Material>>& FileMaterials(const Mesh& mesh) {
     RenderMesh& r = AttachmentOf(mesh);
     if (r.materialsMade) return r.materials;
-    for (const GltfMaterial& m : mesh.FileMaterials()) {
-        auto material = std::make_shared<Material>("lit");
-        material->SetColor("_Color", m.baseColor);
-        if (auto t = TextureFrom(m.baseColorImage)) material->SetTexture("_MainTex", t);
-        material->SetColor("_EmissionColor", m.emissive);
-        if (auto t = TextureFrom(m.emissiveImage)) material->SetTexture("_EmissionMap", t);
-        SetSurface(*material, m);
-        if (m.alphaMode == GltfAlphaMode::Blend) material->SetBlend(BlendMode::Alpha);
-        if (m.alphaMode == GltfAlphaMode::Mask) material->SetFloat("_Cutoff", m.alphaCutoff);
-        if (m.doubleSided) material->SetCull(CullMode::None);
-        r.materials.push_back(material);
-    }
+    ModelTextures textures;
+    for (const GltfMaterial& m : mesh.FileMaterials()) r.materials.push_back(MaterialFrom(m, textures));
     r.materialsMade = true;
     return r.materials;
 }

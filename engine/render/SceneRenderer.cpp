@@ -338,15 +338,15 @@ SceneRenderer::ShadowSetup SceneRenderer::RenderShadows(Scene& scene, const View
         shadowAtlasWidth_ = desc.width;
         shadowAtlasHeight_ = desc.height;
     }
-    ShaderProgram* program = shaders_.Get("shadow", 0);
-    if (!shadowAtlas_ || !program) return setup;
+    ShaderProgram* solid = shaders_.Get("shadow", 0);
+    ShaderProgram* cutout = shaders_.Get("shadow", kFeatureCutout);
+    if (!shadowAtlas_ || !solid || !cutout) return setup;
 
     RasterState state;
     state.colorWrite = false;
     state.cull = CullMode::None;  // single-sided quads cast too
     state.depthBias = true;
     device_.SetRasterState(state);
-    device_.UseProgram(program->gpu);
     const Vec2 texel{1.0f / static_cast<float>(shadowAtlasWidth_),
                      1.0f / static_cast<float>(shadowAtlasHeight_)};
     for (std::size_t t = 0; t < casting.size(); ++t) {
@@ -378,40 +378,7 @@ SceneRenderer::ShadowSetup SceneRenderer::RenderShadows(Scene& scene, const View
         const int tx = static_cast<int>(t % 2), ty = static_cast<int>(t / 2);
         device_.BindTarget(shadowAtlas_, tx * tile, ty * tile, tile, tile);
         device_.Clear(nullptr, true);
-        device_.SetUniform(program->Location("uViewProj"), lightViewProjection);
-
-        std::vector<std::tuple<Mesh*, std::uint32_t, Mat4>> casters;
-        for (MeshRenderer* r : scene.Active<MeshRenderer>()) {
-            if (!r->mesh || !r->castShadows) continue;
-            if (!lightFrustum.Intersects(r->WorldBounds()) ||
-                !LayerIn(l.light->cullingMask, r->Owner().Layer()))
-                continue;
-            const auto& materials = r->SharedMaterials();
-            for (std::uint32_t s = 0; s < r->mesh->SubMeshes().size(); ++s) {
-                const Material* m = materials[std::min<std::size_t>(s, materials.size() - 1)].get();
-                if (m && m->Shader().lit && m->Blend() == BlendMode::Opaque)
-                    casters.emplace_back(r->mesh.get(), s, r->GetTransform().LocalToWorld());
-            }
-        }
-        std::sort(casters.begin(), casters.end(), [](const auto& a, const auto& b) {
-            return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
-        });
-        for (std::size_t i = 0; i < casters.size();) {
-            std::size_t j = i;
-            instances_.clear();
-            while (j < casters.size() && std::get<0>(casters[j]) == std::get<0>(casters[i]) &&
-                   std::get<1>(casters[j]) == std::get<1>(casters[i])) {
-                InstanceData d;
-                d.model = std::get<2>(casters[j]);
-                instances_.push_back(d);
-                ++j;
-            }
-            Mesh* mesh = std::get<0>(casters[i]);
-            const SubMesh& sub = mesh->SubMeshes()[std::get<1>(casters[i])];
-            device_.DrawMesh(UploadMesh(*mesh, device_), sub.firstIndex, sub.indexCount, instances_.data(),
-                             static_cast<int>(instances_.size()));
-            i = j;
-        }
+        DrawShadowCasters(scene, lightFrustum, lightViewProjection, l.light->cullingMask, *solid, *cutout);
         // From clip space to this light's tile of the atlas, depth into 0..1.
         const float w = 1.0f / static_cast<float>(columns), h = 1.0f / static_cast<float>(rows);
         const float x0 = w * static_cast<float>(tx), y0 = h * static_cast<float>(ty);
@@ -424,6 +391,55 @@ SceneRenderer::ShadowSetup SceneRenderer::RenderShadows(Scene& scene, const View
     setup.enabled = true;
     setup.texel = texel;
     return setup;
+}
+
+void SceneRenderer::DrawShadowCasters(Scene& scene, const Frustum& frustum, const Mat4& viewProjection,
+                                      int cullingMask, ShaderProgram& solid, ShaderProgram& cutout) {
+    // A caster with a cutoff (alpha mask) is drawn with its material so that its holes let light
+    // through; the others draw depth alone, grouped by mesh whatever their materials.
+    struct Caster {
+        const Material* cutoutMaterial;
+        Mesh* mesh;
+        std::uint32_t subMesh;
+        Mat4 model;
+        auto Group() const { return std::tie(cutoutMaterial, mesh, subMesh); }
+    };
+    std::vector<Caster> casters;
+    for (MeshRenderer* r : scene.Active<MeshRenderer>()) {
+        if (!r->mesh || !r->castShadows) continue;
+        if (!frustum.Intersects(r->WorldBounds()) || !LayerIn(cullingMask, r->Owner().Layer())) continue;
+        const auto& materials = r->SharedMaterials();
+        for (std::uint32_t s = 0; s < r->mesh->SubMeshes().size(); ++s) {
+            const Material* m = materials[std::min<std::size_t>(s, materials.size() - 1)].get();
+            if (!m || !m->Shader().lit || m->Blend() != BlendMode::Opaque) continue;
+            const Material* cut = m->GetFloat("_Cutoff") > 0.0f ? m : nullptr;
+            casters.push_back({cut, r->mesh.get(), s, r->GetTransform().LocalToWorld()});
+        }
+    }
+    std::sort(casters.begin(), casters.end(),
+              [](const Caster& a, const Caster& b) { return a.Group() < b.Group(); });
+    ShaderProgram* current = nullptr;
+    for (std::size_t i = 0; i < casters.size();) {
+        std::size_t j = i;
+        instances_.clear();
+        for (; j < casters.size() && casters[j].Group() == casters[i].Group(); ++j) {
+            InstanceData d;
+            d.model = casters[j].model;
+            instances_.push_back(d);
+        }
+        const Caster& c = casters[i];
+        ShaderProgram& program = c.cutoutMaterial ? cutout : solid;
+        if (&program != current) {
+            device_.UseProgram(program.gpu);
+            device_.SetUniform(program.Location("uViewProj"), viewProjection);
+            current = &program;
+        }
+        if (c.cutoutMaterial) BindMaterial(program, *c.cutoutMaterial);
+        const SubMesh& sub = c.mesh->SubMeshes()[c.subMesh];
+        device_.DrawMesh(UploadMesh(*c.mesh, device_), sub.firstIndex, sub.indexCount, instances_.data(),
+                         static_cast<int>(instances_.size()));
+        i = j;
+    }
 }
 
 void SceneRenderer::PrepareProgram(ShaderProgram& p, const View& view, const std::vector<SceneLight>& lights,
@@ -468,9 +484,7 @@ void SceneRenderer::BindMaterial(ShaderProgram& program, const Material& materia
             case PropertyType::Texture: {
                 std::shared_ptr<Texture> texture = material.GetTexture(prop.name);
                 GpuTexture gpu = texture ? texture->Gpu(device_) : GpuTexture{};
-                if (!gpu)
-                    gpu =
-                        (prop.defaultValue.x > 0.5f ? Texture2D::White() : Texture2D::Black())->Gpu(device_);
+                if (!gpu) gpu = Texture2D::StandIn(prop.defaultValue.x)->Gpu(device_);
                 device_.BindTexture(unit, gpu);
                 device_.SetUniform(location, unit);
                 ++unit;

@@ -71,6 +71,8 @@ private:
     void GatherLights(Scene& scene, const View& view, std::vector<SceneLight>& out) const;
     ShadowSetup RenderShadows(Scene& scene, const View& view, const std::vector<SceneLight>& lights,
                               std::vector<Vec4>& extra);
+    void DrawShadowCasters(Scene& scene, const Frustum& frustum, const Mat4& viewProjection, int cullingMask,
+                           ShaderProgram& solid, ShaderProgram& cutout);
     void DrawItems(std::vector<Item>& items, const View& view, const std::vector<SceneLight>& lights,
                    const std::vector<Vec4>& extra, const ShadowSetup& shadows);
     void PrepareProgram(ShaderProgram& program, const View& view, const std::vector<SceneLight>& lights,

@@ -17,10 +17,10 @@ enum class PropertyType { Float, Color, Vector, Matrix, Texture };
 struct ShaderProperty {
     std::string name;
     PropertyType type = PropertyType::Float;
-    Vec4 defaultValue;  // textures: x = 1 for white, 0 for black
+    Vec4 defaultValue;  // textures: x = 1 for white, 0 for black, 2 for a flat normal map
 };
 
-// A shader that materials can name: "lit", "unlit", "mirror", "skybox".
+// A shader that materials can name: "lit", "pbr", "unlit", "mirror", "skybox".
 struct ShaderInfo {
     std::string name;
     bool lit = false;
@@ -42,6 +42,7 @@ enum ShaderFeature : unsigned {
     kFeatureFrost = 1u << 7,
     kFeatureFinal = 1u << 8,     // the output is the window image: encode to sRGB
     kFeatureLightmap = 1u << 9,  // lit: baked irradiance from the renderer's lightmap in place of ambient
+    kFeatureCutout = 1u << 10,   // shadow: texels of the caster's material below its cutoff cast none
 };
 // Lit shaders are compiled for a fixed number of per-pixel lights, kept in the bits from here up.
 inline constexpr unsigned kPixelLightShift = 12;

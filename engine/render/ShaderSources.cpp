@@ -59,6 +59,10 @@ layout(location = 7) in vec4 aLights0;
 layout(location = 8) in vec4 aLights1;
 layout(location = 9) in vec4 aLightmapScaleOffset;
 layout(location = 10) in vec2 aUv2;
+#ifdef PBR
+layout(location = 11) in vec4 aTangent;
+out vec4 vTangent;
+#endif
 
 uniform mat4 uViewProj;
 uniform vec4 _MainTex_ST;
@@ -81,6 +85,10 @@ void main() {
     vec4 world = model * vec4(aPosition, 1.0);
     vWorldPos = world.xyz;
     vNormal = normalize(transpose(inverse(mat3(model))) * aNormal);
+#ifdef PBR
+    // A mirroring matrix turns the side Cross(normal, tangent) points to, and so the handedness.
+    vTangent = vec4(mat3(model) * aTangent.xyz, determinant(mat3(model)) < 0.0 ? -aTangent.w : aTangent.w);
+#endif
     vec2 uv = aUv;
     if (_WorldUvScale > 0.0) {
         // Pieces scaled to any size keep one texel density: the texture is laid on in world units.
@@ -165,20 +173,83 @@ float Shadow(int tile, vec3 worldPos, vec3 n) {
 }
 #endif
 
+#ifdef PBR
+// glTF's metallic-roughness surface: GGX highlights with Smith visibility and Schlick's Fresnel.
+// Lights here give irradiance (a white Lambert surface shows their colour), so the highlight carries
+// the pi that the diffuse term leaves out.
+in vec4 vTangent;
+uniform float _Metallic;
+uniform float _Roughness;
+uniform sampler2D _MetallicGlossMap;  // roughness in green, metalness in blue
+uniform sampler2D _BumpMap;
+uniform float _BumpScale;
+uniform sampler2D _OcclusionMap;
+uniform float _OcclusionStrength;
+
+vec3 MappedNormal(vec3 n) {
+    vec3 t = vTangent.xyz - n * dot(n, vTangent.xyz);
+    if (dot(t, t) < 1e-10) return n;  // a mesh without tangents shows its own normals
+    t = normalize(t);
+    vec3 b = cross(n, t) * vTangent.w;
+    vec3 m = texture(_BumpMap, vUv).xyz * 2.0 - 1.0;
+    m.xy *= _BumpScale;
+    return normalize(t * m.x + b * m.y + n * m.z);
+}
+
+vec3 Fresnel(vec3 f0, float cosine) {
+    return f0 + (1.0 - f0) * pow(1.0 - clamp(cosine, 0.0, 1.0), 5.0);
+}
+
+vec3 Highlight(vec3 n, vec3 v, vec3 l, vec3 f0, float alpha) {
+    vec3 h = normalize(l + v);
+    float ndh = max(dot(n, h), 0.0), ndv = max(dot(n, v), 1e-4), ndl = max(dot(n, l), 1e-4);
+    float a2 = alpha * alpha;
+    float d = ndh * ndh * (a2 - 1.0) + 1.0;
+    float distribution = a2 / (3.14159265 * d * d);
+    float k = alpha * 0.5;
+    float visibility = 0.25 / ((ndv * (1.0 - k) + k) * (ndl * (1.0 - k) + k));
+    return Fresnel(f0, dot(v, h)) * (distribution * visibility * 3.14159265);
+}
+
+// What the ambient or baked light reflects as highlight, without an environment map: the split-sum
+// response fitted in closed form.
+vec3 AmbientHighlight(vec3 f0, float roughness, float ndv) {
+    vec4 c0 = vec4(-1.0, -0.0275, -0.572, 0.022);
+    vec4 c1 = vec4(1.0, 0.0425, 1.04, -0.04);
+    vec4 r = roughness * c0 + c1;
+    float a004 = min(r.x * r.x, exp2(-9.28 * ndv)) * r.x + r.y;
+    vec2 ab = vec2(-1.04, 1.04) * a004 + r.zw;
+    return f0 * ab.x + ab.y;
+}
+#endif
+
 layout(location = 0) out vec4 fragColor;
 
 void main() {
     vec4 albedo = texture(_MainTex, vUv) * _Color;
     if (albedo.a < _Cutoff) discard;
-    vec3 n = normalize(vNormal);
+    vec3 surface = normalize(vNormal);
     vec3 v = normalize(uCameraPosition - vWorldPos);
 #ifdef LIGHTMAP
-    vec3 diffuse = texture(uLightmap, vLightmapUv).rgb * 4.0 + vVertexLight;
+    vec3 indirect = texture(uLightmap, vLightmapUv).rgb * 4.0;
 #else
-    vec3 diffuse = uAmbient + vVertexLight;
+    vec3 indirect = uAmbient;
+#endif
+#ifdef PBR
+    vec3 n = MappedNormal(surface);
+    vec4 metalRough = texture(_MetallicGlossMap, vUv);
+    float metallic = clamp(_Metallic * metalRough.b, 0.0, 1.0);
+    float roughness = clamp(_Roughness * metalRough.g, 0.04, 1.0);
+    float alpha = roughness * roughness;
+    vec3 f0 = mix(vec3(0.04), albedo.rgb, metallic);
+    float occlusion = 1.0 + _OcclusionStrength * (texture(_OcclusionMap, vUv).r - 1.0);
+    vec3 diffuse = indirect * occlusion + vVertexLight;
+#else
+    vec3 n = surface;
+    vec3 diffuse = indirect + vVertexLight;
+    float shininess = exp2(10.0 * _Glossiness + 1.0);
 #endif
     vec3 specular = vec3(0.0);
-    float shininess = exp2(10.0 * _Glossiness + 1.0);
     for (int i = 0; i < PIXEL_LIGHTS; ++i) {
         int li = LightSlot(vLights0, vLights1, i);
         if (li < 0) break;
@@ -186,14 +257,24 @@ void main() {
         vec3 l = ToLight(li, vWorldPos, attenuation);
 #ifdef SHADOWS
         float tile = uLightExtra[li].y;
-        if (tile >= 0.0) attenuation *= Shadow(int(tile), vWorldPos, n);
+        if (tile >= 0.0) attenuation *= Shadow(int(tile), vWorldPos, surface);
 #endif
         float ndl = max(dot(n, l), 0.0);
         vec3 radiance = uLightColor[li].rgb * attenuation;
         diffuse += radiance * ndl;
+#ifdef PBR
+        specular += radiance * ndl * Highlight(n, v, l, f0, alpha);
+#else
         specular += radiance * pow(max(dot(n, normalize(l + v)), 0.0), shininess) * ndl;
+#endif
     }
-    vec3 color = albedo.rgb * diffuse + specular * _SpecColor.rgb + _EmissionColor.rgb * texture(_EmissionMap, vUv).rgb;
+#ifdef PBR
+    specular += indirect * occlusion * AmbientHighlight(f0, roughness, max(dot(n, v), 0.0));
+    vec3 color = albedo.rgb * (1.0 - metallic) * diffuse + specular;
+#else
+    vec3 color = albedo.rgb * diffuse + specular * _SpecColor.rgb;
+#endif
+    color += _EmissionColor.rgb * texture(_EmissionMap, vUv).rgb;
     fragColor = vec4(ApplyFog(color, vWorldPos), albedo.a);
 }
 )";
@@ -225,20 +306,39 @@ void main() {
 }
 )";
 
+// Depth from the light; a cut-out caster (alpha mask) leaves holes where its texels are cut away.
 const char* const kShadowVertex = R"(
 layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aModel0;
 layout(location = 4) in vec4 aModel1;
 layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
 uniform mat4 uViewProj;
+#ifdef CUTOUT
+uniform vec4 _MainTex_ST;
+out vec2 vUv;
+#endif
 void main() {
+#ifdef CUTOUT
+    vUv = aUv * _MainTex_ST.xy + _MainTex_ST.zw;
+#endif
     gl_Position = uViewProj * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0));
 }
 )";
 
 const char* const kShadowFragment = R"(
-void main() {}
+#ifdef CUTOUT
+in vec2 vUv;
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+uniform float _Cutoff;
+#endif
+void main() {
+#ifdef CUTOUT
+    if (texture(_MainTex, vUv).a * _Color.a < _Cutoff) discard;
+#endif
+}
 )";
 
 // One triangle that covers the screen, with 0..1 coordinates.
@@ -467,6 +567,7 @@ struct Source {
 const std::vector<Source>& Sources() {
     static const std::vector<Source> sources = {
         {"lit", {kLights, kMeshVertex}, {kLights, kFog, kLitFragment}, "#define LIT\n"},
+        {"pbr", {kLights, kMeshVertex}, {kLights, kFog, kLitFragment}, "#define LIT\n#define PBR\n"},
         {"unlit", {kMeshVertex}, {kFog, kUnlitFragment}, ""},
         {"mirror", {kMeshVertex}, {kFog, kUnlitFragment}, "#define MIRROR\n"},
         {"shadow", {kShadowVertex}, {kShadowFragment}, ""},
@@ -481,8 +582,8 @@ const std::vector<Source>& Sources() {
     return sources;
 }
 
-const char* const kFeatureNames[] = {"SHADOWS",    "BLOOM",       "TONEMAP", "VIGNETTE", "GRAIN",
-                                     "BRIGHTNESS", "TECHNICOLOR", "FROST",   "FINAL",    "LIGHTMAP"};
+const char* const kFeatureNames[] = {"SHADOWS",     "BLOOM", "TONEMAP", "VIGNETTE", "GRAIN", "BRIGHTNESS",
+                                     "TECHNICOLOR", "FROST", "FINAL",   "LIGHTMAP", "CUTOUT"};
 
 }  // namespace
 

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <future>
 
 namespace nc {
 
@@ -58,33 +60,45 @@ void Linearize(Image& image) {
         v = static_cast<std::uint8_t>((t.toLinear[v] * 255u + 32767u) / 65535u);
 }
 
-// Each level averages 2x2 pixels of the one above in linear light, so sRGB pictures do not darken
-// with distance; an odd side keeps its last row or column. Alpha is always linear.
-Image HalfSize(const Image& src, bool srgb) {
+// Rows [first, last) of `dst`, each pixel the average of 2x2 pixels of `src` in linear light, so
+// sRGB pictures do not darken with distance; an odd side keeps its last row or column. Alpha is
+// always linear.
+void HalveRows(const Image& src, Image& dst, bool srgb, int first, int last) {
     const SrgbTables& t = Srgb();
     const int channels = src.channels;
-    const int colors = channels == 4 ? 3 : channels;
-    Image dst;
-    dst.width = std::max(1, src.width / 2);
-    dst.height = std::max(1, src.height / 2);
-    dst.channels = channels;
-    dst.pixels.resize(static_cast<std::size_t>(dst.width) * dst.height * channels);
-    std::uint8_t* out = dst.pixels.data();
-    for (int y = 0; y < dst.height; ++y)
+    const int colors = srgb ? (channels == 4 ? 3 : channels) : 0;
+    std::uint8_t* out = dst.pixels.data() + static_cast<std::size_t>(first) * dst.width * channels;
+    for (int y = first; y < last; ++y)
         for (int x = 0; x < dst.width; ++x, out += channels) {
             const int x0 = std::min(x * 2, src.width - 1), x1 = std::min(x * 2 + 1, src.width - 1);
             const int y0 = std::min(y * 2, src.height - 1), y1 = std::min(y * 2 + 1, src.height - 1);
             const std::uint8_t *a = src.Pixel(x0, y0), *b = src.Pixel(x1, y0), *c = src.Pixel(x0, y1),
                                *d = src.Pixel(x1, y1);
-            for (int k = 0; k < channels; ++k) {
-                if (srgb && k < colors)
-                    out[k] = t.fromLinear[(t.toLinear[a[k]] + t.toLinear[b[k]] + t.toLinear[c[k]] +
-                                           t.toLinear[d[k]] + 2u) /
-                                          4u];
-                else
-                    out[k] = static_cast<std::uint8_t>((a[k] + b[k] + c[k] + d[k] + 2) / 4);
-            }
+            for (int k = 0; k < colors; ++k)
+                out[k] = t.fromLinear[(t.toLinear[a[k]] + t.toLinear[b[k]] + t.toLinear[c[k]] +
+                                       t.toLinear[d[k]] + 2u) /
+                                      4u];
+            for (int k = colors; k < channels; ++k)
+                out[k] = static_cast<std::uint8_t>((a[k] + b[k] + c[k] + d[k] + 2) / 4);
         }
+}
+
+// The next level of the mip chain. The first levels of a big picture are most of its decoding after
+// the inflate, so they are shared out in bands over workers.
+Image HalfSize(const Image& src, bool srgb) {
+    Image dst;
+    dst.width = std::max(1, src.width / 2);
+    dst.height = std::max(1, src.height / 2);
+    dst.channels = src.channels;
+    dst.pixels.resize(static_cast<std::size_t>(dst.width) * dst.height * dst.channels);
+    constexpr int kRowsPerBand = 128;
+    const int bands = std::clamp(dst.height / kRowsPerBand, 1, 4);
+    std::vector<std::future<void>> others;
+    for (int band = 1; band < bands; ++band)
+        others.push_back(std::async(std::launch::async, HalveRows, std::cref(src), std::ref(dst), srgb,
+                                    dst.height * band / bands, dst.height * (band + 1) / bands));
+    HalveRows(src, dst, srgb, 0, dst.height / bands);
+    for (std::future<void>& band : others) band.get();
     return dst;
 }
 
@@ -109,36 +123,61 @@ void Texture2D::Build(Image image) {
     levels_.push_back(std::move(image));
     while (mipmaps_ && (levels_.back().width > 1 || levels_.back().height > 1))
         levels_.push_back(HalfSize(levels_.back(), srgb_ && !grey));
+    const Image& base = levels_.front();
+    shape_ = {base.width, base.height, base.channels, static_cast<int>(levels_.size()), false};
+}
+
+void Texture2D::DecodeSource() {
+    Image image;
+    std::string why;
+    if (!DecodeImageMemory(reinterpret_cast<const std::uint8_t*>(source_->data()), source_->size(), image,
+                           why)) {
+        Log::Error(name_ + ": " + why + kStandIn);
+        source_.reset();  // the stand-in stays: there is nothing to decode again
+    }
+    Build(std::move(image));
 }
 
 Texture2D::~Texture2D() {
-    Decoded();
+    WaitDecoded();
     releaser_.Release(gpu_);
 }
 
 std::shared_ptr<Texture2D> Texture2D::Decode(const std::filesystem::path& file, std::string&) {
     // A picture that cannot be drawn is content gone wrong, not a reason to stop the scene: it is
     // named once and drawn in the loud colour.
-    std::shared_ptr<Texture2D> texture(new Texture2D());
     std::string bytes, error;
     if (!ReadImageFile(file, bytes, error)) {
         Log::Error(error + kStandIn);
+        std::shared_ptr<Texture2D> texture(new Texture2D());
         texture->Build({});
         return texture;
     }
-    auto decode = [t = texture.get(), file, bytes = std::move(bytes)] {
-        Image image;
-        std::string why;
-        if (!DecodeImageMemory(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), image, why))
-            Log::Error("image " + file.string() + ": " + why + kStandIn);
-        t->Build(std::move(image));
-    };
-    texture->decoding_ = std::async(std::launch::async, std::move(decode)).share();
+    return DecodeMemory(std::make_shared<const std::string>(std::move(bytes)), "image " + file.string(),
+                        true);
+}
+
+std::shared_ptr<Texture2D> Texture2D::DecodeMemory(std::shared_ptr<const std::string> encoded,
+                                                   std::string name, bool srgb) {
+    std::shared_ptr<Texture2D> texture(new Texture2D());
+    texture->srgb_ = srgb;
+    texture->name_ = std::move(name);
+    texture->source_ = std::move(encoded);
+    if (!texture->source_) {
+        texture->Build({});
+        return texture;
+    }
+    texture->decoding_ = std::async(std::launch::async, [t = texture.get()] { t->DecodeSource(); }).share();
     return texture;
 }
 
-const std::vector<Image>& Texture2D::Decoded() const {
+const Texture2D::Shape& Texture2D::WaitDecoded() const {
     if (decoding_.valid()) decoding_.wait();
+    return shape_;
+}
+
+const std::vector<Image>& Texture2D::Pixels() {
+    if (WaitDecoded().released) DecodeSource();
     return levels_;
 }
 
@@ -152,25 +191,37 @@ std::shared_ptr<Texture2D> Texture2D::Black() {
     return black;
 }
 
+std::shared_ptr<Texture2D> Texture2D::FlatNormal() {
+    static const auto flat = std::make_shared<Texture2D>(OneColor(128, 128, 255), false, false);
+    return flat;
+}
+
+std::shared_ptr<Texture2D> Texture2D::StandIn(float kind) {
+    return kind > 1.5f ? FlatNormal() : kind > 0.5f ? White() : Black();
+}
+
 void Texture2D::SetPixels(Image image) {
-    Decoded();
+    WaitDecoded();
+    source_.reset();  // the pixels are the caller's from now on, kept for the next change
     Build(std::move(image));
     ++version_;
 }
 
 void Texture2D::UpdatePixels(const Image& image) {
-    Decoded();
-    Image& base = levels_.front();
+    const std::vector<Image>& levels = Pixels();
+    const Image& base = levels.front();
     const bool sameShape = image.Valid() && image.width == base.width && image.height == base.height &&
                            image.channels == base.channels;
     if (!sameShape || (image.channels == 1 && srgb_)) {
         SetPixels(image);
         return;
     }
+    source_.reset();
+    Image& target = levels_.front();
     const std::size_t row = static_cast<std::size_t>(image.width) * image.channels;
     for (int y = 0; y < image.height; ++y)
         std::copy_n(image.pixels.data() + static_cast<std::size_t>(image.height - 1 - y) * row, row,
-                    base.pixels.data() + static_cast<std::size_t>(y) * row);
+                    target.pixels.data() + static_cast<std::size_t>(y) * row);
     for (std::size_t level = 1; level < levels_.size(); ++level)
         levels_[level] = HalfSize(levels_[level - 1], srgb_);
     ++version_;
@@ -187,36 +238,42 @@ void Texture2D::SetFilterLinear(bool linear) {
 }
 
 GpuTexture Texture2D::Gpu(GpuDevice& device) {
-    Decoded();
-    std::vector<const std::uint8_t*> pixels;
-    for (const Image& level : levels_) pixels.push_back(level.pixels.data());
-    const bool sameShape = uploadedWidth_ == Width() && uploadedHeight_ == Height() &&
-                           uploadedChannels_ == levels_.front().channels;
-    if (!device.Owns(gpu_) || uploaded_ == 0 || (uploaded_ != version_ && !sameShape)) {
-        releaser_.Release(gpu_);
-        releaser_ = device.Releaser();
-        TextureDesc desc;
-        desc.width = Width();
-        desc.height = Height();
-        desc.format = FormatOf(levels_.front().channels, srgb_);
-        desc.levels = Levels();
-        desc.repeat = repeat_;
-        desc.linearFilter = linear_;
-        gpu_ = device.CreateTexture(desc, pixels);
-        anisotropy_ = 0.0f;
-    } else if (uploaded_ != version_) {
-        device.UpdateTexture(gpu_, pixels);
-    }
-    uploaded_ = version_;
-    uploadedWidth_ = Width();
-    uploadedHeight_ = Height();
-    uploadedChannels_ = levels_.front().channels;
+    WaitDecoded();
+    if (!device.Owns(gpu_) || uploaded_ != version_) Upload(device);
     const float wanted = mipmaps_ ? static_cast<float>(device.TextureAnisotropy()) : 1.0f;
     if (mipmaps_ && wanted != anisotropy_) {
         device.SetAnisotropy(gpu_, std::max(1.0f, wanted));
         anisotropy_ = wanted;
     }
     return gpu_;
+}
+
+void Texture2D::Upload(GpuDevice& device) {
+    std::vector<const std::uint8_t*> pixels;
+    for (const Image& level : Pixels()) pixels.push_back(level.pixels.data());
+    const bool sameShape = uploadedShape_.width == shape_.width && uploadedShape_.height == shape_.height &&
+                           uploadedShape_.channels == shape_.channels;
+    if (!device.Owns(gpu_) || uploaded_ == 0 || !sameShape) {
+        releaser_.Release(gpu_);
+        releaser_ = device.Releaser();
+        TextureDesc desc;
+        desc.width = shape_.width;
+        desc.height = shape_.height;
+        desc.format = FormatOf(shape_.channels, srgb_);
+        desc.levels = shape_.levels;
+        desc.repeat = repeat_;
+        desc.linearFilter = linear_;
+        gpu_ = device.CreateTexture(desc, pixels);
+        anisotropy_ = 0.0f;
+    } else {
+        device.UpdateTexture(gpu_, pixels);
+    }
+    uploaded_ = version_;
+    uploadedShape_ = shape_;
+    if (source_) {
+        levels_ = {};
+        shape_.released = true;
+    }
 }
 
 RenderTexture::RenderTexture(int width, int height, int depthBits)

@@ -35,13 +35,23 @@ public:
     // picture that is missing, not a regular file or damaged is logged with the file and the reason
     // and stands in as one magenta pixel: the load never fails.
     static std::shared_ptr<Texture2D> Decode(const std::filesystem::path& file, std::string& error);
+    // An encoded picture (PNG, JPEG) decoded the same way, on a worker of its own; `name` opens its
+    // messages ("model models/x.glb: image 2"). A picture decoded from bytes keeps its pixels only
+    // until they are on the GPU (a later device decodes the bytes again).
+    static std::shared_ptr<Texture2D> DecodeMemory(std::shared_ptr<const std::string> encoded,
+                                                   std::string name, bool srgb);
     // One-colour textures that stand in for a property no one set.
     static std::shared_ptr<Texture2D> White();
     static std::shared_ptr<Texture2D> Black();
+    static std::shared_ptr<Texture2D> FlatNormal();  // (0, 0, 1) in tangent space
+    // The stand-in a shader property's default names: 0 black, 1 white, 2 a flat normal map.
+    static std::shared_ptr<Texture2D> StandIn(float kind);
 
-    int Width() const override { return Decoded().front().width; }
-    int Height() const override { return Decoded().front().height; }
-    int Levels() const { return static_cast<int>(Decoded().size()); }
+    int Width() const override { return WaitDecoded().width; }
+    int Height() const override { return WaitDecoded().height; }
+    int Levels() const { return WaitDecoded().levels; }
+    // False once the pixels of a picture decoded from bytes have gone to the GPU.
+    bool HasPixels() const { return !WaitDecoded().released; }
     bool Srgb() const { return srgb_; }
     bool Repeat() const { return repeat_; }
     bool FilterLinear() const { return linear_; }
@@ -57,18 +67,29 @@ public:
     GpuTexture Gpu(GpuDevice& device) override;
 
 private:
+    struct Shape {
+        int width = 0, height = 0, channels = 0, levels = 0;
+        bool released = false;  // the pixels went to the GPU and can be decoded again from source_
+    };
+
     Texture2D() = default;
     void Build(Image image);
-    const std::vector<Image>& Decoded() const;
+    void DecodeSource();
+    const Shape& WaitDecoded() const;
+    const std::vector<Image>& Pixels();  // decoded again when they were released
+    void Upload(GpuDevice& device);
 
     std::vector<Image> levels_;  // rows from the bottom up, as GL takes them
+    Shape shape_;
+    std::shared_ptr<const std::string> source_;  // the encoded picture, for pictures decoded from bytes
+    std::string name_;
     bool srgb_ = true;
     bool mipmaps_ = true;
     bool repeat_ = true;
     bool linear_ = true;
     std::uint64_t version_ = 1;
     std::uint64_t uploaded_ = 0;
-    int uploadedWidth_ = 0, uploadedHeight_ = 0, uploadedChannels_ = 0;
+    Shape uploadedShape_;
     float anisotropy_ = 0.0f;
     GpuTexture gpu_;
     GpuReleaser releaser_;  // of the device gpu_ was made on

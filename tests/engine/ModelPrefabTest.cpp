@@ -84,7 +84,7 @@ TEST_F(ModelPrefabTest, NodesBecomeObjectsThatScenesOverrideAndLinkTo) {
 }
 
 // What the file says of each material reaches the renderer's: textures with their samplers, the
-// alpha mode, both sides, emission with its strength, roughness as the highlight's spread.
+// alpha mode, both sides, emission with its strength, metal and roughness.
 TEST_F(ModelPrefabTest, MaterialsFollowTheFile) {
     std::string error;
     auto head = Mesh::Decode(content.Root() / "models/rig.glb#0", error);
@@ -99,12 +99,14 @@ TEST_F(ModelPrefabTest, MaterialsFollowTheFile) {
     EXPECT_FLOAT_EQ(checker.GetFloat("_Cutoff"), 0.4f);
     EXPECT_EQ(checker.Blend(), BlendMode::Opaque);
     EXPECT_EQ(checker.Cull(), CullMode::None);
-    EXPECT_FLOAT_EQ(checker.GetFloat("_Glossiness"), 0.0f);  // roughness 1 when the file says none
+    EXPECT_FLOAT_EQ(checker.GetFloat("_Roughness"), 1.0f);  // when the file says none
+    EXPECT_FLOAT_EQ(checker.GetFloat("_Metallic"), 0.0f);
+    EXPECT_EQ(checker.GetTexture("_BumpMap"), nullptr);
     const Material& skin = *FileMaterials(*body).at(0);
     EXPECT_EQ(skin.GetColor("_Color"), Color(0.8f, 0.6f, 0.5f, 1.0f));
     EXPECT_EQ(skin.GetColor("_EmissionColor"), Color(2.0f, 1.0f, 0.0f, 1.0f));
-    EXPECT_NEAR(skin.GetFloat("_Glossiness"), 0.3f, 1e-6f);
-    EXPECT_NEAR(skin.GetColor("_SpecColor").r, 0.04f, 1e-6f);  // not a metal: a faint white highlight
+    EXPECT_FLOAT_EQ(skin.GetFloat("_Roughness"), 0.7f);
+    EXPECT_FLOAT_EQ(skin.GetFloat("_Metallic"), 0.0f);
     EXPECT_FLOAT_EQ(skin.GetFloat("_Cutoff"), 0.0f);
     EXPECT_EQ(skin.Cull(), CullMode::Back);
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the small glTF models the engine tests load: rig.gltf (with rig.bin and rig.png beside it)
-and rig.glb, the same model in one binary file. Deterministic: running it again gives the same bytes.
+and rig.glb, the same model in one binary file; relief.gltf, a normal-mapped tile (relief.bin and
+relief-*.png beside it). Deterministic: running it again gives the same bytes.
 
 The model: an armature Armature/Hips/Spine/Head whose Head draws a small textured cube, and a Body
 cube skinned to Hips, Spine and Head, beside the armature at the top of the scene.
@@ -191,6 +192,70 @@ def write_glb():
         f.write(struct.pack("<III", 0x46546C67, 2, 12 + len(chunks)) + chunks)
 
 
+def relief_pictures():
+    """Colour (sRGB), normals (a 4x4 grid of domes, +x toward +u, +y up the picture) and
+    occlusion-roughness-metal (red, green, blue), each square."""
+    size, cells = 64, 4
+    color = [v for _ in range(4 * 4) for v in (200, 170, 140, 255)]
+    normal, orm = [], []
+    for row in range(size):
+        for col in range(size):
+            # Each dome's height is 1 - r^2 within its cell, 0 outside; the slope gives the normal.
+            cx = (col % (size // cells) + 0.5) / (size // cells) * 2 - 1
+            cy = (row % (size // cells) + 0.5) / (size // cells) * 2 - 1
+            dx, dy = (-2 * cx, 2 * cy) if cx * cx + cy * cy < 0.8 else (0.0, 0.0)  # dy: up the picture
+            length = (dx * dx + dy * dy + 1) ** 0.5
+            n = [-dx / length, -dy / length, 1 / length]
+            normal += [round((c * 0.5 + 0.5) * 255) for c in n] + [255]
+            inside = cx * cx + cy * cy < 0.8
+            orm += [255 if inside else 140, 120, 0, 255]
+    return png(4, 4, color), png(size, size, normal), png(size, size, orm)
+
+
+def relief():
+    """Two 1 m tiles facing +Z with one material: Plain has no tangents (the engine makes them),
+    Tangents carries them in the file; both show the same relief."""
+    buf = Buffer()
+    positions = [[-0.5, -0.5, 0], [0.5, -0.5, 0], [0.5, 0.5, 0], [-0.5, 0.5, 0]]
+    normals = [[0.0, 0.0, 1.0]] * 4
+    uvs = [[0, 1], [1, 1], [1, 0], [0, 0]]
+    plain = mesh(buf, positions, normals, uvs, [0, 1, 2, 0, 2, 3], material=0)
+    tangent = mesh(buf, positions, normals, uvs, [0, 1, 2, 0, 2, 3], material=0)
+    tangent["primitives"][0]["attributes"]["TANGENT"] = buf.add("f", [[1.0, 0.0, 0.0, 1.0]] * 4, "VEC4",
+                                                                FLOAT, ARRAY)
+    doc = {
+        "asset": {"version": "2.0", "generator": "Nightcall make-fixtures.py"},
+        "scene": 0,
+        "scenes": [{"nodes": [0, 1]}],
+        "nodes": [{"name": "Plain", "mesh": 0, "translation": [-0.6, 0, 0]},
+                  {"name": "Tangents", "mesh": 1, "translation": [0.6, 0, 0]}],
+        "meshes": [plain, tangent],
+        "materials": [{
+            "name": "Relief",
+            "pbrMetallicRoughness": {"baseColorTexture": {"index": 0}, "metallicFactor": 0.25,
+                                     "roughnessFactor": 0.75, "metallicRoughnessTexture": {"index": 2}},
+            "normalTexture": {"index": 1, "scale": 0.8},
+            "occlusionTexture": {"index": 2, "strength": 0.5},
+            "emissiveTexture": {"index": 0},
+            "emissiveFactor": [0.2, 0.1, 0.0]}],
+        "samplers": [{"magFilter": 9729, "minFilter": 9987, "wrapS": 10497, "wrapT": 10497}],
+        "textures": [{"sampler": 0, "source": i} for i in range(3)],
+        "images": [{"uri": "relief-color.png"}, {"uri": "relief-normal.png"}, {"uri": "relief-orm.png"}],
+        "bufferViews": buf.views,
+        "accessors": buf.accessors,
+        "buffers": [{"uri": "relief.bin", "byteLength": len(buf.data)}],
+    }
+    with open(os.path.join(HERE, "relief.gltf"), "w") as f:
+        json.dump(doc, f, indent=1, sort_keys=True)
+        f.write("\n")
+    with open(os.path.join(HERE, "relief.bin"), "wb") as f:
+        f.write(bytes(buf.data))
+    for name, picture in zip(("color", "normal", "orm"), relief_pictures()):
+        with open(os.path.join(HERE, "relief-" + name + ".png"), "wb") as f:
+            f.write(picture)
+
+
 if __name__ == "__main__":
     write_gltf()
     write_glb()
+    relief()
