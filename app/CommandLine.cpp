@@ -59,6 +59,9 @@ Without options the game opens a window on the boot scene.
   --screenshot T:FILE   save a PNG at game time T (repeatable; window or offscreen;
                         offscreen with no --seconds or --frames ends after the last one;
                         one that cannot be saved makes the run exit with 1 at its end)
+  --capture-audio FILE  write the game's mix to FILE (stereo 32-bit float WAV, 48 kHz) as it
+                        renders, the same for the same seed and input (--headless or --offscreen;
+                        one that cannot be written makes the run exit with 1 at its end)
   --stats               print frame-time, draw-call, triangle and memory figures at exit
   --overlay             show the developer overlay from the start (F3 toggles it)
   --content DIR         read game content from DIR instead of the built-in folder
@@ -76,7 +79,7 @@ const std::vector<OptionName>& CommandLineOptions() {
         {"--seed", true},      {"--load-delay", true}, {"--prefs", true},   {"--lang", true},
         {"--ads", true},       {"--input", true},      {"--record", true},  {"--trace", true},
         {"--watch", true},     {"--screenshot", true}, {"--stats", false},  {"--overlay", false},
-        {"--content", true},   {"--help", false}};
+        {"--content", true},   {"--capture-audio", true}, {"--help", false}};
     return options;
 }
 
@@ -155,6 +158,8 @@ bool ParseCommandLine(int argc, char** argv, Options& o, std::string& error) {
             o.recordFile = v;
         } else if (opt == "--trace") {
             o.traceFile = v;
+        } else if (opt == "--capture-audio") {
+            o.captureAudioFile = v;
         } else if (opt == "--content") {
             o.contentDir = v;
         } else if (opt == "--watch") {
@@ -183,6 +188,10 @@ bool ParseCommandLine(int argc, char** argv, Options& o, std::string& error) {
     }
     if ((o.headless || o.offscreen) && !o.recordFile.empty()) {
         error = "--record records the window's devices: it needs a window, not --headless or --offscreen";
+        return false;
+    }
+    if (!o.headless && !o.offscreen && !o.captureAudioFile.empty()) {
+        error = "--capture-audio renders the mix to a file in place of a device: use --headless or --offscreen";
         return false;
     }
     if (o.headless && !o.screenshots.empty()) {
