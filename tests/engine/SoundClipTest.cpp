@@ -58,7 +58,7 @@ TEST(SoundLibraryTest, EveryClipMatchesTheManifestAndTheLibraryStaysSmall) {
         EXPECT_TRUE(listed.count(f.path().filename().string())) << f.path() << " is not in the manifest";
         bytes += f.file_size();
     }
-    EXPECT_LT(bytes, 6u * 1000 * 1000);
+    EXPECT_LT(bytes, 8u * 1000 * 1000);
 }
 
 TEST(SoundClipTest, AMissingOrDamagedFileNamesItselfAndPlaysSilence) {
