@@ -28,12 +28,12 @@ import tempfile
 import wave
 
 from lines import VOICES, spoken_text
+from loudness import LEVELS, group_of, loudness, target_range
 
 RATE = 48000
 HERE = pathlib.Path(__file__).resolve().parent
 ROOT = HERE.parents[1]
 OUT = ROOT / "content" / "sounds"
-LEVELS = json.loads((HERE / "levels.json").read_text())
 QUALITY = 4  # Vorbis quality: the whole library stays well under its 8 MB
 TMP = pathlib.Path(tempfile.mkdtemp(prefix="nc-sounds-"))
 TAU = 2.0 * math.pi
@@ -184,23 +184,12 @@ def finish_loop(name, src, effects=(), peak=-1.0, fade=1.0):
 
 # ---- loudness -----------------------------------------------------------------------------------
 
-def loudness(path):
-    """(integrated loudness in LUFS, sample peak in dBFS) as FFmpeg's ebur128 measures them."""
-    log = subprocess.run(["ffmpeg", "-hide_banner", "-nostats", "-i", str(path), "-af", "ebur128=peak=sample",
-                          "-f", "null", "-"], check=True, capture_output=True, text=True).stderr
-    summary = log[log.rindex("Summary:"):]
-    lufs = re.search(r"I:\s+(-?[\d.]+|-inf) LUFS", summary).group(1)
-    peak = re.search(r"Peak:\s+(-?[\d.]+|-inf) dBFS", summary).group(1)
-    return float(lufs), float(peak)
-
-
 def target_of(name):
-    """The loudness NAME's group asks for (the middle of its range), or None."""
-    group = LEVELS["sounds"].get(name)
-    if group is None:
+    """The loudness NAME's group aims at (its "target", else the middle of its range), or None."""
+    wanted = target_range(name)
+    if wanted is None:
         return None
-    low, high = LEVELS["groups"][group]["lufs"]
-    return (low + high) / 2.0
+    return LEVELS["groups"][group_of(name)].get("target", sum(wanted) / 2.0)
 
 
 def encode(src, dst, gain):

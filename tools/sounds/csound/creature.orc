@@ -39,7 +39,7 @@ instr Cry
   aV2 butterbp aSrc, kF2 * p11, 120
   aV3 butterbp aSrc, kF3 * p11, 200
   aVoice = aV1 * 1.0 + aV2 * 0.7 + aV3 * 0.45
-  aVoice = tanh(aVoice * 3) * aEnv * ampdbfs(p4)
+  aVoice = tanh(aVoice * 7) * aEnv * ampdbfs(p4)
   out aVoice * (1 - p14 * 0.6)
   gaRev += aVoice * p14
 endin
