@@ -131,8 +131,8 @@ TEST(SoundClipTest, SceneFieldsReadClipsGroupsAndPresetsByName) {
     MixerGroup group;
     EXPECT_TRUE(Codec<MixerGroup>::Read("OnCall", group, ctx, error)) << error;
     EXPECT_EQ(group.Mixer().Name(), "CallMixer");
-    EXPECT_FALSE(Codec<MixerGroup>::Read("Voices", group, ctx, error));
-    EXPECT_EQ(error, "no mixer group 'Voices' in audio/mixer.json (Master, Music, SFX, OnCall, UI, Scares)");
+    EXPECT_FALSE(Codec<MixerGroup>::Read("Choir", group, ctx, error));
+    EXPECT_EQ(error, "no mixer group 'Choir' in audio/mixer.json (Master, Music, SFX, OnCall, UI, Scares, Voice)");
     AudioMixer mixer;
     EXPECT_FALSE(Codec<AudioMixer>::Read(3, mixer, ctx, error));
     EXPECT_EQ(error, "expected the name of a mixer");

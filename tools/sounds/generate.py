@@ -430,14 +430,14 @@ def phone_ringtone():
         for k in range(int(0.4 * 25)):
             trill += sine(1300 if k % 2 == 0 else 1650, 1 / 25.0, 0.5)
         add(sig, envelope(trill, [(0, 0), (0.01, 1), (0.39, 1), (0.4, 0)]), burst)
-    finish("phone_ringtone", write(tmp("ring"), sig), ["highpass", 500, "lowpass", 5000, *ROOM], peak=-2.0)
+    finish("phone_ringtone", write(tmp("ring"), sig), ["highpass", 500, "lowpass", 5000, *ROOM], peak=-8.0)
 
 
 def hangup_tone():
     sig = silence(3.0)
     for k in range(3):
         add(sig, envelope(sine(425, 0.5, 0.6), [(0, 0), (0.01, 1), (0.49, 1), (0.5, 0)]), k * 1.0)
-    finish("hangup_tone", write(tmp("busy"), sig), PHONE, peak=-4.0)
+    finish("hangup_tone", write(tmp("busy"), sig), PHONE, peak=-12.0)
 
 
 # ---- the creature ---------------------------------------------------------------------------------
