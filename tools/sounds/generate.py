@@ -19,7 +19,6 @@ import json
 import math
 import pathlib
 import random
-import re
 import shutil
 import struct
 import subprocess
@@ -163,13 +162,10 @@ def loop_crossfade(channels, fade):
     return out
 
 
-def finish(name, src, effects=(), peak=-1.0, channels=None):
-    """Runs sox effects on `src`, normalises to `peak` dBFS and publishes it as NAME."""
+def finish(name, src, effects=(), peak=-1.0):
+    """Runs sox effects on `src`, normalises to `peak` dBFS (at most -1.5) and publishes it as NAME."""
     mid = tmp(name + "-done")
-    args = [src]
-    if channels:
-        args += ["-c", channels]
-    sox(*args, "-b", 16, "-t", "wavpcm", mid, *effects, "gain", "-n", min(peak, -1.5))
+    sox(src, "-b", 16, "-t", "wavpcm", mid, *effects, "gain", "-n", min(peak, -1.5))
     return publish(name, mid)
 
 
