@@ -62,6 +62,10 @@ const std::vector<CommandLineOption>& CommandLineOptions() {
          "save a PNG at game time T (repeatable; window or offscreen;\n"
          "offscreen with no --seconds or --frames ends after the last one;\n"
          "one that cannot be saved makes the run exit with 1 at its end)"},
+        {"--capture-audio", "FILE",
+         "write the game's mix to FILE (stereo 32-bit float WAV, 48 kHz) as it\n"
+         "renders, the same for the same seed and input (--headless or --offscreen;\n"
+         "one that cannot be written makes the run exit with 1 at its end)"},
         {"--stats", "", "print frame-time, draw-call, triangle and memory figures at exit"},
         {"--overlay", "", "show the developer overlay from the start (F3 toggles it)"},
         {"--content", "DIR", "read game content from DIR instead of the installed folder"},
@@ -166,6 +170,8 @@ bool ParseCommandLine(int argc, char** argv, Options& o, std::string& error) {
             o.recordFile = v;
         } else if (opt == "--trace") {
             o.traceFile = v;
+        } else if (opt == "--capture-audio") {
+            o.captureAudioFile = v;
         } else if (opt == "--content") {
             o.contentDir = v;
         } else if (opt == "--watch") {
@@ -194,6 +200,10 @@ bool ParseCommandLine(int argc, char** argv, Options& o, std::string& error) {
     }
     if ((o.headless || o.offscreen) && !o.recordFile.empty()) {
         error = "--record records the window's devices: it needs a window, not --headless or --offscreen";
+        return false;
+    }
+    if (!o.headless && !o.offscreen && !o.captureAudioFile.empty()) {
+        error = "--capture-audio renders the mix to a file in place of a device: use --headless or --offscreen";
         return false;
     }
     if (o.headless && !o.screenshots.empty()) {

@@ -31,6 +31,7 @@ struct Options {
     std::string inputFile;
     std::string recordFile;
     std::string traceFile;
+    std::string captureAudioFile;
     std::string contentDir;
     std::vector<std::string> watch;
     std::vector<Screenshot> screenshots;

@@ -132,8 +132,9 @@ EngineBuilder GameModules(const Options& o, Prefs& prefs, Renderer* renderer) {
     if (renderer) builder.Render(*renderer);
     builder.Ads(AdBehaviourFromName(o.ads).value_or(AdBehaviour::Fill)).Interface(o.width, o.height);
     // Sound: a real device in a window or offscreen (one warning and the loopback mix without one);
-    // headless runs mix to memory with game time, so they stay deterministic.
-    builder.InputActions().Audio(o.headless ? AudioOutput::Loopback : AudioOutput::Device);
+    // headless runs and recorded ones mix to memory with game time, so they stay deterministic.
+    const bool inMemory = o.headless || !o.captureAudioFile.empty();
+    builder.InputActions().Audio(inMemory ? AudioOutput::Loopback : AudioOutput::Device);
     builder.Animation().Overlay();
     return builder;
 }
@@ -248,6 +249,8 @@ int Run(const Options& o) {
     if (!o.headless && !(renderer = MakeRenderer(o, quality, error))) return Fail({error});
     const std::unique_ptr<EngineModules> modules = GameModules(o, prefs, renderer.get()).Build(engine);
     if (std::optional<StartError> e = ConfigureModules(o, *modules)) return Fail(*e);
+    if (!o.captureAudioFile.empty() && !modules->Audio().RecordMix(o.captureAudioFile, error))
+        return Fail({"--capture-audio " + error, 2});
     SessionRecorder* recorder = nullptr;
     ScriptedInput* replay = nullptr;
     const bool window = renderer && !o.offscreen;
@@ -259,6 +262,8 @@ int Run(const Options& o) {
     std::signal(SIGTERM, OnInterrupt);
     std::signal(SIGHUP, OnInterrupt);
     const bool screenshotsSaved = RunFrames(o, engine, *modules, renderer.get(), replay);
+    const bool audioCaptured = modules->Audio().FinishRecording(error);
+    if (!audioCaptured) std::fprintf(stderr, "nightcall: --capture-audio %s\n", error.c_str());
     AppServices& app = modules->App();
     if (!app.QuitRequested()) app.RequestQuit();
     engine.Shutdown();
@@ -266,7 +271,8 @@ int Run(const Options& o) {
     // The run goes on past a failed screenshot or trace, but it did not make the file asked for.
     const std::string traceFailure = context.trace.Failure();
     if (!traceFailure.empty()) std::fprintf(stderr, "nightcall: %s\n", traceFailure.c_str());
-    return !screenshotsSaved || !traceFailure.empty() || (recorder && recorder->Failed()) ? 1 : 0;
+    const bool failed = !screenshotsSaved || !audioCaptured || !traceFailure.empty() || (recorder && recorder->Failed());
+    return failed ? 1 : 0;
 }
 
 }  // namespace

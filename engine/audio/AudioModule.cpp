@@ -87,6 +87,7 @@ AudioModule::AudioModule(AudioOutput wanted) : wanted_(wanted) {
 }
 
 AudioModule::~AudioModule() {
+    if (recording_) backend_->SetCapture(nullptr);
     for (auto& v : voices_)
         if (v->live) Release(*v);
     for (const ClipBuffer& b : clipBuffers_) backend_->DeleteBuffer(b.buffer);
@@ -136,7 +137,32 @@ void AudioModule::Advance(double seconds) {
         if (v->live) UpdateParams(*v);
     FeedStreams();
     backend_->Advance(seconds, [this] { FeedStreams(); });
+    if (recording_) {
+        recording_->Append(recorded_.data(), recorded_.size() / 2);
+        recorded_.clear();
+    }
     Reap();
+}
+
+bool AudioModule::RecordMix(const std::filesystem::path& file, std::string& error) {
+    if (backend_->Output() != AudioOutput::Loopback) {
+        error = file.string() + ": the mix is not rendered in memory in this run (" +
+                (backend_->Output() == AudioOutput::Device ? "it plays on a device" : "sound is silent") +
+                "), so it cannot be recorded";
+        return false;
+    }
+    recording_ = WavWriter::Create(file, 2, backend_->MixRate(), error);
+    if (!recording_) return false;
+    backend_->SetCapture(&recorded_);
+    return true;
+}
+
+bool AudioModule::FinishRecording(std::string& error) {
+    if (!recording_) return true;
+    backend_->SetCapture(nullptr);
+    const bool written = recording_->Finish(error);
+    recording_.reset();
+    return written;
 }
 
 // The listener is the camera the renderer shows last on the screen: among the active cameras that

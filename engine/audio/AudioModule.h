@@ -6,9 +6,11 @@
 #include "engine/audio/AudioMixers.h"
 #include "engine/audio/PcmStream.h"
 #include "engine/audio/SoundSource.h"
+#include "engine/audio/WavWriter.h"
 #include "engine/core/Engine.h"
 
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -39,6 +41,12 @@ public:
     AudioMixers& Mixers() { return *mixers_; }
     // Rendered frames (stereo, interleaved) are appended to `stereo` while set (loopback only).
     void CaptureMix(std::vector<float>* stereo) { backend_->SetCapture(stereo); }
+    // Writes the mix to `file` (stereo float WAV at MixRate) as each frame renders it, until
+    // FinishRecording; it takes the place of CaptureMix. False with the reason when the file cannot
+    // be made or the mix is not rendered here (a real device or silence).
+    bool RecordMix(const std::filesystem::path& file, std::string& error);
+    // Completes the recording's file; false with the reason when it could not be written whole.
+    bool FinishRecording(std::string& error);
     // Traced as {"ev": "mute", "why": "focus"|"ad", "on": ...} when a reason comes or goes.
     void SetMuted(MuteReason reason, bool muted);
     bool Muted() const { return muteReasons_ != 0; }
@@ -89,6 +97,8 @@ private:
     Vec3 listener_{};
     bool warnedNoVoice_ = false;
     unsigned muteReasons_ = 0;  // MuteReason bits
+    std::unique_ptr<WavWriter> recording_;
+    std::vector<float> recorded_;  // what the last Advance rendered, on its way to the recording
 };
 
 }  // namespace nc

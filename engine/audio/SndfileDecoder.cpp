@@ -3,6 +3,10 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 namespace nc {
 namespace {
 
@@ -12,18 +16,25 @@ public:
         channels_ = info.channels;
         sampleRate_ = info.samplerate;
         frames_ = static_cast<std::size_t>(info.frames);
-        // Float files (Vorbis among them) are scaled to the full 16-bit range, not clipped at 1/32768.
-        sf_command(file_, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
     }
     ~SndfileReader() override { sf_close(file_); }
+    // Read as floats (1.0 full scale) and converted here, 16-bit files exactly as they are: libsndfile's own reading of float files
+    // (Vorbis among them) as 16-bit either truncates them to nothing or, scaled, brings every
+    // file's peak to full scale. A sample a lossy codec overshoots past full scale is clipped.
     std::size_t Read(std::int16_t* out, std::size_t frames) override {
-        const sf_count_t got = sf_readf_short(file_, out, static_cast<sf_count_t>(frames));
-        return got > 0 ? static_cast<std::size_t>(got) : 0;
+        scratch_.resize(frames * static_cast<std::size_t>(channels_));
+        const sf_count_t got = sf_readf_float(file_, scratch_.data(), static_cast<sf_count_t>(frames));
+        if (got <= 0) return 0;
+        const std::size_t samples = static_cast<std::size_t>(got) * static_cast<std::size_t>(channels_);
+        for (std::size_t i = 0; i < samples; ++i)
+            out[i] = static_cast<std::int16_t>(std::clamp(std::lrint(scratch_[i] * 32768.0f), -32768L, 32767L));
+        return static_cast<std::size_t>(got);
     }
     bool Rewind() override { return sf_seek(file_, 0, SEEK_SET) == 0; }
 
 private:
     SNDFILE* file_;
+    std::vector<float> scratch_;
 };
 
 }  // namespace

@@ -10,8 +10,8 @@
 namespace nc::e2e {
 namespace {
 
-// Scary sound 6.5 s and hang-up tone 3 s, as the sound library's manifest gives them.
-constexpr double kScary = 6.5;
+// Scary sound 10 s and hang-up tone 3 s, as the sound library's manifest gives them.
+constexpr double kScary = 10.0;
 constexpr double kHangUp = 3.0;
 constexpr double kTolerance = 3.0 / 60.0;
 

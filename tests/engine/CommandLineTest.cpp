@@ -38,6 +38,8 @@ TEST(CommandLineTest, RefusesValuesThatCouldNeverWorkOrWouldQuietlyMeanTheDefaul
          "--record records the window's devices: it needs a window, not --headless or --offscreen"},
         {{"--offscreen", "--record", "s.jsonl"},
          "--record records the window's devices: it needs a window, not --headless or --offscreen"},
+        {{"--capture-audio", "mix.wav"},
+         "--capture-audio renders the mix to a file in place of a device: use --headless or --offscreen"},
         {{"--prefs"}, "--prefs: needs a value"},
         {{"--load-delay", "-0.1"}, "--load-delay: '-0.1' is not a delay from 0 to 1 seconds"},
         {{"--load-delay", "2"}, "--load-delay: '2' is not a delay from 0 to 1 seconds"},
@@ -58,10 +60,13 @@ TEST(CommandLineTest, EveryOptionOfTheParserIsHandledAndInTheHelp) {
         {"--size", "320x180"},  {"--scene", "2"}, {"--dt", "0.02"},    {"--seconds", "1"},
         {"--frames", "3"},      {"--seed", "7"},  {"--ads", "nofill"}, {"--screenshot", "1:shot.png"},
         {"--load-delay", "0.1"}};
+    // Options that work only in a kind of run, and the run they are tried in.
+    const std::map<std::string_view, std::string> runs = {{"--capture-audio", "--headless"}};
     const std::string help = HelpText();
     for (const CommandLineOption& option : CommandLineOptions()) {
         SCOPED_TRACE(std::string(option.name));
         std::vector<std::string> args = {std::string(option.name)};
+        if (runs.contains(option.name)) args.insert(args.begin(), runs.at(option.name));
         if (!option.value.empty()) args.push_back(values.contains(option.name) ? values.at(option.name) : "word");
         Options options;
         std::string error;

@@ -3,6 +3,7 @@
 
 #include "engine/audio/AudioCodecs.h"
 #include "engine/audio/AudioMixers.h"
+#include "engine/audio/WavWriter.h"
 #include "engine/core/Json.h"
 
 #include <gmock/gmock.h>
@@ -58,7 +59,29 @@ TEST(SoundLibraryTest, EveryClipMatchesTheManifestAndTheLibraryStaysSmall) {
         EXPECT_TRUE(listed.count(f.path().filename().string())) << f.path() << " is not in the manifest";
         bytes += f.file_size();
     }
-    EXPECT_LT(bytes, 6u * 1000 * 1000);
+    EXPECT_LT(bytes, 8u * 1000 * 1000);
+}
+
+// Vorbis and float WAV decode as floats: a quiet file stays quiet (its peak is not brought to full
+// scale) and a sample past full scale is clipped, not wrapped round to the other sign.
+TEST(SoundClipTest, AFloatFilePlaysAtItsOwnLevel) {
+    const fs::path file = Scratch("quiet-float.wav");
+    std::string error;
+    std::unique_ptr<WavWriter> writer = WavWriter::Create(file, 1, 48000, error);
+    ASSERT_TRUE(writer) << error;
+    const std::vector<float> samples = {0.0f, 0.1f, -0.1f, 0.05f, 1.5f, -1.5f};
+    writer->Append(samples.data(), samples.size());
+    ASSERT_TRUE(writer->Finish(error)) << error;
+
+    std::shared_ptr<SoundClip> clip = SoundClip::Decode(file, error);
+    ASSERT_TRUE(clip) << error;
+    const std::vector<std::int16_t>& pcm = clip->Samples();
+    ASSERT_EQ(pcm.size(), samples.size());
+    EXPECT_EQ(pcm[1], 3277);
+    EXPECT_EQ(pcm[2], -3277);
+    EXPECT_EQ(pcm[3], 1638);
+    EXPECT_EQ(pcm[4], 32767);
+    EXPECT_EQ(pcm[5], -32768);
 }
 
 TEST(SoundClipTest, AMissingOrDamagedFileNamesItselfAndPlaysSilence) {
@@ -108,8 +131,8 @@ TEST(SoundClipTest, SceneFieldsReadClipsGroupsAndPresetsByName) {
     MixerGroup group;
     EXPECT_TRUE(Codec<MixerGroup>::Read("OnCall", group, ctx, error)) << error;
     EXPECT_EQ(group.Mixer().Name(), "CallMixer");
-    EXPECT_FALSE(Codec<MixerGroup>::Read("Voices", group, ctx, error));
-    EXPECT_EQ(error, "no mixer group 'Voices' in audio/mixer.json (Master, Music, SFX, OnCall, UI, Scares)");
+    EXPECT_FALSE(Codec<MixerGroup>::Read("Choir", group, ctx, error));
+    EXPECT_EQ(error, "no mixer group 'Choir' in audio/mixer.json (Master, Music, SFX, OnCall, UI, Scares, Voice)");
     AudioMixer mixer;
     EXPECT_FALSE(Codec<AudioMixer>::Read(3, mixer, ctx, error));
     EXPECT_EQ(error, "expected the name of a mixer");

@@ -1,5 +1,5 @@
 // The built binary rendering offscreen: screenshots of the look-development maze on both GL APIs,
-// and screenshots it cannot take.
+// screenshots it cannot take, and the mix recorded in place of a sound device.
 #include "../e2e/GameRun.h"
 
 #include "engine/image/Image.h"
@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
 
 namespace nc::e2e {
 namespace {
@@ -94,6 +97,20 @@ TEST(OffscreenScreenshotTest, OneThatCannotBeWrittenWithoutWaitingIsRefused) {
               std::string::npos)
         << run.err;
     EXPECT_TRUE(std::filesystem::exists(full));
+}
+
+// Offscreen runs play on the sound card where there is one; --capture-audio renders the mix to
+// the file instead, as headless runs do.
+TEST(OffscreenCaptureTest, TheMixIsRecordedInPlaceOfTheDevice) {
+    TempDir dir("capture-offscreen");
+    const std::string file = dir / "mix.wav";
+    const RunResult run = RunGame({"--offscreen", "--size", "320x180", "--scene", "1", "--seconds", "1",
+                                   "--prefs", dir / "prefs", "--capture-audio", file});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_GT(bytes.size(), 58u + 47000 * 8) << "a second of stereo floats";
+    EXPECT_NE(bytes.find_first_not_of('\0', 58), std::string::npos) << "the menu is heard";
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
-"""Synthesises the game's whole sound library into content/sounds/ (OGG Vorbis) with manifest.json.
+"""Makes the game's whole sound library into content/sounds/ (OGG Vorbis) with manifest.json.
 
-Every sound is made here from nothing: events (knocks, steps, drops, ticks) are drawn sample by sample
-with a seeded random source, sox filters, reverberates and encodes them, espeak-ng speaks the
-player's lines. The same run always makes the same files.
+Every sound is made here from nothing. The designed sounds (scares, the creature's voice, the door's
+creak, the rain, the two scores) are Csound orchestras and scores in csound/; the small events
+(knocks, steps, ticks, phone tones, thunder) are drawn sample by sample with a seeded random source;
+festival's HTS voice speaks the lines that voices.json lists, word for word as their subtitles
+read. sox filters, reverberates and encodes; FFmpeg's ebur128 measures, and every sound is brought
+to its group's loudness in levels.json with its peaks under the ceiling there. Csound's seeds are
+fixed in its orchestras and sox runs repeatably, so the same run always makes the same files.
 
 Content tools it needs (Debian packages; none is needed to build, run or test the game):
-    python3 sox libsox-fmt-all espeak-ng
+    python3 sox libsox-fmt-all csound festival festvox-us-slt-hts ffmpeg
 
     tools/sounds/generate.py            all sounds
     tools/sounds/generate.py thunder1   only the named ones (the manifest is rewritten from disk)
@@ -22,9 +26,14 @@ import sys
 import tempfile
 import wave
 
-RATE = 44100
-ROOT = pathlib.Path(__file__).resolve().parents[2]
+from lines import VOICES, spoken_text
+from loudness import LEVELS, group_of, loudness, target_range
+
+RATE = 48000
+HERE = pathlib.Path(__file__).resolve().parent
+ROOT = HERE.parents[1]
 OUT = ROOT / "content" / "sounds"
+QUALITY = 4  # Vorbis quality: the whole library stays well under its 8 MB
 TMP = pathlib.Path(tempfile.mkdtemp(prefix="nc-sounds-"))
 TAU = 2.0 * math.pi
 
@@ -87,17 +96,6 @@ def brown(rng, seconds, leak=0.995):
     return [v / peak for v in out]
 
 
-def wobble(rng, n, rate, lo, hi):
-    """A random gain drifting between lo and hi about `rate` times a second: roughness, flutter."""
-    out, g, target, step = [], (lo + hi) / 2, hi, max(1, int(RATE / rate))
-    for i in range(n):
-        if i % step == 0:
-            target = rng.uniform(lo, hi)
-        g += (target - g) * 0.002
-        out.append(g)
-    return out
-
-
 def decay(signal, tau, attack=0.002):
     a = max(1, int(attack * RATE))
     return [v * (min(1.0, i / a)) * math.exp(-i / (tau * RATE)) for i, v in enumerate(signal)]
@@ -122,7 +120,7 @@ def sine(freq, seconds, amp=1.0, phase=0.0):
 
 
 def glide(f0, f1, seconds, amp=1.0, wave_shape="sine", vibrato=0.0, vib_rate=5.0):
-    """An oscillator sliding from f0 to f1 (exponentially), with optional vibrato (in semitones)."""
+    """A sine or saw sliding from f0 to f1 (exponentially), with optional vibrato (in semitones)."""
     n, out, ph = int(seconds * RATE), [], 0.0
     for i in range(n):
         t = i / max(1, n - 1)
@@ -131,15 +129,8 @@ def glide(f0, f1, seconds, amp=1.0, wave_shape="sine", vibrato=0.0, vib_rate=5.0
         p = ph % 1.0
         if wave_shape == "sine":
             out.append(amp * math.sin(TAU * p))
-        elif wave_shape == "saw":
+        else:  # "saw"
             out.append(amp * (2.0 * p - 1.0))
-        else:  # "buzz": a sawtooth of the harmonics below 8 kHz only, so that none folds back
-            theta = TAU * p
-            c2, s1, s0, total = 2.0 * math.cos(theta), math.sin(theta), 0.0, 0.0
-            for k in range(1, min(30, int(8000 / f)) + 1):
-                total += s1 / k
-                s1, s0 = c2 * s1 - s0, s1
-            out.append(amp * 0.6 * total)
     return out
 
 
@@ -171,14 +162,11 @@ def loop_crossfade(channels, fade):
     return out
 
 
-def finish(name, src, effects=(), peak=-1.0, channels=None):
-    """Runs sox effects on `src`, normalises to `peak` dBFS and encodes content/sounds/NAME.ogg."""
-    dst = OUT / f"{name}.ogg"
-    args = [src]
-    if channels:
-        args += ["-c", channels]
-    sox(*args, "-C", "3", dst, *effects, "gain", "-n", peak)
-    return dst
+def finish(name, src, effects=(), peak=-1.0):
+    """Runs sox effects on `src`, normalises to `peak` dBFS (at most -1.5) and publishes it as NAME."""
+    mid = tmp(name + "-done")
+    sox(src, "-b", 16, "-t", "wavpcm", mid, *effects, "gain", "-n", min(peak, -1.5))
+    return publish(name, mid)
 
 
 def finish_loop(name, src, effects=(), peak=-1.0, fade=1.0):
@@ -188,6 +176,43 @@ def finish_loop(name, src, effects=(), peak=-1.0, fade=1.0):
     folded = tmp(name + "-loop")
     write(folded, *loop_crossfade(read(mid), fade))
     return finish(name, folded, (), peak)
+
+
+# ---- loudness -----------------------------------------------------------------------------------
+
+def target_of(name):
+    """The loudness NAME's group aims at (its "target", else the middle of its range), or None."""
+    wanted = target_range(name)
+    if wanted is None:
+        return None
+    return LEVELS["groups"][group_of(name)].get("target", sum(wanted) / 2.0)
+
+
+def encode(src, dst, gain):
+    """Gain, then a limiter holding peaks 1 dB under the ceiling, then Vorbis."""
+    limit = 10 ** ((LEVELS["peakBelow"] - 1.0) / 20.0)
+    limited = tmp(dst.stem + "-limited")
+    subprocess.run(["ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-bitexact", "-i", str(src), "-af",
+                    f"volume={gain:.3f}dB,alimiter=limit={limit:.4f}:attack=1:release=60:level=false",
+                    "-c:a", "pcm_f32le", "-bitexact", str(limited)], check=True)
+    sox(limited, "-C", QUALITY, dst)
+
+
+def publish(name, src):
+    """Encodes content/sounds/NAME.ogg at its group's loudness, every peak under the ceiling (the
+    encoder's overshoot is measured on the file and taken back)."""
+    dst = OUT / f"{name}.ogg"
+    target = target_of(name)
+    gain = 0.0 if target is None else target - loudness(src)[0]
+    for _ in range(6):
+        encode(src, dst, gain)
+        lufs, peak = loudness(dst)
+        over = peak - (LEVELS["peakBelow"] - 0.3)
+        off = 0.0 if target is None else target - lufs
+        if over <= 0.0 and abs(off) <= 0.3:
+            return dst
+        gain += -over - 0.1 if over > 0.0 else off
+    sys.exit(f"generate.py: {name}: cannot reach {target} LUFS with peaks under {LEVELS['peakBelow']} dBFS")
 
 
 ROOM = ["reverb", "30", "60", "35", "80", "4"]           # a small furnished room
@@ -227,27 +252,6 @@ def thunder(index):
     mixed = tmp(f"thunder{index}-mix")
     sox("-m", *parts, mixed) if len(parts) > 1 else shutil.copy(low, mixed)
     finish(f"thunder{index}", mixed, ["reverb", "80", "50", "100", "100", "30", "fade", "q", "0.01", length, "1.5"])
-
-
-def rain_window():
-    rng = random.Random(7)
-    length = 21.0
-    sides = []
-    for side in range(2):
-        drops = silence(length)
-        t = 0.0
-        while t < length - 0.05:
-            t += rng.expovariate(220.0)
-            tick = decay([rng.uniform(-1, 1) for _ in range(int(0.012 * RATE))], 0.003, 0.0005)
-            add(drops, resonator(tick, rng.uniform(2500, 6500), 6.0), t, rng.uniform(0.05, 0.6) ** 2 * 3.0)
-        sides.append(drops)
-    drops_file = write(tmp("rain-drops"), *sides)
-    bed = tmp("rain-bed")
-    sox("-n", "-r", RATE, "-c", 2, bed, "synth", length, "pinknoise", "highpass", 400, "lowpass", 7000,
-        "tremolo", 0.13, 25, "gain", "-n", "-12")
-    mix = tmp("rain-mix")
-    sox("-m", bed, drops_file, mix)
-    finish_loop("rain_window", mix, ["lowpass", 9000, "reverb", "20", "50", "20", "60"], peak=-3.0)
 
 
 def room_tone():
@@ -340,25 +344,6 @@ def door_knock():
     finish("door_knock", write(tmp("knock"), knocks), ["lowpass", 3000, *ROOM], peak=-1.0)
 
 
-def door_open():
-    rng = random.Random(22)
-    length = 2.6
-    creak = silence(length)
-    t, period = 0.25, 0.006
-    while t < 2.1:
-        progress = (t - 0.25) / 1.85
-        period = max(0.0025, 0.007 - 0.004 * math.sin(math.pi * progress) + rng.uniform(-0.0008, 0.0008))
-        add(creak, [1.0, -0.6, 0.2], t, rng.uniform(0.6, 1.0) * math.sin(math.pi * progress) ** 0.5)
-        t += period
-    creak = [a + b for a, b in zip(resonator(creak, 850, 6.0), resonator(creak, 1700, 8.0))]
-    latch = decay(noise(rng, 0.1), 0.004, 0.0005)
-    add(creak, resonator(latch, 2600, 12.0), 0.05, 4.0)
-    add(creak, resonator(decay(noise(rng, 0.1), 0.006, 0.0005), 1900, 9.0), 0.12, 3.0)
-    swoosh = envelope(noise(rng, 1.6), [(0, 0), (0.8, 0.08), (1.6, 0)])
-    add(creak, swoosh, 0.5)
-    finish("door_open", write(tmp("door-open"), creak), ["highpass", 90, *ROOM], peak=-1.0)
-
-
 def door_slam():
     """A heavy steel door thrown shut: the boom of the leaf, the latch, the frame ringing, a rattle."""
     rng = random.Random(23)
@@ -441,80 +426,17 @@ def phone_ringtone():
         for k in range(int(0.4 * 25)):
             trill += sine(1300 if k % 2 == 0 else 1650, 1 / 25.0, 0.5)
         add(sig, envelope(trill, [(0, 0), (0.01, 1), (0.39, 1), (0.4, 0)]), burst)
-    finish("phone_ringtone", write(tmp("ring"), sig), ["highpass", 500, "lowpass", 5000, *ROOM], peak=-2.0)
+    finish("phone_ringtone", write(tmp("ring"), sig), ["highpass", 500, "lowpass", 5000, *ROOM], peak=-8.0)
 
 
 def hangup_tone():
     sig = silence(3.0)
     for k in range(3):
         add(sig, envelope(sine(425, 0.5, 0.6), [(0, 0), (0.01, 1), (0.49, 1), (0.5, 0)]), k * 1.0)
-    finish("hangup_tone", write(tmp("busy"), sig), PHONE, peak=-4.0)
+    finish("hangup_tone", write(tmp("busy"), sig), PHONE, peak=-12.0)
 
 
-def phone_scary():
-    voice = tmp("scary-voice")
-    espeak("I... can... see... you...", voice, "en+m3", speed=90, pitch=10)
-    low = tmp("scary-low")
-    sox(voice, low, "rate", RATE, "pitch", "-900", "reverse", "reverb", "90", "20", "100", "reverse", "overdrive", "12",
-        "pad", "0.3", "1.0", "gain", "-n", "-3")
-    rng = random.Random(51)
-    static = [v * 0.04 + (rng.uniform(-0.8, 0.8) if rng.random() < 0.0005 else 0.0) for v in noise(rng, 6.5)]
-    scream = envelope(glide(600, 1400, 2.5, 0.5, "buzz", vibrato=0.8, vib_rate=7), [(0, 0), (1.5, 0.6), (2.5, 1)])
-    tail = silence(4.0) + scream
-    line = tmp("scary-line")
-    sox("-m", low, write(tmp("scary-static"), static), write(tmp("scary-scream"), tail), line)
-    finish("phone_scary", line, [*PHONE, "fade", "0.05", "6.5", "0.3"], peak=-1.0)
-
-
-# ---- voices -------------------------------------------------------------------------------------
-
-def espeak(text, path, voice="en-us+m3", speed=150, pitch=40, amplitude=150):
-    subprocess.run(["espeak-ng", "-v", voice, "-s", str(speed), "-p", str(pitch), "-a", str(amplitude),
-                    "-w", str(path), text], check=True)
-
-
-def voice_line(name, text, speed=150, pitch=45, shift=0, extra=()):
-    """The player's voice: a spoken line made warmer and breathier, heard in the bedroom."""
-    raw = tmp(name + "-raw")
-    espeak(text, raw, speed=speed, pitch=pitch)
-    finish(name, raw, ["rate", RATE, "pitch", shift, "sinc", "110-5500", "equalizer", 250, "1q",
-                       "+3", "equalizer", 3000, "1q", "-4", "chorus", "0.6", "0.8", "20", "0.3", "0.25", "1.5",
-                       "-t", *extra, "reverb", "25", "60", "30", "70", "6", "pad", "0", "0.3"], peak=-2.0)
-
-
-def cry(name, f0, f1, seconds, seed, drop=-1200, far=False):
-    """A monstrous cry: a buzzing throat sweeping through its range, doubled an octave down.
-    Far: heard down the maze through a shut steel door, only its low body and its echo get through."""
-    rng = random.Random(seed)
-    throat = glide(f0, f1, seconds, 0.6, "buzz", vibrato=0.6, vib_rate=6.5)
-    rasp = [v * g for v, g in zip(throat, wobble(rng, len(throat), 60.0, 0.3, 1.0))]
-    breath = resonator(noise(rng, seconds), 1500, 0.8)
-    rasp = [a + 0.15 * b for a, b in zip(rasp, breath)]
-    shaped = envelope(rasp, [(0, 0), (0.15, 1), (seconds - 0.4, 0.9), (seconds, 0)])
-    dry = write(tmp(name + "-dry"), shaped)
-    low = tmp(name + "-low")
-    sox(dry, low, "pitch", drop, "gain", "-n", "-4")
-    both = tmp(name + "-both")
-    sox("-m", dry, low, both)
-    voice = ["equalizer", 700, "1q", "+8", "equalizer", 1200, "1q", "+6", "equalizer", 2600, "2q", "+4",
-             "overdrive", "6", "10", "sinc", "-4500"]
-    through_door = ["pad", "0.2", "2.5", "reverb", "90", "50", "100", "100", "60", "lowpass", 700, "lowpass", 900]
-    finish(name, both, [*voice, *(through_door if far else HALL)], peak=-6.0 if far else -1.0)
-
-
-def creature_breath(index):
-    rng = random.Random(60 + index)
-    sig = []
-    for seconds, centre in [(rng.uniform(0.9, 1.3), 400.0), (rng.uniform(1.2, 1.7), 280.0)]:
-        part = resonator(noise(rng, seconds), centre, 2.0)
-        n = len(part)
-        fry = rng.uniform(28, 42)
-        part = [v * math.sin(math.pi * i / n) ** 1.2 * (0.4 + 0.6 * abs(math.sin(math.pi * fry * i / RATE)))
-                for i, v in enumerate(part)]
-        sig += part + silence(0.15)
-    finish(f"creature_breath{index}", write(tmp(f"cbreath{index}"), sig),
-           ["pitch", -300, "overdrive", "6", "lowpass", 2000, "bass", "+5", *HALL], peak=-2.0)
-
+# ---- the creature ---------------------------------------------------------------------------------
 
 def creature_step(index):
     rng = random.Random(70 + index)
@@ -528,80 +450,12 @@ def creature_step(index):
     finish(f"creature_step{index}", write(tmp(f"cstep{index}"), sig), ["lowpass", 4000, *HALL], peak=-1.0)
 
 
-# ---- stingers and music ----------------------------------------------------------------------
-
-def cluster(name, notes, seconds, points, effects, peak=-1.0, noise_gain=0.0, boom=False, seed=0):
-    """A chord of detuned saws shaped by an envelope, with optional noise and a low boom under it."""
-    rng = random.Random(seed)
-    sig = silence(seconds)
-    for f in notes:
-        for detune in (-0.3, 0.3):
-            add(sig, glide(f * 2 ** (detune / 12), f * 2 ** (detune / 12), seconds, 0.15, "buzz", 0.08, 5.5))
-    if noise_gain:
-        add(sig, noise(rng, seconds), 0, noise_gain)
-    sig = envelope(sig, points)
-    if boom:
-        add(sig, decay(glide(90, 30, 2.0, 1.2), 0.5, 0.005), 0)
-    finish(name, write(tmp(name), sig), effects, peak=peak)
-
+# ---- chimes, beeps, sweeps ---------------------------------------------------------------------
 
 def note(name):
     names = {"C": 0, "D": 2, "E": 4, "F": 5, "G": 7, "A": 9, "B": 11}
     semis = names[name[0]] + (1 if "#" in name else -1 if "b" in name[1:] else 0)
     return 440.0 * 2 ** ((semis - 9) / 12 + int(name[-1]) - 4)
-
-
-def chase_music():
-    # 120 beats a minute, eight bars: a kick on every beat, a low ostinato in eighths and a
-    # dissonant high cluster swelling over every two bars.
-    fade = 0.3
-    length = 16.0 + fade  # the pattern runs on through the part folded over the start
-    rng = random.Random(81)
-    beat = silence(length)
-    for k in range(33):
-        add(beat, decay(glide(120, 45, 0.3, 1.0), 0.12, 0.002), k * 0.5, 0.9)
-        if k % 4 == 2:
-            add(beat, decay(noise(rng, 0.3), 0.06, 0.001), k * 0.5, 0.35)
-    bass = silence(length)
-    riff = ["D2", "D2", "D2", "Eb2", "D2", "D2", "F2", "Eb2"]
-    for k in range(66):
-        add(bass, decay(glide(note(riff[k % 8]), note(riff[k % 8]), 0.24, 0.5, "saw"), 0.12), k * 0.25)
-    high = silence(length)
-    for bar in range(5):
-        for f in (note("D5"), note("Eb5"), note("A5")):
-            swell = envelope(glide(f, f * 1.01, 4.0, 0.12, "buzz", 0.15, 6.0), [(0, 0), (3.5, 1), (4.0, 0.2)])
-            add(high, swell, bar * 4.0)
-    drums = write(tmp("chase-drums"), beat)
-    bass_file = tmp("chase-bass")
-    sox(write(tmp("chase-bass0"), bass), bass_file, "lowpass", 600, "overdrive", 8)
-    high_file = tmp("chase-high")
-    sox(write(tmp("chase-high0"), high), "-c", 2, high_file, "lowpass", 4000, "reverb", 60, 50, 80, 100)
-    mix = tmp("chase-mix")
-    sox("-m", "-v", 1.0, drums, "-v", 0.8, bass_file, "-v", 0.7, high_file, "-c", 2, mix, "trim", 0, length)
-    finish_loop("chase_music", mix, ["reverb", 30, 50, 50, 100], peak=-1.0, fade=fade)
-
-
-def menu_music():
-    # Four slow minor chords of eight seconds each under a sparse music box.
-    chords = [["A2", "E3", "A3", "C4"], ["F2", "C3", "F3", "A3"], ["D2", "A2", "D3", "F3"], ["E2", "B2", "E3", "G#3"]]
-    length = 33.0
-    pad = silence(length)
-    for k, chord in enumerate(chords):
-        for name in chord:
-            f = note(name)
-            tone = [a + 0.3 * b for a, b in zip(sine(f, 9.0, 0.2), sine(f * 2.005, 9.0, 0.2))]
-            add(pad, envelope(tone, [(0, 0), (2.5, 1), (7.0, 0.8), (9.0, 0)]), k * 8.0)
-    box = silence(length)
-    melody = ["E5", None, "C5", "B4", "A4", None, None, "E5", "F5", None, "E5", "C5", "D5", None, "A4", None,
-              "F5", "E5", None, "D5", "C5", None, "A4", None, "B4", None, "G#4", "B4", "E5", None, None, None]
-    for k, name in enumerate(melody):
-        if name:
-            f = note(name)
-            ding = [a + b * 0.25 for a, b in zip(sine(f, 1.5, 0.25), sine(f * 3.0, 1.5, 0.25))]
-            add(box, decay(ding, 0.45, 0.003), k * 1.0)
-    mix = tmp("menu-mix")
-    sox("-m", write(tmp("menu-pad"), pad), "-v", 0.8, write(tmp("menu-box"), box), "-c", 2, mix)
-    finish_loop("menu_music", mix, ["reverb", 80, 40, 100, 100, 20], peak=-2.0, fade=1.0)
 
 
 def chime(name, notes, gap, peak=-2.0, effects=(), seconds=2.2):
@@ -632,6 +486,86 @@ def sweep(name, f0, f1, seconds, rising):
                                          "0.6", "2", "-t", *HALL], peak=-2.0)
 
 
+# ---- designed in Csound -------------------------------------------------------------------------
+
+def csound(orchestra, score):
+    """Renders csound/ORCHESTRA.orc with csound/SCORE.sco to a float WAV and returns its path."""
+    out = tmp(score + "-csound")
+    subprocess.run(["csound", "-d", "-m0", "--nodisplays", "-K", "-W", "-f", "-o", str(out),
+                    str(HERE / "csound" / f"{orchestra}.orc"), str(HERE / "csound" / f"{score}.sco")],
+                   check=True, capture_output=True)
+    return out
+
+
+def designed(orchestra, name, effects=()):
+    src = csound(orchestra, name)
+    mid = tmp(name + "-designed")
+    sox(src, "-b", 16, "-t", "wavpcm", mid, *effects, "gain", "-n", "-1.5")
+    publish(name, mid)
+
+
+def music_loop(name, loop_seconds):
+    """A score rendered past its loop with the tail that rings on folded over its start, so that
+    the last bar's reverb sounds under the first as it would in a longer performance."""
+    src = csound("music", name)
+    body, tail, folded = tmp(name + "-body"), tmp(name + "-tail"), tmp(name + "-folded")
+    sox(src, body, "trim", 0, loop_seconds)
+    sox(src, tail, "trim", loop_seconds)
+    sox("-m", "-v", 1, body, "-v", 1, tail, "-b", 16, "-t", "wavpcm", folded, "gain", "-n", "-1.5")
+    publish(name, folded)
+
+
+def rain_window():
+    finish_loop("rain_window", csound("rain", "rain_window"), peak=-3.0)
+
+
+# ---- voices -------------------------------------------------------------------------------------
+
+def speak(text, name, rate=1.0, halftones=0):
+    """festival's HTS voice saying TEXT at RATE, shifted by HALFTONES, as a 48 kHz mono WAV without
+    the quiet before and after it."""
+    raw, out = tmp(name + "-festival"), tmp(name + "-spoken")
+    engine = f"(set! hts_engine_params (append hts_engine_params '((\"-r\" {rate}) (\"-fm\" {halftones}))))"
+    subprocess.run(["text2wave", "-eval", "(voice_cmu_us_slt_arctic_hts)", "-eval", engine, "-o", str(raw)],
+                   input=text, text=True, check=True, capture_output=True)
+    sox(raw, "-r", RATE, out, "silence", 1, 0.01, "-50d", "reverse", "silence", 1, 0.01, "-50d", "reverse")
+    return out
+
+
+# The player, heard in the room: close, a little warmth and the bedroom's first reflections.
+IN_THE_ROOM = ["highpass", 80, "equalizer", 250, "1q", "+2", "reverb", 15, 60, 20, 0, 5, -10, "pad", 0.02, 0.3]
+# The caller down the line: slow and low, a small speaker's band (300-3400 Hz) and its grit.
+DOWN_THE_LINE = ["tempo", 0.85, "pitch", -300, "highpass", 300, "lowpass", 3400, "compand", "0.01,0.2",
+                 "6:-40,-30,-20,-12,0,-8", "-3", "overdrive", 3, "highpass", 300, "lowpass", 3400]
+
+
+def player_line(name):
+    finish(name, speak(spoken_text(name), name, rate=0.9, halftones=-2), IN_THE_ROOM)
+
+
+def player_cry(name, text, shift, extra=()):
+    """A wordless cry (a gasp, a scream): the voice pushed up in pitch and strained."""
+    finish(name, speak(text, name), ["pitch", shift, "tempo", 0.9, *extra, *IN_THE_ROOM])
+
+
+def player_gasp(name):
+    """The breath caught when the line goes dead."""
+    finish(name, csound("breath", name), ["highpass", 120, *IN_THE_ROOM])
+
+
+def phone_scary():
+    """Slow breathing very close to the phone, the caller's line, then the breath and a growl that
+    the hang-up cuts off at the middle of the clip (so the line sits in the first half), all over
+    the line's own hiss."""
+    line = VOICES["phone_scary"]
+    voice, hiss, both = tmp("scary-voice"), tmp("scary-hiss"), tmp("scary-both")
+    sox(speak(spoken_text("phone_scary"), "scary"), voice, *DOWN_THE_LINE, "pad", line["at"])
+    sox("-n", "-r", RATE, "-c", 1, hiss, "synth", line["seconds"], "pinknoise", "vol", 0.005)
+    sox("-m", "-v", 1, csound("breath", "phone_scary"), "-v", 1, voice, "-v", 1, hiss, both)
+    finish("phone_scary", both, ["highpass", 300, "lowpass", 3400, "trim", 0, line["seconds"], "fade", 0,
+                                 line["seconds"], 0.2])
+
+
 # ---- the library ---------------------------------------------------------------------------------
 
 SOUNDS = {
@@ -647,49 +581,32 @@ SOUNDS = {
     "phone_ringtone": phone_ringtone,
     "phone_click": lambda: click("phone_click", [3200, 1800], 0.012, 0.05, effects=["highpass", 600]),
     "hangup_tone": hangup_tone, "phone_scary": phone_scary,
-    "door_knock": door_knock, "door_open": door_open, "door_slam": door_slam,
+    "door_knock": door_knock, "door_open": lambda: designed("door", "door_open"), "door_slam": door_slam,
     "light_switch": lambda: click("light_switch", [2600, 4100], 0.018, 0.06, effects=["highpass", 300, *ROOM]),
-    "jumpscare_stinger": lambda: cluster("jumpscare_stinger", [note("C6"), note("C#6"), note("F#6"), note("G6")],
-                                         3.0, [(0, 1), (0.3, 0.8), (3.0, 0)], ["overdrive", "10", *HALL],
-                                         noise_gain=0.6, boom=True, seed=1),
     "keypad_click": lambda: beeps("keypad_click", [(1200, 0.06, 0.02)], peak=-4.0),
     "keypad_refuse": lambda: beeps("keypad_refuse", [(196, 0.18, 0.06), (196, 0.3, 0.1)], shape="saw"),
     "keypad_accept": lambda: beeps("keypad_accept", [(880, 0.1, 0.02), (1320, 0.25, 0.2)]),
     "notebook_write": notebook_write,
     "unlock_chime": lambda: chime("unlock_chime", ["C6", "E6", "G6"], 0.18),
     "objective_done": lambda: chime("objective_done", ["G5", "D6"], 0.15, seconds=1.6),
-    **{f"creature_breath{i}": (lambda i=i: creature_breath(i)) for i in range(1, 4)},
     **{f"creature_step{i}": (lambda i=i: creature_step(i)) for i in range(1, 5)},
-    "creature_cry": lambda: cry("creature_cry", 220, 520, 2.0, 1),
-    "creature_cry_far": lambda: cry("creature_cry_far", 200, 480, 2.4, 3, far=True),
-    "creature_kill_cry": lambda: cry("creature_kill_cry", 480, 150, 2.6, 2, drop=-1500),
-    "chase_music": chase_music,
-    "stinger_close": lambda: cluster("stinger_close", [note("A2"), note("Bb2"), note("E3")], 2.5,
-                                     [(0, 0), (2.2, 1), (2.5, 0)], ["lowpass", 2500, *HALL], seed=2),
-    "stinger_seen": lambda: cluster("stinger_seen", [note("D5"), note("Eb5"), note("Ab5"), note("A5")], 1.8,
-                                    [(0, 1), (0.2, 0.9), (1.8, 0)], ["overdrive", "6", *HALL], noise_gain=0.3,
-                                    boom=True, seed=3),
-    "stinger_escaped": lambda: cluster("stinger_escaped", [note("A3"), note("C4"), note("E4")], 3.0,
-                                       [(0, 0), (0.4, 0.7), (3.0, 0)], ["lowpass", 1800, *HALL], peak=-4.0, seed=4),
-    "stinger_kill": lambda: cluster("stinger_kill", [note("C2"), note("C#2"), note("G2"), note("C#5"), note("D5")],
-                                    2.6, [(0, 1), (0.5, 0.8), (2.6, 0)], ["overdrive", "20", *HALL],
-                                    noise_gain=0.8, boom=True, seed=5),
-    "death_sting": lambda: cluster("death_sting", [note("D2"), note("A2"), note("F3"), note("Eb4")], 4.5,
-                                   [(0, 0), (0.6, 1), (4.5, 0)], ["lowpass", 3000, *HALL], boom=True, seed=6),
+    **{name: (lambda name=name: designed("creature", name))
+       for name in ("creature_breath1", "creature_breath2", "creature_breath3", "creature_cry", "creature_cry_far",
+                    "creature_kill_cry")},
+    **{name: (lambda name=name: designed("scares", name))
+       for name in ("jumpscare_stinger", "stinger_seen", "stinger_close", "stinger_kill", "stinger_escaped",
+                    "death_sting")},
+    "menu_music": lambda: music_loop("menu_music", 64.0),
+    "chase_music": lambda: music_loop("chase_music", 30.0),
     "clock_tick": clock_tick,
     "invisible_on": lambda: sweep("invisible_on", 300, 2400, 1.5, True),
     "invisible_off": lambda: sweep("invisible_off", 2400, 250, 1.5, False),
-    "menu_music": menu_music,
     "ui_click": lambda: click("ui_click", [2200], 0.0, 0.03, effects=["highpass", 400]),
     "ui_hover": lambda: beeps("ui_hover", [(2600, 0.03, 0.02)], peak=-12.0),
-    "voice_hello1": lambda: voice_line("voice_hello1", "Hello?", speed=140, pitch=45),
-    "voice_hello2": lambda: voice_line("voice_hello2", "Hello? ... Who is this?", speed=135, pitch=50),
-    "voice_really": lambda: voice_line("voice_really", "Really?", speed=130, pitch=55),
-    "voice_ask_door": lambda: voice_line("voice_ask_door", "Who's there?", speed=120, pitch=40),
-    "voice_scared": lambda: voice_line("voice_scared", "Aaah!", speed=170, pitch=90, shift=300,
-                                       extra=["overdrive", "4"]),
-    "voice_death": lambda: voice_line("voice_death", "Nooo! Aaaargh!", speed=110, pitch=85, shift=200,
-                                      extra=["overdrive", "8", "tremolo", "9", "40"]),
+    **{name: (lambda name=name: player_line(name)) for name in ("voice_hello1", "voice_really", "voice_ask_door")},
+    "voice_hello2": lambda: player_gasp("voice_hello2"),
+    "voice_scared": lambda: player_cry("voice_scared", "Ah!", 500, ["overdrive", 6]),
+    "voice_death": lambda: player_cry("voice_death", "Aaah! Aaaaah!", 300, ["overdrive", 10, "tremolo", 9, 40]),
 }
 
 
