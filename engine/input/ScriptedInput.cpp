@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <sstream>
 
 namespace nc {
@@ -297,7 +296,6 @@ public:
                                     std::string("a key that '") + form->name + "' takes");
         }
         line_.form = form->form;
-        name_ = form->name;
         return ReadTiming() && (this->*form->read)();
     }
 
@@ -464,7 +462,6 @@ private:
     const JsonPath top_;
     const LineKeys& keys_;
     ScriptedInput::Line& line_;
-    std::string name_;  // the action's key, for messages
 };
 std::vector<SceneObject*> Matches(const Selector& s, Scene& scene, std::string& error) {
     std::vector<SceneObject*> found;
