@@ -195,6 +195,15 @@ const Damage kDamage[] = {
     {"scene", "out of range", R"({"objects": [{"name": "A", "position": [0, 1e39, 0]}]})",
      "scenes/test.json:1:40: object A: field position: got 1e+39 (expected a number within the range of a "
      "float)"},
+    {"scene", "out of range", R"({"objects": [{"name": "A", "layer": 2147483648}]})",
+     "scenes/test.json:1:37: object A: field layer: got 2147483648 (expected a whole number from -2147483648 "
+     "to 2147483647)"},
+    {"scene", "out of range",
+     R"({"objects": [{"name": "A", "children": [{"name": "B", "scale": [1e39, 1, 1]}]}]})",
+     "scenes/test.json:1:64: object A/B: field scale: got 1e+39 (expected a number within the range of a "
+     "float)"},
+    {"scene", "out of range", R"({"objects": [{"name": "A", "layer": 1e999}]})",
+     "scenes/test.json:1:37: number out of range: 1e999 (expected a number within the range of a double)"},
     {"scene", "bad syntax", "{\"objects\": [\n {\"name\" \"A\"}]}", "scenes/test.json:2:12: syntax error"},
     {"cutscene", "wrong type", R"({"duration": "long"})",
      "intro.json:1:14: duration: got the string 'long' (expected a number)"},
@@ -276,6 +285,8 @@ const Damage kDamage[] = {
      R"({"f": 1, "finger": 9223372036854775808, "at": [0, 0], "phase": "up"})",
      "rec.jsonl:1:20: finger: got 9223372036854775808 (expected a whole number from -9223372036854775808 to "
      "9223372036854775807)"},
+    {"recorded session", "wrong type", R"({"f": 1, "dt": "0.02"})",
+     "rec.jsonl:1:16: dt: got the string '0.02' (expected a number)"},
     {"recorded session", "out of range", R"({"f": 1, "dt": 1e999})",
      "rec.jsonl:1:16: number out of range: 1e999 (expected a number within the range of a double)"},
     {"recorded session", "bad syntax", "{\"f\": 1, \"dt\": 0.02}\n{\"f\": 2 \"dt\": 0.02}",
