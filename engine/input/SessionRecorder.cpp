@@ -98,18 +98,17 @@ const LineForm kLineForms[] = {
 
 // The line has its form's keys and no other.
 bool DeviceLine::Validate(SchemaReader& reader, const JsonPath& where) const {
-    const Json& j =
-        reader.Document().Root().contains(where.At()) ? reader.Document().Root()[where.At()] : Json::object();
+    if (f && !reader.Expect(*f >= 1, where / "f", "a frame number, at least 1")) return false;
+    if (dt && !reader.Expect(*dt > 0.0 && *dt <= kMaxFrameLength, where / "dt",
+                             "a frame length in seconds, above 0 and at most 1"))
+        return false;
+    const Json& j = reader.Document().Root()[where.At()];
     const LineForm* form = nullptr;
     for (const LineForm& candidate : kLineForms)
         if (!form && j.contains(candidate.kind)) form = &candidate;
     if (!form)
         return reader.Fail(where, "no device event",
                            "one of key, mouse, pointer, wheel, finger, pad, axis, release, window");
-    if (f && !reader.Expect(*f >= 1, where / "f", "a frame number, at least 1")) return false;
-    if (dt && !reader.Expect(*dt > 0.0 && *dt <= kMaxFrameLength, where / "dt",
-                             "a frame length in seconds, above 0 and at most 1"))
-        return false;
     std::vector<const char*> takes = form->takes;
     if (window && window->index == 0) takes.push_back("size");
     std::string list = std::string("f, ") + form->kind;
