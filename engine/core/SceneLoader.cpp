@@ -56,13 +56,14 @@ namespace {
 // place; a prefab instance's two keys are taken by its expansion before its object is read.
 struct ObjectKeys {
     NC_RECORD(ObjectKeys)
+    // Left out, each keeps ObjectData's default.
     NC_FIELD(std::optional<ObjectName>, name);
-    NC_FIELD(std::string, tag) = "Untagged";
-    NC_FIELD(int, layer) = 0;
-    NC_FIELD(bool, active) = true;
-    NC_FIELD(Vec3, position){};
-    NC_FIELD(Quat, rotation){};
-    NC_FIELD(Vec3, scale){1.0f, 1.0f, 1.0f};
+    NC_FIELD(std::optional<std::string>, tag);
+    NC_FIELD(std::optional<int>, layer);
+    NC_FIELD(std::optional<bool>, active);
+    NC_FIELD(std::optional<Vec3>, position);
+    NC_FIELD(std::optional<Quat>, rotation);
+    NC_FIELD(std::optional<Vec3>, scale);
     NC_FIELD(std::vector<ValueInPlace>, components);
     NC_FIELD(std::vector<ValueInPlace>, children);
     NC_FIELD(ValueInPlace, prefab);
@@ -296,12 +297,12 @@ private:
             return false;
         }
         out.name = std::move(keys.name->text);
-        out.tag = std::move(keys.tag);
-        out.layer = keys.layer;
-        out.active = keys.active;
-        out.position = keys.position;
-        out.rotation = keys.rotation;
-        out.scale = keys.scale;
+        out.tag = std::move(keys.tag).value_or(out.tag);
+        out.layer = keys.layer.value_or(out.layer);
+        out.active = keys.active.value_or(out.active);
+        out.position = keys.position.value_or(out.position);
+        out.rotation = keys.rotation.value_or(out.rotation);
+        out.scale = keys.scale.value_or(out.scale);
         const std::string path = parentPath.empty() ? out.name : parentPath + "/" + out.name;
         const std::string place = "object " + path;
         Advance();
