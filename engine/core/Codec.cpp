@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace nc {
 
@@ -42,9 +44,27 @@ bool Codec<int>::Read(const Json& j, int& v, const ParseContext&, std::string& e
     return JsonToInt(j, v) || Expect(false, j, "a whole number from -2147483648 to 2147483647", e);
 }
 
+bool Codec<std::int64_t>::Read(const Json& j, std::int64_t& v, const ParseContext&, std::string& e) {
+    if (!Expect(j.is_number_integer(), j, "a whole number", e)) return false;
+    // An unsigned number beyond the signed range would wrap.
+    constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    if (!Expect(!j.is_number_unsigned() || j.get<std::uint64_t>() <= kMax, j,
+                "a whole number from -9223372036854775808 to 9223372036854775807", e))
+        return false;
+    v = j.get<std::int64_t>();
+    return true;
+}
+
 bool Codec<float>::Read(const Json& j, float& v, const ParseContext&, std::string& e) {
     if (!Expect(j.is_number(), j, "a number", e)) return false;
     return JsonToFloat(j, v) || Expect(false, j, kFloatRange, e);
+}
+
+// The parser already refuses a number beyond a double's range (1e999).
+bool Codec<double>::Read(const Json& j, double& v, const ParseContext&, std::string& e) {
+    if (!Expect(j.is_number(), j, "a number", e)) return false;
+    v = j.get<double>();
+    return true;
 }
 
 bool Codec<std::string>::Read(const Json& j, std::string& v, const ParseContext&, std::string& e) {

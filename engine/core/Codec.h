@@ -8,6 +8,7 @@
 #include "engine/core/Json.h"
 #include "engine/core/Object.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -82,9 +83,19 @@ struct Codec<int> : ValueCodec<int> {
     static Json Write(int v) { return v; }
 };
 template <>
+struct Codec<std::int64_t> : ValueCodec<std::int64_t> {
+    static bool Read(const Json& j, std::int64_t& v, const ParseContext&, std::string& e);
+    static Json Write(std::int64_t v) { return v; }
+};
+template <>
 struct Codec<float> : ValueCodec<float> {
     static bool Read(const Json& j, float& v, const ParseContext&, std::string& e);
     static Json Write(float v) { return v; }
+};
+template <>
+struct Codec<double> : ValueCodec<double> {
+    static bool Read(const Json& j, double& v, const ParseContext&, std::string& e);
+    static Json Write(double v) { return v; }
 };
 template <>
 struct Codec<std::string> : ValueCodec<std::string> {

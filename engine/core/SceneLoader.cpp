@@ -5,6 +5,7 @@
 #include "engine/core/Schema.h"
 
 #include <map>
+#include <optional>
 #include <sstream>
 
 namespace nc {
@@ -24,26 +25,64 @@ PrefabImporter FindPrefabImporter(const std::string& path) {
     return it == PrefabImporters().end() ? nullptr : it->second;
 }
 
-const char* const kObjectKeys[] = {"name",  "tag",        "layer",    "active", "position", "rotation",
-                                   "scale", "components", "children", "prefab", "overrides"};
+// An object's name: a path of names finds it, so it holds no '/'.
+struct ObjectName {
+    std::string text;
+    static bool Valid(const Json& j) {
+        return j.is_string() && !j.get_ref<const std::string&>().empty() &&
+               j.get_ref<const std::string&>().find('/') == std::string::npos;
+    }
+};
+
+}  // namespace
+
+template <>
+struct Codec<ObjectName> {
+    static bool Read(const Json& j, ObjectName& v, const ParseContext&, std::string& e) {
+        if (!j.is_string() || j.get_ref<const std::string&>().empty()) {
+            e = ErrorText("got " + DescribeValue(j), "a non-empty string");
+            return false;
+        }
+        v.text = j.get<std::string>();
+        if (ObjectName::Valid(j)) return true;
+        e = ErrorText("a '/' in '" + v.text + "'", "a name without '/'");
+        return false;
+    }
+};
+
+namespace {
+
+// A scene object's own keys. Its components and children are read by the parser, each in its
+// place; a prefab instance's two keys are taken by its expansion before its object is read.
+struct ObjectKeys {
+    NC_RECORD(ObjectKeys)
+    // Left out, each keeps ObjectData's default.
+    NC_FIELD(std::optional<ObjectName>, name);
+    NC_FIELD(std::optional<std::string>, tag);
+    NC_FIELD(std::optional<int>, layer);
+    NC_FIELD(std::optional<bool>, active);
+    NC_FIELD(std::optional<Vec3>, position);
+    NC_FIELD(std::optional<Quat>, rotation);
+    NC_FIELD(std::optional<Vec3>, scale);
+    NC_FIELD(std::vector<ValueInPlace>, components);
+    NC_FIELD(std::vector<ValueInPlace>, children);
+    NC_FIELD(ValueInPlace, prefab);
+    NC_FIELD(ValueInPlace, overrides);
+    bool Validate(SchemaReader& reader, const JsonPath& at) const {
+        return name || reader.Fail(at, "missing key 'name'", "an object with a name");
+    }
+};
 
 // Where in the scene file a value stands. Inside a prefab the place stays at the instance (a fixed
 // path), since the prefab's own values are not in this file's text.
 using Where = JsonPath;
 
-std::string KeyList() {
-    std::string list;
-    for (const char* key : kObjectKeys) list.append(list.empty() ? "" : ", ").append(key);
-    return list;
-}
-
 class Parser {
 public:
     Parser(const JsonDocument& doc, const std::filesystem::path& root, const LoadLimits& limits,
            std::atomic<float>* progress)
-        : doc_(doc), limits_(limits), progress_(progress) {
-        ctx_.contentRoot = root;
-        ctx_.shared = &shared_;
+        : doc_(doc), limits_(limits), progress_(progress), reader_(doc, {root, &shared_}) {
+        reader_.SetLabeler([this](const JsonPath& at) { return ObjectLabel(at); });
     }
 
     bool ParseScene(SceneData& out, std::string& error) {
@@ -211,10 +250,10 @@ private:
         if (it == prefabs_.end()) {
             Json tree;
             if (const PrefabImporter import = FindPrefabImporter(path)) {
-                if (!import(ctx_.contentRoot, path, tree, why)) return false;
+                if (!import(reader_.Context().contentRoot, path, tree, why)) return false;
             } else {
                 JsonDocument prefab;
-                if (!prefab.ReadFile(ctx_.contentRoot / path, path, why,
+                if (!prefab.ReadFile(reader_.Context().contentRoot / path, path, why,
                                      {limits_.maxFileBytes, limits_.maxDepth}))
                     return false;
                 tree = prefab.Root();
@@ -251,59 +290,47 @@ private:
             instance.fixed = true;
             return ParseObject(expanded, instance, parentPath, prefabDepth + 1, out, error);
         }
-        if (!in.contains("name"))
-            return Fail(where,
-                        fallbackPlace + ": " + ErrorText("missing key 'name'", "an object with a name"),
-                        error);
-        if (!in["name"].is_string() || in["name"].get<std::string>().empty())
-            return Unexpected(where / "name", in["name"], fallbackPlace + ": field name",
-                              "a non-empty string", error);
-        out.name = in["name"].get<std::string>();
-        if (out.name.find('/') != std::string::npos)
-            return Fail(where / "name",
-                        fallbackPlace +
-                            ": field name: " + ErrorText("a '/' in '" + out.name + "'", "a name without '/'"),
-                        error);
+        reading_ = {&in, &where, &parentPath};
+        ObjectKeys keys;
+        if (!reader_.Read(in, where, keys)) {
+            error = reader_.Error();
+            return false;
+        }
+        out.name = std::move(keys.name->text);
+        out.tag = std::move(keys.tag).value_or(out.tag);
+        out.layer = keys.layer.value_or(out.layer);
+        out.active = keys.active.value_or(out.active);
+        out.position = keys.position.value_or(out.position);
+        out.rotation = keys.rotation.value_or(out.rotation);
+        out.scale = keys.scale.value_or(out.scale);
         const std::string path = parentPath.empty() ? out.name : parentPath + "/" + out.name;
         const std::string place = "object " + path;
-        for (const auto& [key, value] : in.items())
-            if (std::find(std::begin(kObjectKeys), std::end(kObjectKeys), key) == std::end(kObjectKeys))
-                return Fail(where / key,
-                            place + ": " + ErrorText("unknown key '" + key + "'", "one of " + KeyList()),
-                            error);
-
-        auto read = [&](const char* key, auto& value) {
-            if (!in.contains(key)) return true;
-            using V = std::remove_reference_t<decltype(value)>;
-            std::string why;
-            if (Codec<V>::Read(in[key], value, ctx_, why)) return true;
-            return Fail(where / key, place + ": field " + key + ": " + why, error);
-        };
-        if (!read("tag", out.tag) || !read("layer", out.layer) || !read("active", out.active) ||
-            !read("position", out.position) || !read("rotation", out.rotation) || !read("scale", out.scale))
-            return false;
         Advance();
 
-        if (in.contains("components")) {
-            if (!in["components"].is_array())
-                return Unexpected(where / "components", in["components"], place + ": field components",
-                                  "a list", error);
-            for (std::size_t i = 0; i < in["components"].size(); ++i)
-                if (!ParseComponent(in["components"][i], where / "components" / i, place, out, error))
-                    return false;
-        }
-        if (in.contains("children")) {
-            if (!in["children"].is_array())
-                return Unexpected(where / "children", in["children"], place + ": field children", "a list",
-                                  error);
-            for (std::size_t i = 0; i < in["children"].size(); ++i) {
-                ObjectData child;
-                if (!ParseObject(in["children"][i], where / "children" / i, path, prefabDepth, child, error))
-                    return false;
-                out.children.push_back(std::move(child));
-            }
+        const Where componentsAt = where / "components";
+        for (std::size_t i = 0; i < keys.components.size(); ++i)
+            if (!ParseComponent(*keys.components[i].json, componentsAt / i, place, out, error)) return false;
+        const Where childrenAt = where / "children";
+        for (std::size_t i = 0; i < keys.children.size(); ++i) {
+            ObjectData child;
+            if (!ParseObject(*keys.children[i].json, childrenAt / i, path, prefabDepth, child, error))
+                return false;
+            out.children.push_back(std::move(child));
         }
         return true;
+    }
+
+    // "object Door/Handle" once its name reads, else where it stands; a key it takes is its field.
+    std::string ObjectLabel(const JsonPath& at) const {
+        const Json& in = *reading_.json;
+        const std::string& parentPath = *reading_.parentPath;
+        std::string subject = "object ";
+        if (in.contains("name") && ObjectName::Valid(in["name"]))
+            subject += (parentPath.empty() ? "" : parentPath + "/") + in["name"].get<std::string>();
+        else
+            subject += parentPath.empty() ? std::string("at top level") : "under " + parentPath;
+        if (at.parent != reading_.at || !SchemaReader::Takes<ObjectKeys>(at.key)) return subject;
+        return subject + ": field " + std::string(at.key);
     }
 
     bool ParseComponent(const Json& in, const Where& where, const std::string& place, ObjectData& out,
@@ -342,7 +369,7 @@ private:
                     error);
             Apply<Component> apply;
             std::string why;
-            if (!field->parse(value, apply, ctx_, why))
+            if (!field->parse(value, apply, reader_.Context(), why))
                 return Fail(where / key, component + ": field " + key + ": " + why, error);
             data.fields.emplace_back(field, std::move(apply));
         }
@@ -352,9 +379,14 @@ private:
 
     const JsonDocument& doc_;
     SharedValues shared_;
-    ParseContext ctx_;
     LoadLimits limits_;
     std::atomic<float>* progress_ = nullptr;
+    SchemaReader reader_;
+    struct ReadingObject {
+        const Json* json = nullptr;
+        const Where* at = nullptr;
+        const std::string* parentPath = nullptr;
+    } reading_;  // the object whose keys the reader is reading, for its messages
     std::size_t total_ = 0;
     std::size_t done_ = 0;
     std::map<std::string, Json> prefabs_;

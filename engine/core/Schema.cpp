@@ -16,6 +16,8 @@ std::string JoinNames(const std::vector<std::string_view>& names) {
 }  // namespace
 
 std::string JsonPath::Pointer() const {
+    for (const JsonPath* above = parent; above; above = above->parent)
+        if (above->fixed) return above->Pointer();
     if (!parent) return "";
     std::string part = key.empty() ? std::to_string(index) : std::string(key);
     for (std::size_t at = 0; (at = part.find_first_of("~/", at)) != std::string::npos; at += 2)
@@ -33,7 +35,7 @@ std::string JsonPath::Label() const {
 }
 
 bool SchemaReader::Report(const JsonPath& at, const std::string& message) {
-    const std::string label = at.Label();
+    const std::string label = labeler_ ? labeler_(at) : at.Label();
     error_ = doc_.Place(at.At()) + ": " + (label.empty() ? "" : label + ": ") + message;
     return false;
 }
@@ -54,21 +56,27 @@ bool SchemaReader::KnownKeys(const Json& j, const JsonPath& at,
     return true;
 }
 
+// Names are gathered only for a fault: a scene reads thousands of records.
 bool SchemaReader::CheckObject(const Json& j, const JsonPath& at,
                                const std::vector<detail::RecordField>& fields) {
-    std::vector<std::string_view> names, required;
-    for (const detail::RecordField& f : fields) {
-        names.push_back(f.name);
-        if (f.required) required.push_back(f.name);
-    }
-    if (!j.is_object())
-        return Expect(false, j, at,
-                      required.empty() ? std::string("an object") : "an object with " + JoinNames(required));
-    if (!KnownKeys(j, at, names)) return false;
-    for (std::string_view key : required)
-        if (!j.contains(key))
-            return Fail(at, "missing key '" + std::string(key) + "'",
-                        "an object with " + JoinNames(required));
+    const auto names = [&fields](bool requiredOnly) {
+        std::vector<std::string_view> out;
+        for (const detail::RecordField& f : fields)
+            if (f.required || !requiredOnly) out.push_back(f.name);
+        return out;
+    };
+    const auto anObject = [&names] {
+        const std::vector<std::string_view> required = names(true);
+        return required.empty() ? std::string("an object") : "an object with " + JoinNames(required);
+    };
+    if (!j.is_object()) return Expect(false, j, at, anObject());
+    for (const auto& [key, value] : j.items())
+        if (std::none_of(fields.begin(), fields.end(),
+                         [&](const detail::RecordField& f) { return key == f.name; }))
+            return KnownKeys(j, at, names(false));
+    for (const detail::RecordField& f : fields)
+        if (f.required && !j.contains(f.name))
+            return Fail(at, "missing key '" + std::string(f.name) + "'", anObject());
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/Codec.h"
 #include "engine/core/Describe.h"
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -28,11 +29,12 @@ struct JsonPath {
     const JsonPath* parent = nullptr;
     std::string_view key;  // empty for an array element
     std::size_t index = 0;
-    // Stays where it is as the reader descends (a prefab's values, which are not in this text).
+    // The place in the text stays here as the reader descends (a prefab's values, which are not in
+    // this text); labels still name the keys below.
     bool fixed = false;
-    JsonPath operator/(std::string_view k) const { return fixed ? *this : JsonPath{this, k, 0, false}; }
-    JsonPath operator/(std::size_t i) const { return fixed ? *this : JsonPath{this, {}, i, false}; }
-    std::string Pointer() const;  // "/objects/3/components/0"
+    JsonPath operator/(std::string_view k) const { return JsonPath{this, k, 0, false}; }
+    JsonPath operator/(std::size_t i) const { return JsonPath{this, {}, i, false}; }
+    std::string Pointer() const;  // "/objects/3/components/0"; the outermost fixed path's beneath one
     Json::json_pointer At() const { return Json::json_pointer(Pointer()); }
     // How a message names the value: its key, "[3]" for an element, empty at the top.
     std::string Label() const;
@@ -49,6 +51,19 @@ template <>
 struct Codec<WrittenValue> {
     static bool Read(const Json& j, WrittenValue& v, const ParseContext&, std::string&) {
         v.json = j;
+        return true;
+    }
+};
+
+// A value left where it stands for a reader of its own (a scene object's components and children),
+// so that a large tree is not copied. Valid while the document it was read from is.
+struct ValueInPlace {
+    const Json* json = nullptr;
+};
+template <>
+struct Codec<ValueInPlace> {
+    static bool Read(const Json& j, ValueInPlace& v, const ParseContext&, std::string&) {
+        v.json = &j;
         return true;
     }
 };
@@ -71,6 +86,14 @@ concept Record = requires {
 class SchemaReader {
 public:
     explicit SchemaReader(const JsonDocument& doc, ParseContext ctx = {}) : doc_(doc), ctx_(std::move(ctx)) {}
+
+    // How a message names the value at a path, in place of its key ("object Door: field layer" in
+    // a scene); called only for a fault.
+    using Labeler = std::function<std::string(const JsonPath&)>;
+    void SetLabeler(Labeler labeler) { labeler_ = std::move(labeler); }
+    // Whether a record of type T takes `key`.
+    template <class T>
+    static bool Takes(std::string_view key);
 
     // Reads the whole document into a value of a described type.
     template <class T>
@@ -115,6 +138,7 @@ private:
 
     const JsonDocument& doc_;
     ParseContext ctx_;
+    Labeler labeler_;
     std::string error_;
 };
 
@@ -168,6 +192,13 @@ template <class T>
 struct IsNameMap<std::map<std::string, T>> : std::true_type {};
 
 }  // namespace detail
+
+template <class T>
+bool SchemaReader::Takes(std::string_view key) {
+    const auto& fields = detail::RecordDescriber<T>::Fields();
+    return std::any_of(fields.begin(), fields.end(),
+                       [key](const detail::RecordField& f) { return key == f.name; });
+}
 
 template <class T>
 bool SchemaReader::ReadRecord(const Json& j, const JsonPath& at, T& out) {

@@ -4,9 +4,11 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Harness.h"
 #include "engine/core/Log.h"
+#include "engine/core/Schema.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputCodecs.h"
 #include "engine/input/ScriptTargets.h"
 #include "engine/input/SessionRecorder.h"
 #include "engine/physics/Collider.h"
@@ -14,20 +16,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <sstream>
 
 namespace nc {
 namespace {
 
-constexpr float kReach = 1.2f;       // how far in front of an object goto places the player
-constexpr int kGotoTurns = 8;        // goto tries 8 turns each way from the front, to behind it
+constexpr float kReach = 1.2f;            // how far in front of an object goto places the player
+constexpr int kGotoTurns = 8;             // goto tries 8 turns each way from the front, to behind it
 constexpr float kBodyRadius = 0.25f;      // room the player's head and shoulders need
 constexpr float kStepHeight = 0.3f;       // a floor this much higher or lower is another level
 constexpr float kGroundSearch = 1.5f;     // how far under the feet a floor is looked for
 constexpr float kWalkableNormalY = 0.7f;  // floors up to about 45 degrees are walkable
 constexpr float kSightSlack = 0.05f;      // a hit this close to the object's centre is the object
-constexpr double kTimeSlack = 1e-6;  // frame times summed in floating point land a hair early
+constexpr double kTimeSlack = 1e-6;       // frame times summed in floating point land a hair early
 constexpr const char* kPlayerTag = "Player";
 
 struct Selector {
@@ -141,64 +142,190 @@ struct ScriptedInput::Hold {
 
 namespace {
 
-class LineParser {
-public:
-    LineParser(const JsonDocument& doc, ScriptedInput::Line& line, std::string& error)
-        : doc_(doc), j_(doc.Root()), line_(line), error_(error) {}
+// A number of seconds, at least 0 and within a float's range (a hold is kept as a float).
+struct Seconds {
+    double value = 0.0;
+};
 
-    bool Parse() {
-        if (!j_.is_object()) return Fail("", "a JSON object");
+// The action keys that take no value but true.
+struct True {};
+
+}  // namespace
+
+template <>
+struct Codec<Seconds> {
+    static bool Read(const Json& j, Seconds& v, const ParseContext&, std::string& e) {
+        float seconds = 0.0f;
+        if (!JsonToFloat(j, seconds) || seconds < 0.0f) {
+            e = ErrorText("got " + DescribeValue(j), "a number of seconds, at least 0");
+            return false;
+        }
+        v.value = j.get<double>();
+        return true;
+    }
+};
+
+template <>
+struct Codec<True> {
+    static bool Read(const Json& j, True&, const ParseContext&, std::string& e) {
+        if (j == Json(true)) return true;
+        e = ErrorText("got " + DescribeValue(j), "true");
+        return false;
+    }
+};
+
+// A path, "tag:NAME" or "has:Type".
+template <>
+struct Codec<Selector> {
+    static bool Read(const Json& j, Selector& s, const ParseContext&, std::string& e) {
+        if (!j.is_string() || j.get_ref<const std::string&>().empty()) {
+            e = ErrorText("got " + DescribeValue(j), "an object: a path, \"tag:NAME\" or \"has:Type\"");
+            return false;
+        }
+        const std::string& text = j.get_ref<const std::string&>();
+        if (text.starts_with("tag:"))
+            s = {Selector::Kind::Tag, text.substr(4), {}};
+        else if (text.starts_with("has:"))
+            s = {Selector::Kind::Has, text.substr(4), {}};
+        else
+            s = {Selector::Kind::Path, text, {}};
+        if (!s.name.empty()) return true;
+        e = ErrorText("got " + DescribeValue(j), "a selector that names an object");
+        return false;
+    }
+};
+
+namespace {
+// "Type.field" or "Type.field == VALUE".
+struct Condition {
+    std::string key;
+    std::optional<Json> value;  // absent: the key must be truthy
+};
+}  // namespace
+
+template <>
+struct Codec<Condition> {
+    static bool Read(const Json& j, Condition& c, const ParseContext&, std::string& e) {
+        if (!j.is_string()) {
+            e = ErrorText("got " + DescribeValue(j), "a string: \"Type.field\" or \"Type.field == VALUE\"");
+            return false;
+        }
+        const std::string& text = j.get_ref<const std::string&>();
+        const auto eq = text.find("==");
+        c.key = Trim(std::string_view(text).substr(0, eq));
+        if (c.key.empty() || c.key.find(' ') != std::string::npos) {
+            e = ErrorText("got " + DescribeValue(j), "a field or static name first, such as \"Type.field\"");
+            return false;
+        }
+        if (eq == std::string::npos) return true;
+        const std::string valueText = Trim(std::string_view(text).substr(eq + 2));
+        JsonDocument value;
+        std::string why;
+        if (!value.Parse(valueText, "'when'", why)) {
+            e = ErrorText("'when' compares with '" + valueText + "'", "a JSON value after '=='");
+            return false;
+        }
+        c.value = value.Root();
+        return true;
+    }
+};
+
+namespace {
+
+// Every key a script line may give. A line names one action; each action takes only some of the
+// options, and checks its values beyond their types.
+struct LineKeys {
+    NC_RECORD(LineKeys)
+    NC_FIELD(std::optional<Seconds>, t);
+    NC_FIELD(std::optional<int>, scene);
+    NC_FIELD(std::optional<Condition>, when);
+    // The actions.
+    NC_FIELD(std::optional<Key>, key);
+    NC_FIELD(std::optional<MouseButton>, mouse);
+    NC_FIELD(std::optional<Vec2>, touch);
+    NC_FIELD(std::optional<Vec2>, move);
+    NC_FIELD(std::optional<Vec2>, look);
+    NC_FIELD(std::optional<True>, sprint);
+    NC_FIELD(std::optional<True>, jump);
+    NC_FIELD(std::optional<True>, interact);
+    NC_FIELD(std::optional<Selector>, click);
+    NC_FIELD(std::optional<Selector>, slider);
+    NC_FIELD(std::optional<WrittenValue>, teleport);  // [x, y, z] or a selector
+    NC_FIELD(std::optional<Selector>, face);
+    NC_FIELD_KEY(std::optional<Selector>, goTo, "goto");
+    NC_FIELD(std::optional<std::string>, set);
+    NC_FIELD(std::optional<bool>, focus);
+    NC_FIELD(std::optional<True>, quit);
+    // The options.
+    NC_FIELD(std::optional<Seconds>, hold);
+    NC_FIELD(std::optional<Vec2>, to);
+    NC_FIELD(std::optional<int>, index);
+    NC_FIELD(std::optional<WrittenValue>, arg);
+    NC_FIELD(std::optional<WrittenValue>, value);
+    NC_FIELD(std::optional<float>, yaw);
+};
+
+bool OnScreen(Vec2 p) {
+    return p.x >= 0 && p.x <= 1 && p.y >= 0 && p.y <= 1;
+}
+
+// Turns a line's keys into the line, with the checks of its action.
+class LineReader {
+public:
+    LineReader(SchemaReader& reader, const LineKeys& keys, ScriptedInput::Line& line)
+        : reader_(reader), j_(reader.Document().Root()), keys_(keys), line_(line) {}
+
+    bool Read() {
         const FormKind* form = nullptr;
         for (const auto& [name, value] : j_.items()) {
             const FormKind* named = FindForm(name);
             if (!named) continue;
             if (form)
-                return Complain(name,
-                                std::string("more than one action: '") + form->name + "' and '" + name + "'",
-                                "one action a line");
+                return reader_.Fail(
+                    top_ / name, std::string("more than one action: '") + form->name + "' and '" + name + "'",
+                    "one action a line");
             form = named;
         }
-        if (!form) return Complain("", "no action", "one of " + FormNames());
+        if (!form) return reader_.Fail(top_, "no action", "one of " + FormNames());
         for (const auto& [name, value] : j_.items()) {
             const bool known =
                 name == "t" || name == "scene" || name == "when" || name == form->name ||
                 std::find(form->options.begin(), form->options.end(), name) != form->options.end();
             if (!known)
-                return Complain(name, "unknown key '" + name + "' for '" + form->name + "'",
-                                std::string("a key that '") + form->name + "' takes");
+                return reader_.Fail(top_ / name, "unknown key '" + name + "' for '" + form->name + "'",
+                                    std::string("a key that '") + form->name + "' takes");
         }
         line_.form = form->form;
-        name_ = form->name;
-        return ParseTiming() && ParseHold() && (this->*form->parse)(j_[form->name]);
+        return ReadTiming() && (this->*form->read)();
     }
 
 private:
-    // Each form's key in a line, the options it takes besides "t", "scene" and "when", and its
-    // parser. click and teleport refine their form from the value.
+    // Each action's key, the options it takes besides "t", "scene" and "when", and its reader.
+    // click and teleport refine their form from the value.
     struct FormKind {
         const char* name;
         Form form;
         std::vector<std::string> options;
-        bool (LineParser::*parse)(const Json&);
+        bool (LineReader::*read)();
     };
     static const std::vector<FormKind>& Forms() {
         static const std::vector<FormKind> forms = {
-            {"key", Form::Key, {"hold"}, &LineParser::ParseKey},
-            {"mouse", Form::Mouse, {"hold"}, &LineParser::ParseMouse},
-            {"touch", Form::Touch, {"hold", "to"}, &LineParser::ParseTouch},
-            {"move", Form::Move, {"hold"}, &LineParser::ParseVec2},
-            {"look", Form::Look, {"hold"}, &LineParser::ParseVec2},
-            {"sprint", Form::Sprint, {"hold"}, &LineParser::ParseTrue},
-            {"jump", Form::Jump, {"hold"}, &LineParser::ParseTrue},
-            {"interact", Form::Interact, {"hold"}, &LineParser::ParseTrue},
-            {"click", Form::Click, {"index", "arg"}, &LineParser::ParseClick},
-            {"slider", Form::Slider, {"index", "value"}, &LineParser::ParseSlider},
-            {"teleport", Form::Teleport, {"index", "yaw"}, &LineParser::ParseTeleport},
-            {"face", Form::Face, {"index"}, &LineParser::ParseSelector},
-            {"goto", Form::Goto, {"index"}, &LineParser::ParseSelector},
-            {"set", Form::Set, {"value"}, &LineParser::ParseSet},
-            {"focus", Form::Focus, {}, &LineParser::ParseFocus},
-            {"quit", Form::Quit, {}, &LineParser::ParseTrue},
+            {"key", Form::Key, {"hold"}, &LineReader::ReadKey},
+            {"mouse", Form::Mouse, {"hold"}, &LineReader::ReadMouse},
+            {"touch", Form::Touch, {"hold", "to"}, &LineReader::ReadTouch},
+            {"move", Form::Move, {"hold"}, &LineReader::ReadMove},
+            {"look", Form::Look, {"hold"}, &LineReader::ReadLook},
+            {"sprint", Form::Sprint, {"hold"}, &LineReader::ReadHold},
+            {"jump", Form::Jump, {"hold"}, &LineReader::ReadHold},
+            {"interact", Form::Interact, {"hold"}, &LineReader::ReadHold},
+            {"click", Form::Click, {"index", "arg"}, &LineReader::ReadClick},
+            {"slider", Form::Slider, {"index", "value"}, &LineReader::ReadSlider},
+            {"teleport", Form::Teleport, {"index", "yaw"}, &LineReader::ReadTeleport},
+            {"face", Form::Face, {"index"}, &LineReader::ReadFace},
+            {"goto", Form::Goto, {"index"}, &LineReader::ReadGoto},
+            {"set", Form::Set, {"value"}, &LineReader::ReadSet},
+            {"focus", Form::Focus, {}, &LineReader::ReadFocus},
+            {"quit", Form::Quit, {}, &LineReader::ReadNothing},
         };
         return forms;
     }
@@ -213,199 +340,129 @@ private:
         return names;
     }
 
-    // A whole number from 0 to the int maximum, into any int-like field (plain or optional).
-    template <class Out>
-    static bool ReadIndex(const Json& j, Out& out) {
-        if (!j.is_number_integer() || j.get<long long>() < 0 ||
-            j.get<long long>() > std::numeric_limits<int>::max())
+    bool ReadTiming() {
+        if (keys_.t) line_.t = keys_.t->value;
+        if (keys_.scene && !reader_.Expect(*keys_.scene >= 0, top_ / "scene", "a build index, at least 0"))
             return false;
-        out = j.get<int>();
-        return true;
-    }
-
-    // "place: key: got <its value> (expected ...)", placed at the key's value (the line for "").
-    bool Fail(const std::string& key, std::string_view expected) {
-        if (key.empty()) return Complain(key, "got " + DescribeValue(j_), expected);
-        return Complain(key, j_.contains(key) ? "got " + DescribeValue(j_[key]) : "missing key '" + key + "'",
-                        expected);
-    }
-    bool Complain(const std::string& key, const std::string& what, std::string_view expected) {
-        const Json::json_pointer at =
-            key.empty() || !j_.contains(key) ? Json::json_pointer() : Json::json_pointer() / key;
-        error_ = doc_.Place(at) + ": " + (key.empty() ? "" : key + ": ") + ErrorText(what, expected);
-        return false;
-    }
-
-    bool ParseTiming() {
-        if (j_.contains("t")) {
-            const Json& t = j_["t"];
-            if (!t.is_number() || t.get<double>() < 0.0) return Fail("t", "a number of seconds, at least 0");
-            line_.t = t.get<double>();
-        }
-        if (j_.contains("scene")) {
-            if (!ReadIndex(j_["scene"], line_.scene))
-                return Fail("scene", "a build index (an integer, at least 0)");
-        }
-        if (j_.contains("when")) return ParseWhen(j_["when"]);
-        return true;
-    }
-
-    bool ParseWhen(const Json& w) {
-        if (!w.is_string()) return Fail("when", "a string: \"Type.field\" or \"Type.field == VALUE\"");
-        const std::string text = w.get<std::string>();
-        const auto eq = text.find("==");
-        line_.whenKey = Trim(std::string_view(text).substr(0, eq));
-        if (line_.whenKey->empty() || line_.whenKey->find(' ') != std::string::npos)
-            return Fail("when", "a field or static name first, such as \"Type.field\"");
-        if (eq == std::string::npos) return true;
-        const std::string valueText = Trim(std::string_view(text).substr(eq + 2));
-        JsonDocument value;
-        std::string why;
-        if (!value.Parse(valueText, "'when'", why))
-            return Complain("when", "'when' compares with '" + valueText + "'", "a JSON value after '=='");
-        line_.whenValue = value.Root();
-        return true;
-    }
-
-    bool ParseFocus(const Json& v) {
-        if (!v.is_boolean()) return Fail("focus", "true (the window gains focus) or false (it loses it)");
-        line_.focused = v.get<bool>();
-        return true;
-    }
-
-    bool ParseTrue(const Json& v) { return v == Json(true) ? true : Fail(name_, "true"); }
-
-    bool ParseTouch(const Json& v) {
-        const auto onScreen = [](Vec2 p) { return p.x >= 0 && p.x <= 1 && p.y >= 0 && p.y <= 1; };
-        if (!ParseVec2(v)) return false;
-        if (!onScreen(line_.vec)) return Fail("touch", "a normalised screen position: both values in 0..1");
-        if (!j_.contains("to")) return true;
-        Vec2 to{};
-        std::string why;
-        if (!Codec<Vec2>::Read(j_["to"], to, {}, why) || !onScreen(to))
-            return Fail("to", "where the touch drags to: a normalised screen position [x, y], both in 0..1");
-        line_.to = to;
-        return true;
-    }
-
-    bool ParseSlider(const Json& v) {
-        if (!ParseSelector(v)) return false;
-        if (!j_.contains("value") || !j_["value"].is_number())
-            return Fail("value", "a number 'value' for 'slider'");
-        line_.value = j_["value"];
-        return true;
-    }
-
-    bool ParseSet(const Json& v) {
-        if (!v.is_string() || v.get<std::string>().empty())
-            return Fail("set", "a field or static name: \"Type.field\"");
-        if (!j_.contains("value")) return Fail("value", "a 'value' for 'set'");
-        line_.setKey = v.get<std::string>();
-        line_.value = j_["value"];
-        return true;
-    }
-
-    bool ParseHold() {
-        if (!j_.contains("hold")) return true;
-        const Json& h = j_["hold"];
-        float hold = 0.0f;
-        if (!JsonToFloat(h, hold) || hold < 0.0f) return Fail("hold", "a number of seconds, at least 0");
-        line_.hold = hold;
-        return true;
-    }
-
-    bool ParseKey(const Json& v) {
-        if (!v.is_string()) return Fail("key", "a key name, such as \"e\" or \"space\"");
-        const auto key = KeyFromName(v.get<std::string>());
-        if (!key)
-            return Complain("key", "unknown key name '" + v.get<std::string>() + "'",
-                            "a key name, such as \"e\" or \"space\"");
-        line_.key = *key;
-        return true;
-    }
-
-    bool ParseMouse(const Json& v) {
-        static const std::pair<const char*, MouseButton> buttons[] = {
-            {"left", MouseButton::Left}, {"right", MouseButton::Right}, {"middle", MouseButton::Middle}};
-        for (const auto& [n, b] : buttons)
-            if (v == Json(n)) {
-                line_.mouse = b;
-                return true;
-            }
-        return Fail("mouse", "\"left\", \"right\" or \"middle\"");
-    }
-
-    bool ParseVec2(const Json& v) {
-        std::string why;
-        return Codec<Vec2>::Read(v, line_.vec, {}, why) || Fail(name_, "[x, y]");
-    }
-
-    bool ParseSelector(const Json& v) {
-        if (!v.is_string() || v.get<std::string>().empty())
-            return Fail(name_, "an object: a path, \"tag:NAME\" or \"has:Type\"");
-        const std::string text = v.get<std::string>();
-        Selector& s = line_.selector;
-        if (text.starts_with("tag:"))
-            s = {Selector::Kind::Tag, text.substr(4), {}};
-        else if (text.starts_with("has:"))
-            s = {Selector::Kind::Has, text.substr(4), {}};
-        else
-            s = {Selector::Kind::Path, text, {}};
-        if (s.name.empty()) return Fail(name_, "a selector that names an object");
-        if (j_.contains("index")) {
-            if (!ReadIndex(j_["index"], s.index)) return Fail("index", "an integer, at least 0");
+        line_.scene = keys_.scene;
+        if (keys_.when) {
+            line_.whenKey = keys_.when->key;
+            line_.whenValue = keys_.when->value;
         }
         return true;
     }
 
-    bool ParseClick(const Json& v) {
-        if (v.is_string() && v.get<std::string>().starts_with("op:")) {
-            line_.form = Form::ClickOp;
-            const std::string op = v.get<std::string>().substr(3);
-            const auto dot = op.find('.');
-            if (dot == std::string::npos || dot == 0 || dot + 1 == op.size())
-                return Fail("click", "an operation \"op:Type.Operation\"");
-            if (j_.contains("index"))
-                return Complain("index", "an index for an \"op:\" click",
+    bool ReadNothing() { return true; }
+    bool ReadHold() {
+        if (keys_.hold) line_.hold = static_cast<float>(keys_.hold->value);
+        return true;
+    }
+    bool ReadKey() {
+        line_.key = *keys_.key;
+        return ReadHold();
+    }
+    bool ReadMouse() {
+        line_.mouse = *keys_.mouse;
+        return ReadHold();
+    }
+    bool ReadMove() {
+        line_.vec = *keys_.move;
+        return ReadHold();
+    }
+    bool ReadLook() {
+        line_.vec = *keys_.look;
+        return ReadHold();
+    }
+    bool ReadTouch() {
+        line_.vec = *keys_.touch;
+        line_.to = keys_.to;
+        return reader_.Expect(OnScreen(line_.vec), top_ / "touch",
+                              "a normalised screen position: both values in 0..1") &&
+               reader_.Expect(
+                   !line_.to || OnScreen(*line_.to), top_ / "to",
+                   "where the touch drags to: a normalised screen position [x, y], both in 0..1") &&
+               ReadHold();
+    }
+    bool ReadFocus() {
+        line_.focused = *keys_.focus;
+        return true;
+    }
+
+    bool ReadSelector(const Selector& selector) {
+        line_.selector = selector;
+        if (keys_.index && !reader_.Expect(*keys_.index >= 0, top_ / "index", "an integer, at least 0"))
+            return false;
+        line_.selector.index = keys_.index;
+        return true;
+    }
+    bool ReadFace() { return ReadSelector(*keys_.face); }
+    bool ReadGoto() { return ReadSelector(*keys_.goTo); }
+
+    bool ReadSlider() {
+        if (!keys_.value) return reader_.Fail(top_, "missing key 'value'", "a number 'value' for 'slider'");
+        float value = 0.0f;
+        if (!reader_.Expect(JsonToFloat(keys_.value->json, value), top_ / "value",
+                            "a number 'value' for 'slider'"))
+            return false;
+        line_.value = keys_.value->json;
+        return ReadSelector(*keys_.slider);
+    }
+
+    bool ReadSet() {
+        if (!reader_.Expect(!keys_.set->empty(), top_ / "set", "a field or static name: \"Type.field\""))
+            return false;
+        if (!keys_.value) return reader_.Fail(top_, "missing key 'value'", "a 'value' for 'set'");
+        line_.setKey = *keys_.set;
+        line_.value = keys_.value->json;
+        return true;
+    }
+
+    bool ReadClick() {
+        const std::string& text = keys_.click->name;
+        if (keys_.click->kind != Selector::Kind::Path || !text.starts_with("op:")) {
+            if (keys_.arg)
+                return reader_.Fail(top_ / "arg", "an argument for a click on an object",
+                                    "an \"op:\" click for an argument");
+            return ReadSelector(*keys_.click);
+        }
+        line_.form = Form::ClickOp;
+        const std::string op = text.substr(3);
+        const auto dot = op.find('.');
+        if (!reader_.Expect(dot != std::string::npos && dot != 0 && dot + 1 != op.size(), top_ / "click",
+                            "an operation \"op:Type.Operation\""))
+            return false;
+        if (keys_.index)
+            return reader_.Fail(top_ / "index", "an index for an \"op:\" click",
                                 "no index: an \"op:\" click takes the first shown button");
-            line_.opType = op.substr(0, dot);
-            line_.opName = op.substr(dot + 1);
-            if (j_.contains("arg")) line_.arg = j_["arg"];
-            return true;
-        }
-        if (j_.contains("arg"))
-            return Complain("arg", "an argument for a click on an object",
-                            "an \"op:\" click for an argument");
-        return ParseSelector(v);
-    }
-
-    bool ParseTeleport(const Json& v) {
-        if (j_.contains("yaw")) {
-            float yaw = 0.0f;
-            if (!JsonToFloat(j_["yaw"], yaw)) return Fail("yaw", "a number of degrees");
-            line_.yaw = yaw;
-        }
-        if (v.is_string()) {
-            line_.form = Form::TeleportTo;
-            return ParseSelector(v);
-        }
-        Vec3 position{};
-        std::string why;
-        if (!Codec<Vec3>::Read(v, position, {}, why))
-            return Fail("teleport", "[x, y, z] or an object selector");
-        if (j_.contains("index"))
-            return Complain("index", "an index for a position", "an object selector for 'index'");
-        line_.position = position;
+        line_.opType = op.substr(0, dot);
+        line_.opName = op.substr(dot + 1);
+        if (keys_.arg) line_.arg = keys_.arg->json;
         return true;
     }
 
-    const JsonDocument& doc_;
-    const Json& j_;
-    ScriptedInput::Line& line_;
-    std::string& error_;
-    std::string name_;  // the form's key, for messages
-};
+    bool ReadTeleport() {
+        line_.yaw = keys_.yaw;
+        const Json& to = keys_.teleport->json;
+        if (to.is_string()) {
+            line_.form = Form::TeleportTo;
+            Selector selector;
+            return reader_.Read(to, top_ / "teleport", selector) && ReadSelector(selector);
+        }
+        std::string why;
+        if (!reader_.Expect(Codec<Vec3>::Read(to, line_.position, {}, why), top_ / "teleport",
+                            "[x, y, z] or an object selector"))
+            return false;
+        if (keys_.index)
+            return reader_.Fail(top_ / "index", "an index for a position", "an object selector for 'index'");
+        return true;
+    }
 
+    SchemaReader& reader_;
+    const Json& j_;
+    const JsonPath top_;
+    const LineKeys& keys_;
+    ScriptedInput::Line& line_;
+};
 std::vector<SceneObject*> Matches(const Selector& s, Scene& scene, std::string& error) {
     std::vector<SceneObject*> found;
     switch (s.kind) {
@@ -524,48 +581,29 @@ std::optional<Vec3> StandingPlace(const PhysicsWorld* world, const SceneObject& 
 
 namespace {
 
-std::string JoinKeys(const Json& object) {
-    std::string keys;
-    for (const auto& [key, value] : object.items()) keys += (keys.empty() ? "" : ", ") + key;
-    return keys;
-}
-
-// A recorded line: {"f": N, "dt": S} gives frame N's length; any other names what a device wrote
-// in frame N. False with a message when malformed; `isFrameTime` tells the two apart.
-bool ParseRecordedLine(const Json& j, ScriptedInput::Line& line, std::vector<double>& frameTimes,
-                       bool& isFrameTime, std::string& message) {
-    const Json& f = j["f"];
-    if (!f.is_number_integer() || f.get<std::int64_t>() < 1) {
-        message = "f: " + ErrorText("got " + DescribeValue(f), "a frame number, at least 1");
-        return false;
+// One line of the script, by what it holds: a recorded line (its frame "f" first) or a script line.
+// False with the reader's message; `frameLength` tells a recorded frame's length from a line to fire.
+bool ReadLine(SchemaReader& reader, ScriptedInput::Line& line, std::vector<double>& frameTimes,
+              bool& frameLength) {
+    const Json& j = reader.Document().Root();
+    const JsonPath top;
+    if (!j.is_object() || !j.contains("f")) {
+        LineKeys keys;
+        return reader.Read(j, top, keys) && LineReader(reader, keys, line).Read();
     }
-    isFrameTime = j.contains("dt");
-    if (isFrameTime) {
-        // Held to --dt's range: a frame of hours would take the physics as long to catch up.
-        if (j.size() != 2 || !j["dt"].is_number() || !(j["dt"].get<double>() > 0.0) ||
-            j["dt"].get<double>() > kMaxFrameLength) {
-            message = ErrorText("got " + DescribeValue(j),
-                                "a frame length line {\"f\": N, \"dt\": seconds in (0, 1]} and nothing else");
-            return false;
-        }
-        if (f.get<std::size_t>() != frameTimes.size() + 1) {
-            message = "f: " + ErrorText("frame lengths out of order at frame " + f.dump(),
-                                        "frame " + std::to_string(frameTimes.size() + 1) +
-                                            ", as they follow one another from frame 1");
-            return false;
-        }
-        frameTimes.push_back(j["dt"].get<double>());
+    RecordedLine recorded;
+    if (!ReadRecordedLine(reader, j, top, recorded)) return false;
+    frameLength = recorded.frameLength.has_value();
+    if (!frameLength) {
+        line.frame = recorded.frame;
+        line.device = recorded.event;
         return true;
     }
-    if (!DeviceEventFromJson(j, line.device, message)) return false;
-    const Json known = DeviceEventToJson(line.device);
-    for (const auto& [key, value] : j.items())
-        if (key != "f" && !known.contains(key)) {
-            message = ErrorText("unknown key '" + key + "' in a recorded device line",
-                                "one of f, " + JoinKeys(known));
-            return false;
-        }
-    line.frame = f.get<std::int64_t>();
+    if (recorded.frame != static_cast<std::int64_t>(frameTimes.size()) + 1)
+        return reader.Fail(
+            top / "f", "frame lengths out of order at frame " + std::to_string(recorded.frame),
+            "frame " + std::to_string(frameTimes.size() + 1) + ", as they follow one another from frame 1");
+    frameTimes.push_back(*recorded.frameLength);
     return true;
 }
 
@@ -590,19 +628,13 @@ std::unique_ptr<ScriptedInput> ScriptedInput::Parse(std::string_view text, const
         line.number = number;
         JsonDocument doc;
         if (!doc.Parse(raw, fileName, error, {}, number)) return nullptr;
-        std::string message;
-        bool isFrameTime = false;
-        if (doc.Root().is_object() && doc.Root().contains("f")) {
-            if (!ParseRecordedLine(doc.Root(), line, frameTimes, isFrameTime, message))
-                message = doc.Place(Json::json_pointer()) + ": " + message;
-        } else {
-            LineParser(doc, line, message).Parse();
-        }
-        if (!message.empty()) {
-            error = message;
+        SchemaReader reader(doc);
+        bool frameLength = false;
+        if (!ReadLine(reader, line, frameTimes, frameLength)) {
+            error = reader.Error();
             return nullptr;
         }
-        if (!isFrameTime) lines.push_back(std::move(line));
+        if (!frameLength) lines.push_back(std::move(line));
     }
     return std::unique_ptr<ScriptedInput>(
         new ScriptedInput(fileName, std::move(lines), std::move(frameTimes)));

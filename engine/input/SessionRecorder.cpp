@@ -4,19 +4,22 @@
 #include "engine/core/Codec.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Schema.h"
+#include "engine/core/Time.h"
+#include "engine/input/InputCodecs.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <cstring>
 #include <utility>
 
 namespace nc {
 namespace {
 
-constexpr std::array<const char*, 3> kMouseNames = {"left", "right", "middle"};
 constexpr std::array<const char*, 6> kAxisNames = {"left x",  "left y",       "right x",
                                                    "right y", "left trigger", "right trigger"};
 constexpr std::array<const char*, 3> kTouchPhases = {"down", "move", "up"};
-static_assert(kMouseNames.size() == static_cast<std::size_t>(MouseButton::Count));
 static_assert(kAxisNames.size() == static_cast<std::size_t>(GamepadAxis::Count));
 
 struct WindowName {
@@ -35,55 +38,131 @@ Json Pair(Vec2 v) {
     return Json::array({v.x, v.y});
 }
 
-template <std::size_t N>
-int IndexOf(const std::array<const char*, N>& names, const Json& v) {
-    if (!v.is_string()) return -1;
-    for (std::size_t i = 0; i < N; ++i)
-        if (v.get<std::string>() == names[i]) return static_cast<int>(i);
-    return -1;
-}
+constexpr std::array<const char*, 2> kReleaseNames = {"gamepad", "all"};
+constexpr std::array<const char*, 5> kWindowEventNames = {"resized", "focus gained", "focus lost", "close",
+                                                          "fullscreen"};
+static_assert(std::size(kWindowNames) == kWindowEventNames.size());
 
-template <std::size_t N>
-std::string Choices(const std::array<const char*, N>& names) {
-    std::string out;
-    for (const char* n : names) out += (out.empty() ? "\"" : ", \"") + std::string(n) + "\"";
-    return out;
-}
-
-// Reads the keys of one device line, failing with the first that is missing or of the wrong kind.
-class DeviceLineReader {
-public:
-    DeviceLineReader(const Json& line, std::string& error) : line_(line), error_(error) {}
-
-    // "key: got <its value> (expected ...)"; the caller places it at the line.
-    bool Fail(const std::string& key, std::string_view expected) {
-        error_ =
-            key + ": " +
-            ErrorText(Has(key.c_str()) ? "got " + DescribeValue(line_[key]) : "missing key '" + key + "'",
-                      expected);
-        return false;
-    }
-    bool Has(const char* key) const { return line_.contains(key); }
-    // A value through its codec, which holds the type's checks and ranges.
-    template <class T>
-    bool Read(const char* key, T& out, std::string_view expected) {
-        std::string why;
-        return (Has(key) && Codec<T>::Read(line_[key], out, {}, why)) || Fail(key, expected);
-    }
-    bool Bool(const char* key, bool& out) { return Read(key, out, "true or false"); }
-    bool Number(const char* key, float& out) { return Read(key, out, "a number"); }
-    bool Vec(const char* key, Vec2& out) { return Read(key, out, "[x, y]"); }
-    template <std::size_t N>
-    bool Name(const char* key, const std::array<const char*, N>& names, int& out) {
-        out = Has(key) ? IndexOf(names, line_[key]) : -1;
-        return out >= 0 || Fail(key, "one of " + Choices(names));
-    }
-    const Json& operator[](const char* key) const { return line_[key]; }
-
-private:
-    const Json& line_;
-    std::string& error_;
+// One of a list of names, read as its index.
+template <const auto& Names>
+struct Named {
+    int index = 0;
 };
+
+}  // namespace
+
+template <const auto& Names>
+struct Codec<Named<Names>> {
+    static bool Read(const Json& j, Named<Names>& v, const ParseContext&, std::string& e) {
+        return ReadNamedValue(j, Names.data(), static_cast<int>(Names.size()), v.index, e);
+    }
+};
+
+namespace {
+
+// A recording's line: the frame it belongs to, then either that frame's length or one device write,
+// named by its first key, with the keys that write takes.
+struct DeviceLine {
+    NC_RECORD(DeviceLine)
+    NC_FIELD(std::optional<std::int64_t>, f);
+    NC_FIELD(std::optional<double>, dt);
+    NC_FIELD(std::optional<Key>, key);
+    NC_FIELD(std::optional<MouseButton>, mouse);
+    NC_FIELD(std::optional<Vec2>, pointer);
+    NC_FIELD(std::optional<Vec2>, wheel);
+    NC_FIELD(std::optional<std::int64_t>, finger);
+    NC_FIELD(std::optional<GamepadButton>, pad);
+    NC_FIELD(std::optional<Named<kAxisNames>>, axis);
+    NC_FIELD(std::optional<Named<kReleaseNames>>, release);
+    NC_FIELD(std::optional<Named<kWindowEventNames>>, window);
+    NC_FIELD(std::optional<bool>, down);
+    NC_FIELD(std::optional<Vec2>, delta);
+    NC_FIELD(std::optional<Vec2>, at);
+    NC_FIELD(std::optional<Named<kTouchPhases>>, phase);
+    NC_FIELD(std::optional<float>, value);
+    NC_FIELD(std::optional<Vec2>, size);
+    bool Validate(SchemaReader& reader, const JsonPath& where) const;
+};
+
+struct LineForm {
+    const char* kind;                // the key that names the line
+    const char* what;                // how a message calls it
+    std::vector<const char*> takes;  // the keys it needs besides "f"
+};
+const LineForm kLineForms[] = {
+    {"dt", "frame length", {}},        {"key", "key", {"down"}},    {"mouse", "mouse", {"down"}},
+    {"pointer", "pointer", {"delta"}}, {"wheel", "wheel", {}},      {"finger", "finger", {"at", "phase"}},
+    {"pad", "pad", {"down"}},          {"axis", "axis", {"value"}}, {"release", "release", {}},
+    {"window", "window", {}},  // and "size" when resized
+};
+
+// The line has its form's keys and no other.
+bool DeviceLine::Validate(SchemaReader& reader, const JsonPath& where) const {
+    if (f && !reader.Expect(*f >= 1, where / "f", "a frame number, at least 1")) return false;
+    if (dt && !reader.Expect(*dt > 0.0 && *dt <= kMaxFrameLength, where / "dt",
+                             "a frame length in seconds, above 0 and at most 1"))
+        return false;
+    const Json& j = reader.Document().Root()[where.At()];
+    const LineForm* form = nullptr;
+    for (const LineForm& candidate : kLineForms)
+        if (!form && j.contains(candidate.kind)) form = &candidate;
+    if (!form)
+        return reader.Fail(where, "no device event",
+                           "one of key, mouse, pointer, wheel, finger, pad, axis, release, window");
+    std::vector<const char*> takes = form->takes;
+    if (window && window->index == 0) takes.push_back("size");
+    std::string list = std::string("f, ") + form->kind;
+    for (const char* key : takes) list.append(", ").append(key);
+    for (const auto& [key, value] : j.items())
+        if (key != "f" && key != form->kind &&
+            std::none_of(takes.begin(), takes.end(), [&key](const char* t) { return key == t; }))
+            return reader.Fail(where / key, "unknown key '" + key + "' in a " + form->what + " line",
+                               "one of " + list);
+    for (const char* key : takes)
+        if (!j.contains(key))
+            return reader.Fail(where, "missing key '" + std::string(key) + "'",
+                               std::string("a ") + form->what + " line with " + list);
+    return true;
+}
+
+// The write a valid device line names.
+DeviceEvent EventOf(const DeviceLine& line) {
+    using Kind = DeviceEvent::Kind;
+    DeviceEvent e;
+    if (line.key) return DeviceEvent::KeyChange(*line.key, *line.down);
+    if (line.mouse) {
+        e.kind = Kind::MouseButton;
+        e.code = static_cast<int>(*line.mouse);
+        e.down = *line.down;
+    } else if (line.pointer) {
+        e.kind = Kind::MouseMove;
+        e.position = *line.pointer;
+        e.delta = *line.delta;
+    } else if (line.wheel) {
+        e.kind = Kind::Wheel;
+        e.delta = *line.wheel;
+    } else if (line.finger) {
+        e.kind = static_cast<Kind>(static_cast<int>(Kind::TouchDown) + line.phase->index);
+        e.touchId = *line.finger;
+        e.position = *line.at;
+    } else if (line.pad) {
+        return DeviceEvent::PadButton(*line.pad, *line.down);
+    } else if (line.axis) {
+        e.kind = Kind::PadAxis;
+        e.code = line.axis->index;
+        e.value = *line.value;
+    } else if (line.release) {
+        e.kind = line.release->index == 0 ? Kind::PadLost : Kind::ReleaseAll;
+    } else if (line.window) {
+        e.kind = Kind::Window;
+        e.window.kind = kWindowNames[line.window->index].kind;
+        if (line.size) {
+            e.window.width = static_cast<int>(line.size->x);
+            e.window.height = static_cast<int>(line.size->y);
+        }
+    }
+    return e;
+}
 
 }  // namespace
 
@@ -93,7 +172,7 @@ Json DeviceEventToJson(const DeviceEvent& e) {
         case Kind::Key:
             return {{"key", KeyName(static_cast<Key>(e.code))}, {"down", e.down}};
         case Kind::MouseButton:
-            return {{"mouse", kMouseNames[e.code]}, {"down", e.down}};
+            return {{"mouse", kMouseButtonNames[e.code]}, {"down", e.down}};
         case Kind::MouseMove:
             return {{"pointer", Pair(e.position)}, {"delta", Pair(e.delta)}};
         case Kind::Wheel:
@@ -125,74 +204,26 @@ Json DeviceEventToJson(const DeviceEvent& e) {
     return {};
 }
 
-bool DeviceEventFromJson(const Json& line, DeviceEvent& e, std::string& error) {
-    using Kind = DeviceEvent::Kind;
-    DeviceLineReader r(line, error);
-    e = {};
-    if (r.Has("key")) {
-        const auto key = r["key"].is_string() ? KeyFromName(r["key"].get<std::string>()) : std::nullopt;
-        if (!key) return r.Fail("key", "a key name, such as \"e\" or \"space\"");
-        e = DeviceEvent::KeyChange(*key, false);
-        return r.Bool("down", e.down);
+bool ReadRecordedLine(SchemaReader& reader, const Json& j, const JsonPath& at, RecordedLine& out) {
+    DeviceLine line;
+    if (!reader.Read(j, at, line)) return false;
+    out.frame = line.f.value_or(0);
+    out.frameLength = line.dt;
+    if (!line.dt) out.event = EventOf(line);
+    return true;
+}
+
+bool DeviceEventFromJson(const Json& line, DeviceEvent& event, std::string& error) {
+    JsonDocument doc;
+    if (!doc.Parse(line.dump(), "device line", error)) return false;
+    SchemaReader reader(doc);
+    RecordedLine read;
+    if (!ReadRecordedLine(reader, doc.Root(), JsonPath{}, read)) {
+        error = reader.Error();
+        return false;
     }
-    if (r.Has("mouse")) {
-        e.kind = Kind::MouseButton;
-        return r.Name("mouse", kMouseNames, e.code) && r.Bool("down", e.down);
-    }
-    if (r.Has("pointer")) {
-        e.kind = Kind::MouseMove;
-        return r.Vec("pointer", e.position) && r.Vec("delta", e.delta);
-    }
-    if (r.Has("wheel")) {
-        e.kind = Kind::Wheel;
-        return r.Vec("wheel", e.delta);
-    }
-    if (r.Has("finger")) {
-        if (!r["finger"].is_number_integer()) return r.Fail("finger", "a whole number");
-        int phase = 0;
-        if (!r.Name("phase", kTouchPhases, phase) || !r.Vec("at", e.position)) return false;
-        e.kind = static_cast<Kind>(static_cast<int>(Kind::TouchDown) + phase);
-        e.touchId = r["finger"].get<std::int64_t>();
-        return true;
-    }
-    if (r.Has("pad")) {
-        const auto button =
-            r["pad"].is_string() ? GamepadButtonFromName(r["pad"].get<std::string>()) : std::nullopt;
-        if (!button) return r.Fail("pad", "a gamepad button name, such as \"a\" or \"dpad up\"");
-        e = DeviceEvent::PadButton(*button, false);
-        return r.Bool("down", e.down);
-    }
-    if (r.Has("axis")) {
-        e.kind = Kind::PadAxis;
-        return r.Name("axis", kAxisNames, e.code) && r.Number("value", e.value);
-    }
-    if (r.Has("release")) {
-        if (r["release"] == Json("gamepad"))
-            e.kind = Kind::PadLost;
-        else if (r["release"] == Json("all"))
-            e.kind = Kind::ReleaseAll;
-        else
-            return r.Fail("release", "\"gamepad\" or \"all\"");
-        return true;
-    }
-    if (r.Has("window")) {
-        e.kind = Kind::Window;
-        for (const WindowName& w : kWindowNames)
-            if (r["window"] == Json(w.name)) e.window.kind = w.kind;
-        if (!r["window"].is_string() ||
-            (e.window.kind == WindowEvent::Kind::Resized && r["window"] != Json("resized")))
-            return r.Fail("window",
-                          "\"resized\", \"focus gained\", \"focus lost\", \"close\" or \"fullscreen\"");
-        if (e.window.kind != WindowEvent::Kind::Resized) return true;
-        Vec2 size{};
-        if (!r.Vec("size", size)) return false;
-        e.window.width = static_cast<int>(size.x);
-        e.window.height = static_cast<int>(size.y);
-        return true;
-    }
-    error =
-        ErrorText("no device event", "one of key, mouse, pointer, wheel, finger, pad, axis, release, window");
-    return false;
+    event = read.event;
+    return true;
 }
 
 std::unique_ptr<SessionRecorder> SessionRecorder::Open(const std::filesystem::path& file,

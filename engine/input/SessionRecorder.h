@@ -9,14 +9,27 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace nc {
 
+class SchemaReader;
+struct JsonPath;
+
 // The line a device write becomes, and back: {"f": 12, "key": "w", "down": true}. The frame key
-// "f" is written by the caller; FromJson ignores it.
+// "f" is written by the caller.
 Json DeviceEventToJson(const DeviceEvent& event);
-// False with a message naming the bad key when the object is not a device line.
+
+// A recording's line read back: frame N's length ({"f": N, "dt": S}) or what a device wrote in it.
+struct RecordedLine {
+    std::int64_t frame = 0;  // 0 when the line gives none
+    std::optional<double> frameLength;
+    DeviceEvent event;
+};
+// Reads the line `j` standing at `at`; false with the reader's message.
+bool ReadRecordedLine(SchemaReader& reader, const Json& j, const JsonPath& at, RecordedLine& out);
+// A device line on its own, without its file; false with a message naming the bad key.
 bool DeviceEventFromJson(const Json& line, DeviceEvent& event, std::string& error);
 
 // Wraps the real device: polls it as usual and writes one line for the length of every frame and

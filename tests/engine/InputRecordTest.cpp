@@ -51,41 +51,49 @@ TEST(InputRecordLines, EveryDeviceEventReadsBackAsWritten) {
 
 TEST(InputRecordLines, MalformedRecordingsNameFileAndLine) {
     const std::pair<std::string, std::string> cases[] = {
-        {R"({"f": 0, "dt": 0.02})", "rec.jsonl:1:1: f: got 0 (expected a frame number, at least 1)"},
-        {R"({"f": 1.5, "dt": 0.02})", "rec.jsonl:1:1: f: got 1.5 (expected a frame number, at least 1)"},
+        {R"({"f": 0, "dt": 0.02})", "rec.jsonl:1:7: f: got 0 (expected a frame number, at least 1)"},
+        {R"({"f": 1.5, "dt": 0.02})", "rec.jsonl:1:7: f: got 1.5 (expected a whole number)"},
         {R"({"f": 2, "dt": 0.02})",
-         "rec.jsonl:1:1: f: frame lengths out of order at frame 2 (expected frame 1, as they follow one "
+         "rec.jsonl:1:7: f: frame lengths out of order at frame 2 (expected frame 1, as they follow one "
          "another from frame 1)"},
         {R"({"f": 1, "dt": 0})",
-         "rec.jsonl:1:1: got {\"dt\":0,\"f\":1} (expected a frame length line {\"f\": N, \"dt\": seconds "
-         "in (0, 1]} and nothing else)"},
+         "rec.jsonl:1:16: dt: got 0 (expected a frame length in seconds, above 0 and at most 1)"},
         {R"({"f": 1, "dt": 1.5})",
-         "rec.jsonl:1:1: got {\"dt\":1.5,\"f\":1} (expected a frame length line {\"f\": N, \"dt\": seconds "
-         "in (0, 1]} and nothing else)"},
+         "rec.jsonl:1:16: dt: got 1.5 (expected a frame length in seconds, above 0 and at most 1)"},
         {R"({"f": 1, "dt": 1e308})",
-         "rec.jsonl:1:1: got {\"dt\":1e+308,\"f\":1} (expected a frame length line {\"f\": N, \"dt\": "
-         "seconds in (0, 1]} and nothing else)"},
+         "rec.jsonl:1:16: dt: got 1e+308 (expected a frame length in seconds, above 0 and at most 1)"},
         {R"({"f": 1, "dt": 0.02, "key": "w"})",
-         "rec.jsonl:1:1: got an object (expected a frame length line {\"f\": N, \"dt\": seconds in (0, 1]} "
-         "and nothing else)"},
-        {R"({"f": 1, "key": "w"})", "rec.jsonl:1:1: down: missing key 'down' (expected true or false)"},
+         "rec.jsonl:1:29: key: unknown key 'key' in a frame length line (expected one of f, dt)"},
+        {R"({"f": 1, "key": "w"})",
+         "rec.jsonl:1:1: missing key 'down' (expected a key line with f, key, down)"},
         {R"({"f": 1, "key": "hyper", "down": true})",
-         "rec.jsonl:1:1: key: got the string 'hyper' (expected a key name, such as \"e\" or \"space\")"},
+         "rec.jsonl:1:17: key: got the string 'hyper' (expected a key name, such as \"e\" or \"space\")"},
+        {R"({"f": 1, "key": "w", "down": true, "delta": [0, 0]})",
+         "rec.jsonl:1:45: delta: unknown key 'delta' in a key line (expected one of f, key, down)"},
         {R"({"f": 1, "key": "w", "down": true, "hold": 1})",
-         "rec.jsonl:1:1: unknown key 'hold' in a recorded device line"},
-        {R"({"f": 1, "pointer": [1, 2]})", "rec.jsonl:1:1: delta: missing key 'delta' (expected [x, y])"},
+         "rec.jsonl:1:44: hold: unknown key 'hold' (expected one of f, dt, key, mouse,"},
+        {R"({"f": 1, "pointer": [1, 2]})",
+         "rec.jsonl:1:1: missing key 'delta' (expected a pointer line with f, pointer, delta)"},
         {R"({"f": 1, "finger": 1, "at": [0, 0], "phase": "lift"})",
-         "rec.jsonl:1:1: phase: got the string 'lift' (expected one of \"down\", \"move\", \"up\")"},
+         "rec.jsonl:1:46: phase: got the string 'lift' (expected one of down, move, up)"},
+        {R"({"f": 1, "finger": 1.5, "at": [0, 0], "phase": "up"})",
+         "rec.jsonl:1:20: finger: got 1.5 (expected a whole number)"},
         {R"({"f": 1, "axis": "left z", "value": 1})",
-         "rec.jsonl:1:1: axis: got the string 'left z' (expected one of \"left x\", \"left y\", \"right x\", "
-         "\"right y\", \"left trigger\", \"right trigger\")"},
+         "rec.jsonl:1:18: axis: got the string 'left z' (expected one of left x, left y, right x, right y, "
+         "left trigger, right trigger)"},
+        {R"({"f": 1, "axis": "left x", "value": 1e39})",
+         "rec.jsonl:1:37: value: got 1e+39 (expected a number within the range of a float)"},
         {R"({"f": 1, "release": "keys"})",
-         "rec.jsonl:1:1: release: got the string 'keys' (expected \"gamepad\" or \"all\")"},
+         "rec.jsonl:1:21: release: got the string 'keys' (expected one of gamepad, all)"},
         {R"({"f": 1, "window": "minimise"})",
-         "rec.jsonl:1:1: window: got the string 'minimise' (expected \"resized\", \"focus gained\", \"focus "
-         "lost\", \"close\" or \"fullscreen\")"},
-        {R"({"f": 1, "window": "resized"})", "rec.jsonl:1:1: size: missing key 'size' (expected [x, y])"},
-        {R"({"f": 1, "jump": true})", "rec.jsonl:1:1: no device event"},
+         "rec.jsonl:1:20: window: got the string 'minimise' (expected one of resized, focus gained, focus "
+         "lost, close, fullscreen)"},
+        {R"({"f": 1, "window": "resized"})",
+         "rec.jsonl:1:1: missing key 'size' (expected a window line with f, window, size)"},
+        {R"({"f": 1, "jump": true})", "rec.jsonl:1:18: jump: unknown key 'jump' (expected one of f, dt,"},
+        {R"({"f": 1})",
+         "rec.jsonl:1:1: no device event (expected one of key, mouse, pointer, wheel, finger, pad, axis, "
+         "release, window)"},
     };
     for (const auto& [text, expected] : cases) {
         std::string error;

@@ -70,33 +70,39 @@ std::string LoadError(const std::string& text) {
 TEST(InputScriptLoad, MalformedLinesNameFileAndLine) {
     const std::pair<std::string, std::string> cases[] = {
         {"{\"t\": 1, \"key\": \"e\"", "qa.jsonl:1:20: syntax error while parsing object"},
-        {"[1, 2]", "qa.jsonl:1:1: got [1,2] (expected a JSON object)"},
+        {"[1, 2]", "qa.jsonl:1:1: got [1,2] (expected an object)"},
         {"{\"t\": 1, \"press\": \"e\"}",
+         "qa.jsonl:1:19: press: unknown key 'press' (expected one of t, scene, when, key, mouse, touch, "
+         "move, "
+         "look, sprint, jump, interact, click, slider, teleport, face, goto, set, focus, quit, hold, to, "
+         "index, "
+         "arg, value, yaw)"},
+        {"{\"t\": 1}",
          "qa.jsonl:1:1: no action (expected one of key, mouse, touch, move, look, sprint, jump, interact, "
          "click, slider, teleport, face, goto, set, focus, quit)"},
         {"{\"t\": 1, \"key\": \"e\", \"hodl\": 2}",
-         "qa.jsonl:1:30: hodl: unknown key 'hodl' for 'key' (expected a key that 'key' takes)"},
+         "qa.jsonl:1:30: hodl: unknown key 'hodl' (expected one of t, scene, when, key, mouse,"},
         {"{\"t\": 1, \"key\": \"e\", \"mouse\": \"left\"}",
          "qa.jsonl:1:31: mouse: more than one action: 'key' and 'mouse' (expected one action a line)"},
         {"{\"t\": \"soon\", \"key\": \"e\"}",
          "qa.jsonl:1:7: t: got the string 'soon' (expected a number of seconds, at least 0)"},
         {"{\"t\": -1, \"key\": \"e\"}", "qa.jsonl:1:7: t: got -1 (expected a number of seconds, at least 0)"},
-        {"{\"scene\": 1.5, \"key\": \"e\"}",
-         "qa.jsonl:1:11: scene: got 1.5 (expected a build index (an integer, at least 0))"},
+        {"{\"scene\": 1.5, \"key\": \"e\"}", "qa.jsonl:1:11: scene: got 1.5 (expected a whole number)"},
+        {"{\"scene\": -1, \"key\": \"e\"}",
+         "qa.jsonl:1:11: scene: got -1 (expected a build index, at least 0)"},
         {"{\"key\": \"hyper\"}",
-         "qa.jsonl:1:9: key: unknown key name 'hyper' (expected a key name, such as \"e\" or \"space\")"},
+         "qa.jsonl:1:9: key: got the string 'hyper' (expected a key name, such as \"e\" or \"space\")"},
         {"{\"key\": \"e\", \"hold\": \"long\"}",
          "qa.jsonl:1:22: hold: got the string 'long' (expected a number of seconds, at least 0)"},
         {"{\"mouse\": \"side\"}",
-         "qa.jsonl:1:11: mouse: got the string 'side' (expected \"left\", \"right\" or \"middle\")"},
+         "qa.jsonl:1:11: mouse: got the string 'side' (expected one of left, right, middle)"},
         {"{\"touch\": [0.5, 2]}",
          "qa.jsonl:1:11: touch: got [0.5,2] (expected a normalised screen position: both values in 0..1)"},
         {"{\"touch\": [0.5, 0.5], \"to\": [1.5, 0]}",
          "qa.jsonl:1:29: to: got [1.5,0] (expected where the touch drags to: a normalised screen position "
          "[x, y], both in 0..1)"},
         {"{\"touch\": [0.5, 0.5], \"to\": \"up\"}",
-         "qa.jsonl:1:29: to: got the string 'up' (expected where the touch drags to: a normalised screen "
-         "position [x, y], both in 0..1)"},
+         "qa.jsonl:1:29: to: got the string 'up' (expected [x, y])"},
         {"{\"key\": \"e\", \"to\": [0, 0]}",
          "qa.jsonl:1:20: to: unknown key 'to' for 'key' (expected a key that 'key' takes)"},
         {"{\"move\": [0, 1, 2]}", "qa.jsonl:1:10: move: got [0,1,2] (expected [x, y])"},
@@ -117,15 +123,14 @@ TEST(InputScriptLoad, MalformedLinesNameFileAndLine) {
         {"{\"click\": \"tag:x\", \"index\": -1}",
          "qa.jsonl:1:29: index: got -1 (expected an integer, at least 0)"},
         {"{\"slider\": \"Canvas/Music\"}",
-         "qa.jsonl:1:1: value: missing key 'value' (expected a number 'value' for 'slider')"},
+         "qa.jsonl:1:1: missing key 'value' (expected a number 'value' for 'slider')"},
         {"{\"teleport\": [1, 2]}",
          "qa.jsonl:1:14: teleport: got [1,2] (expected [x, y, z] or an object selector)"},
         {"{\"teleport\": [1, 2, 3], \"index\": 0}",
          "qa.jsonl:1:34: index: an index for a position (expected an object selector for 'index')"},
         {"{\"teleport\": [1, 2, 3], \"yaw\": \"east\"}",
-         "qa.jsonl:1:32: yaw: got the string 'east' (expected a number of degrees)"},
-        {"{\"set\": \"Probe.number\"}",
-         "qa.jsonl:1:1: value: missing key 'value' (expected a 'value' for 'set')"},
+         "qa.jsonl:1:32: yaw: got the string 'east' (expected a number)"},
+        {"{\"set\": \"Probe.number\"}", "qa.jsonl:1:1: missing key 'value' (expected a 'value' for 'set')"},
         {"{\"when\": 3, \"key\": \"e\"}",
          "qa.jsonl:1:10: when: got 3 (expected a string: \"Type.field\" or \"Type.field == VALUE\")"},
         {"{\"when\": \"Probe.label == main\", \"key\": \"e\"}",
@@ -134,9 +139,7 @@ TEST(InputScriptLoad, MalformedLinesNameFileAndLine) {
          "qa.jsonl:1:10: when: got the string ' == 3' (expected a field or static name first, such as "
          "\"Type.field\")"},
         {"{\"quit\": 1}", "qa.jsonl:1:10: quit: got 1 (expected true)"},
-        {"{\"focus\": \"lost\"}",
-         "qa.jsonl:1:11: focus: got the string 'lost' (expected true (the window gains focus) or false (it "
-         "loses it))"},
+        {"{\"focus\": \"lost\"}", "qa.jsonl:1:11: focus: got the string 'lost' (expected true or false)"},
         // Blank lines count, so the number matches what an editor shows.
         {"{\"t\": 0, \"key\": \"e\"}\n\n{\"t\": 1, \"key\": 5}",
          "qa.jsonl:3:17: key: got 5 (expected a key name, such as \"e\" or \"space\")"},

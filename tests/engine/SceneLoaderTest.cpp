@@ -203,6 +203,11 @@ TEST_F(SceneLoaderTest, BadFilesNameFilePlaceAndField) {
         {R"({"objects": [{"prefab": "prefabs/loop.json"}]})", "prefabs nest deeper than 8 (a cycle?)"},
         {R"({"objects": [{"prefab": "prefabs/guard.json", "overrides": {"Tail:Probe": {"number": 1}}}]})",
          "override 'Tail:Probe': no child 'Tail' in prefab prefabs/guard.json"},
+        // A prefab's values are not in the scene's text: placed at the instance, named by their key.
+        {R"({"objects": [{"prefab": "prefabs/guard.json", "name": "G", "layer": "x"}]})",
+         "scenes/test.json:1:14: object G: field layer: got the string 'x' (expected a whole number)"},
+        {R"({"objects": [{"prefab": "prefabs/guard.json", "overrides": {"Head": {"colour": 1}}}]})",
+         "scenes/test.json:1:14: object Guard/Head: unknown key 'colour' (expected one of name, tag,"},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -117,6 +117,11 @@ const Format kFormats[] = {
          std::string error;
          return ScriptedInput::Parse(text, "qa.jsonl", error) ? std::string() : error;
      }},
+    {"recorded session",
+     [](const ContentDir&, const std::string& text) {
+         std::string error;
+         return ScriptedInput::Parse(text, "rec.jsonl", error) ? std::string() : error;
+     }},
 };
 
 // Each format's damaged files, each with the start of the message it must give: where, then what.
@@ -190,6 +195,15 @@ const Damage kDamage[] = {
     {"scene", "out of range", R"({"objects": [{"name": "A", "position": [0, 1e39, 0]}]})",
      "scenes/test.json:1:40: object A: field position: got 1e+39 (expected a number within the range of a "
      "float)"},
+    {"scene", "out of range", R"({"objects": [{"name": "A", "layer": 2147483648}]})",
+     "scenes/test.json:1:37: object A: field layer: got 2147483648 (expected a whole number from -2147483648 "
+     "to 2147483647)"},
+    {"scene", "out of range",
+     R"({"objects": [{"name": "A", "children": [{"name": "B", "scale": [1e39, 1, 1]}]}]})",
+     "scenes/test.json:1:64: object A/B: field scale: got 1e+39 (expected a number within the range of a "
+     "float)"},
+    {"scene", "out of range", R"({"objects": [{"name": "A", "layer": 1e999}]})",
+     "scenes/test.json:1:37: number out of range: 1e999 (expected a number within the range of a double)"},
     {"scene", "bad syntax", "{\"objects\": [\n {\"name\" \"A\"}]}", "scenes/test.json:2:12: syntax error"},
     {"cutscene", "wrong type", R"({"duration": "long"})",
      "intro.json:1:14: duration: got the string 'long' (expected a number)"},
@@ -250,11 +264,33 @@ const Damage kDamage[] = {
     {"input script", "wrong type", "{\"t\": 0, \"key\": \"e\"}\n{\"t\": \"soon\", \"key\": \"e\"}",
      "qa.jsonl:2:7: t: got the string 'soon' (expected a number of seconds, at least 0)"},
     {"input script", "unknown key", R"({"key": "e", "hodl": 2})",
-     "qa.jsonl:1:22: hodl: unknown key 'hodl' for 'key' (expected a key that 'key' takes)"},
+     "qa.jsonl:1:22: hodl: unknown key 'hodl' (expected one of t, scene, when, key,"},
+    {"input script", "unknown key", R"({"key": "e", "to": [0, 0]})",
+     "qa.jsonl:1:20: to: unknown key 'to' for 'key' (expected a key that 'key' takes)"},
     {"input script", "missing key", R"({"set": "Probe.number"})",
-     "qa.jsonl:1:1: value: missing key 'value' (expected a 'value' for 'set')"},
+     "qa.jsonl:1:1: missing key 'value' (expected a 'value' for 'set')"},
     {"input script", "out of range", R"({"move": [1e39, 0]})",
-     "qa.jsonl:1:10: move: got [1e+39,0] (expected [x, y])"},
+     "qa.jsonl:1:10: move: got 1e+39 (expected a number within the range of a float)"},
+    {"input script", "out of range", R"({"t": 1e999, "key": "e"})",
+     "qa.jsonl:1:7: number out of range: 1e999 (expected a number within the range of a double)"},
+    {"input script", "out of range", R"({"click": "tag:x", "index": 2147483648})",
+     "qa.jsonl:1:29: index: got 2147483648 (expected a whole number from -2147483648 to 2147483647)"},
+    {"recorded session", "wrong type", R"({"f": 1, "key": "w", "down": "yes"})",
+     "rec.jsonl:1:30: down: got the string 'yes' (expected true or false)"},
+    {"recorded session", "unknown key", R"({"f": 1, "wheel": [0, 1], "key": "w"})",
+     "rec.jsonl:1:19: wheel: unknown key 'wheel' in a key line (expected one of f, key, down)"},
+    {"recorded session", "missing key", R"({"f": 1, "finger": 2, "at": [0, 0]})",
+     "rec.jsonl:1:1: missing key 'phase' (expected a finger line with f, finger, at, phase)"},
+    {"recorded session", "out of range",
+     R"({"f": 1, "finger": 9223372036854775808, "at": [0, 0], "phase": "up"})",
+     "rec.jsonl:1:20: finger: got 9223372036854775808 (expected a whole number from -9223372036854775808 to "
+     "9223372036854775807)"},
+    {"recorded session", "wrong type", R"({"f": 1, "dt": "0.02"})",
+     "rec.jsonl:1:16: dt: got the string '0.02' (expected a number)"},
+    {"recorded session", "out of range", R"({"f": 1, "dt": 1e999})",
+     "rec.jsonl:1:16: number out of range: 1e999 (expected a number within the range of a double)"},
+    {"recorded session", "bad syntax", "{\"f\": 1, \"dt\": 0.02}\n{\"f\": 2 \"dt\": 0.02}",
+     "rec.jsonl:2:12: syntax error"},
     {"input script", "bad syntax", "{\"key\": \"e\"}\n{\"key\" \"e\"}", "qa.jsonl:2:10: syntax error"},
 };
 
