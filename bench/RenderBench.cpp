@@ -217,7 +217,8 @@ double ResidentBytes() {
 }
 
 // The maze at high quality with ten skinned figures swaying in front of the player and without them,
-// in alternating frames of one run; and the memory the figures add, each with its own mesh.
+// in alternating frames of one run (the figures stand 3 to 6 m along the view of its first frame);
+// and the memory the figures add, each with its own mesh.
 void BM_Render_MazeSkinnedCharacters(benchmark::State& state) {
     LookDev look;
     std::string error;
@@ -240,8 +241,8 @@ void BM_Render_MazeSkinnedCharacters(benchmark::State& state) {
     std::vector<SceneObject*> figures;
     std::vector<SceneObject*> joints;
     for (int i = 0; i < 10; ++i) {
-        const Vec3 at = ground + forward * (2.0f + 0.6f * static_cast<float>(i / 2)) +
-                        side * (static_cast<float>(i % 2) - 0.5f) * 0.7f;
+        const Vec3 at = ground + forward * (3.0f + 0.8f * static_cast<float>(i / 2)) +
+                        side * (static_cast<float>(i % 2) - 0.5f) * 0.8f;
         SceneObject* figure = AddFigure(scene, "Figure" + std::to_string(i), at);
         const auto& chain = figure->GetComponent<Skin>()->joints;
         figures.push_back(figure);
@@ -249,26 +250,32 @@ void BM_Render_MazeSkinnedCharacters(benchmark::State& state) {
     }
     for (int i = 0; i < 3; ++i) look.Frame();
     const double perFigure = (ResidentBytes() - before) / 10.0;
-    std::vector<double> with, without;
-    bool shown = false;
+    // Three kinds of frame in turn: without the figures, with them posed, and with them drawn as
+    // stored (skins off), which tells the cost of skinning from the cost of the figures' pixels.
+    std::vector<double> ms[3];
     int frame = 0;
     for (auto _ : state) {
-        for (SceneObject* f : figures) f->SetActive(shown);
+        const int kind = frame % 3;
+        for (SceneObject* f : figures) {
+            f->SetActive(kind != 0);
+            f->GetComponent<Skin>()->SetEnabled(kind == 1);
+        }
         const float sway = 6.0f * std::sin(0.1f * static_cast<float>(++frame));
         for (SceneObject* j : joints) j->GetTransform().SetLocalEulerAngles({0, 0, sway});
         const auto start = std::chrono::steady_clock::now();
         look.Frame();
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        (shown ? with : without).push_back(ms);
-        shown = !shown;
+        ms[kind].push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
-    state.counters["withoutMs"] = Median(without);
-    state.counters["withMs"] = Median(with);
-    state.counters["ratio"] = Median(without) > 0.0 ? Median(with) / Median(without) : 0.0;
+    const double without = Median(ms[0]), posed = Median(ms[1]), still = Median(ms[2]);
+    state.counters["withoutMs"] = without;
+    state.counters["withMs"] = posed;
+    state.counters["unposedMs"] = still;
+    state.counters["ratio"] = without > 0.0 ? posed / without : 0.0;
+    state.counters["skinningRatio"] = still > 0.0 ? posed / still : 0.0;
     state.counters["MiBPerFigure"] = perFigure / (1024.0 * 1024.0);
 }
-BENCHMARK(BM_Render_MazeSkinnedCharacters)->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Render_MazeSkinnedCharacters)->Iterations(90)->Unit(benchmark::kMillisecond);
 
 // The bedroom mirror seen from in front, its reflection rendered and skipped in alternating frames
 // of one run (the mirrors' own guard skips it), so that both see the same machine load.

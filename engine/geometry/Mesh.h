@@ -106,7 +106,7 @@ public:
     const std::vector<std::uint32_t>& Indices() const { return indices_; }
     const std::vector<SubMesh>& SubMeshes() const { return subMeshes_; }
     // One entry per vertex of a skinned mesh, else empty; a Skin beside the renderer poses it.
-    const std::vector<SkinWeights>& Skin() const { return skin_; }
+    const std::vector<SkinWeights>& JointWeights() const { return skin_; }
     const Bounds& LocalBounds() const { return bounds_; }
     std::uint64_t Version() const { return version_; }
     // The materials described in the file, one per sub-mesh (empty for primitives).

@@ -30,7 +30,7 @@ Material& MeshRenderer::GetMaterial(std::size_t index) {
 }
 
 const Skin* MeshRenderer::PosingSkin() const {
-    if (!mesh || mesh->Skin().empty()) return nullptr;
+    if (!mesh || mesh->JointWeights().empty()) return nullptr;
     const Skin* skin = Owner().GetComponent<Skin>();
     return skin && skin->IsActiveAndEnabled() && skin->Poses(*mesh) ? skin : nullptr;
 }

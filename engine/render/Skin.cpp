@@ -28,7 +28,7 @@ Mat4 Skin::Bind(std::size_t joint) const {
 const Skin::Reach& Skin::ReachOf(const Mesh& mesh) const {
     if (reach_.mesh == &mesh && reach_.version == mesh.Version()) return reach_;
     reach_ = {&mesh, mesh.Version(), std::vector<float>(joints.size(), -1.0f), -1};
-    const auto& skin = mesh.Skin();
+    const auto& skin = mesh.JointWeights();
     for (std::size_t v = 0; v < skin.size(); ++v)
         for (std::size_t k = 0; k < 4; ++k) {
             const float weight = (&skin[v].weights.x)[k];
@@ -43,7 +43,7 @@ const Skin::Reach& Skin::ReachOf(const Mesh& mesh) const {
 }
 
 bool Skin::Poses(const Mesh& mesh) const {
-    if (mesh.Skin().empty() || joints.empty() || joints.size() > kMaxSkinJoints) return false;
+    if (mesh.JointWeights().empty() || joints.empty() || joints.size() > kMaxSkinJoints) return false;
     const Reach& reach = ReachOf(mesh);
     if (reach.highestJoint < static_cast<int>(joints.size())) return true;
     if (!reported_)
@@ -67,7 +67,9 @@ Bounds Skin::WorldBounds(const Mesh& mesh) const {
     Bounds box;
     for (std::size_t j = 0; j < joints.size(); ++j) {
         if (reach.radius[j] < 0.0f) continue;
-        const Mat4& world = joints[j] ? joints[j]->GetTransform().LocalToWorld() : GetTransform().LocalToWorld();
+        // A missing joint leaves its vertices where they are stored: about its place in the bind pose.
+        const Mat4 world = joints[j] ? joints[j]->GetTransform().LocalToWorld()
+                                     : GetTransform().LocalToWorld() * Bind(j).Inverse();
         float scale = 0.0f;
         for (int c = 0; c < 3; ++c)
             scale = std::max(scale, Vec3{world(0, c), world(1, c), world(2, c)}.Length());

@@ -57,7 +57,7 @@ std::vector<Vec3> Posed(const MeshRenderer& body) {
     const Mat4& model = body.GetTransform().LocalToWorld();
     std::vector<Vec3> out;
     for (std::size_t v = 0; v < body.mesh->Vertices().size(); ++v) {
-        const SkinWeights& w = body.mesh->Skin()[v];
+        const SkinWeights& w = body.mesh->JointWeights()[v];
         Vec3 p{};
         for (std::size_t k = 0; k < 4; ++k)
             p += joints[w.joints[k]].MultiplyPoint(body.mesh->Vertices()[v].position) * (&w.weights.x)[k];
