@@ -18,7 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <fstream>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -208,12 +208,11 @@ SceneObject* AddFigure(Scene& scene, const std::string& name, Vec3 position) {
     return root;
 }
 
-// Resident memory of the process now (bytes), from the kernel's own account.
-double ResidentBytes() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) * 1024.0;
-    return 0.0;
+// Heap in use now (bytes), the driver's copies of buffers and textures included (Mesa keeps them
+// in the process): what the figures add is the difference, whatever the allocator holds back.
+double HeapBytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
 }
 
 // The maze at high quality with ten skinned figures swaying in front of the player and without them,
@@ -237,7 +236,7 @@ void BM_Render_MazeSkinnedCharacters(benchmark::State& state) {
     }
     const Vec3 forward = eye->GetTransform().Forward(), side = eye->GetTransform().Right();
     const Vec3 ground{eye->GetTransform().Position().x, 0.0f, eye->GetTransform().Position().z};
-    const double before = ResidentBytes();
+    const double before = HeapBytes();
     std::vector<SceneObject*> figures;
     std::vector<SceneObject*> joints;
     for (int i = 0; i < 10; ++i) {
@@ -249,7 +248,7 @@ void BM_Render_MazeSkinnedCharacters(benchmark::State& state) {
         joints.insert(joints.end(), chain.begin(), chain.end());
     }
     for (int i = 0; i < 3; ++i) look.Frame();
-    const double perFigure = (ResidentBytes() - before) / 10.0;
+    const double perFigure = (HeapBytes() - before) / 10.0;
     // Three kinds of frame in turn: without the figures, with them posed, and with them drawn as
     // stored (skins off), which tells the cost of skinning from the cost of the figures' pixels.
     std::vector<double> ms[3];
