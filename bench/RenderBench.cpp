@@ -174,7 +174,8 @@ std::shared_ptr<Mesh> FigureMesh() {
         for (int seg = 0; seg <= kSegments; ++seg) {
             const float a = 2.0f * kPi * static_cast<float>(seg) / kSegments;
             const Vec3 n{std::cos(a), 0.0f, std::sin(a)};
-            vertices.push_back({n * radius + Vec3{0, h * kFigureHeight, 0}, n, {static_cast<float>(seg) / kSegments, h}});
+            vertices.push_back(
+                {n * radius + Vec3{0, h * kFigureHeight, 0}, n, {static_cast<float>(seg) / kSegments, h}});
             SkinWeights w;
             w.joints = {static_cast<std::uint8_t>(below), static_cast<std::uint8_t>(below + 1), 0, 0};
             w.weights = {1.0f - share, share, 0.0f, 0.0f};
@@ -186,7 +187,8 @@ std::shared_ptr<Mesh> FigureMesh() {
             const auto a = static_cast<std::uint32_t>(ring * (kSegments + 1) + seg), b = a + kSegments + 1;
             indices.insert(indices.end(), {a, a + 1, b, a + 1, b + 1, b});
         }
-    return std::make_shared<Mesh>(std::move(vertices), std::move(indices), std::vector<SubMesh>{}, std::move(skin));
+    return std::make_shared<Mesh>(std::move(vertices), std::move(indices), std::vector<SubMesh>{},
+                                  std::move(skin));
 }
 
 // The figure's joints as a chain of objects under its root, each a step up from the one below.

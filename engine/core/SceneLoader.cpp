@@ -201,8 +201,8 @@ private:
     // A damaged model is left out as any damaged asset is: logged once a file with what is wrong
     // where, while the instance stands as an empty object with its own keys (its overrides name parts
     // of the model, so they go with it) and the rest of the scene loads.
-    void LeaveOutModel(const Json& instance, const Where& where, const std::string& place, const std::string& path,
-                       const std::string& why, Json& expanded) {
+    void LeaveOutModel(const Json& instance, const Where& where, const std::string& place,
+                       const std::string& path, const std::string& why, Json& expanded) {
         if (reportedModels_.insert(path).second) {
             std::string message;
             Fail(where / "prefab", place + ": prefab " + why, message);

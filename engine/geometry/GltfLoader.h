@@ -52,8 +52,8 @@ struct GltfChannel {
 
 // Files the model refers to must lie beside it or below; the error names the file and the problem.
 
-// The default scene's node tree and its skins, after checking the whole model (nodes, meshes, accessors, skins);
-// messages start with `name`: "models/x.glb: skin 0: joint 12 is not a node of the scene".
+// The default scene's node tree and its skins, after checking the whole model (nodes, meshes, accessors,
+// skins); messages start with `name`: "models/x.glb: skin 0: joint 12 is not a node of the scene".
 bool LoadGltfNodes(const std::filesystem::path& file, const std::string& name, GltfScene& out,
                    std::string& error);
 // The file's animation called `animation`; messages start with `name`.

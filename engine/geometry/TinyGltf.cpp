@@ -481,7 +481,8 @@ private:
         if (node.mesh >= 0 && !MeshOf(node.mesh, place, error)) return false;
         if (node.skin >= static_cast<int>(model_.skins.size()))
             return Fail(place + ": skin " + std::to_string(node.skin) + " does not exist", error);
-        if (node.skin >= 0 && node.mesh >= 0 && !JointsWithin(node.mesh, node.skin, place, error)) return false;
+        if (node.skin >= 0 && node.mesh >= 0 && !JointsWithin(node.mesh, node.skin, place, error))
+            return false;
         out.mesh = node.mesh;
         out.skin = node.mesh >= 0 ? node.skin : -1;
         for (int child : node.children) {
@@ -529,12 +530,14 @@ private:
         if (joints < 0 && weights < 0) return true;
         if (joints < 0 || weights < 0) return Fail(place + ": JOINTS_0 and WEIGHTS_0 come together", error);
         const int jointType = model_.accessors[static_cast<std::size_t>(joints)].componentType;
-        if (jointType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE && jointType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT)
+        if (jointType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE &&
+            jointType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT)
             return Fail(place + ": JOINTS_0: expected unsigned bytes or shorts", error);
         std::string why;
         AccessorReader reader(model_, weights, why);
         if (!reader.Ok()) return Fail(why, error);
-        if (reader.Components() != 4) return Fail(place + ": WEIGHTS_0: expected four weights a vertex", error);
+        if (reader.Components() != 4)
+            return Fail(place + ": WEIGHTS_0: expected four weights a vertex", error);
         for (std::size_t v = 0; v < reader.Count(); ++v) {
             float sum = 0.0f;
             for (int k = 0; k < 4; ++k) {
@@ -566,10 +569,10 @@ private:
             for (std::size_t v = 0; v < reader.Count(); ++v)
                 for (int k = 0; k < reader.Components(); ++k)
                     if (reader.Get(v, k) >= static_cast<float>(count))
-                        return Fail(place + ": mesh " + std::to_string(mesh) + ": primitive " + std::to_string(p) +
-                                        ": JOINTS_0: vertex " + std::to_string(v) + " names joint " +
-                                        Number(reader.Get(v, k)) + " of skin " + std::to_string(skin) +
-                                        ", which has " + std::to_string(count),
+                        return Fail(place + ": mesh " + std::to_string(mesh) + ": primitive " +
+                                        std::to_string(p) + ": JOINTS_0: vertex " + std::to_string(v) +
+                                        " names joint " + Number(reader.Get(v, k)) + " of skin " +
+                                        std::to_string(skin) + ", which has " + std::to_string(count),
                                     error);
         }
         return true;

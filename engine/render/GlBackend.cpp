@@ -388,8 +388,8 @@ public:
         if (!skin.empty()) {
             glGenBuffers(1, &m.skinVbo);
             glBindBuffer(GL_ARRAY_BUFFER, m.skinVbo);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skin.size() * sizeof(SkinWeights)), skin.data(),
-                         GL_STATIC_DRAW);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skin.size() * sizeof(SkinWeights)),
+                         skin.data(), GL_STATIC_DRAW);
             const GLsizei skinStride = sizeof(SkinWeights);
             glEnableVertexAttribArray(kJointsLocation);
             glVertexAttribIPointer(kJointsLocation, 4, GL_UNSIGNED_BYTE, skinStride,
@@ -401,7 +401,8 @@ public:
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
                      indices.data(), GL_STATIC_DRAW);
-        for (GLuint location = kInstanceLocation; location < kInstanceLocation + kInstanceAttributes; ++location) {
+        for (GLuint location = kInstanceLocation; location < kInstanceLocation + kInstanceAttributes;
+             ++location) {
             glEnableVertexAttribArray(location);
             glVertexAttribDivisor(location, 1);
         }

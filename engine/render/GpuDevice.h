@@ -139,7 +139,8 @@ public:
     virtual void Present(GpuTarget final, int width, int height, int windowWidth, int windowHeight) = 0;
 
     // `skin` is empty or holds one entry per vertex (joints and weights, read by skinned shaders).
-    virtual GpuMesh CreateMesh(const std::vector<MeshVertex>& vertices, const std::vector<std::uint32_t>& indices,
+    virtual GpuMesh CreateMesh(const std::vector<MeshVertex>& vertices,
+                               const std::vector<std::uint32_t>& indices,
                                const std::vector<SkinWeights>& skin) = 0;
 
     virtual GpuProgram CreateProgram(const std::string& vertexSource, const std::string& fragmentSource,

@@ -30,8 +30,8 @@ Json ObjectOf(const GltfNode& node, const GltfScene& scene, const std::string& p
                    {"rotation", Vector(node.rotation.EulerAngles())},
                    {"scale", Vector(node.scale)}};
     if (node.mesh >= 0) {
-        Json& components = object["components"] = Json::array(
-            {{{"type", "MeshRenderer"}, {"mesh", path + "#" + std::to_string(node.mesh)}}});
+        Json& components = object["components"] =
+            Json::array({{{"type", "MeshRenderer"}, {"mesh", path + "#" + std::to_string(node.mesh)}}});
         if (node.skin >= 0) components.push_back(SkinOf(scene.skins[static_cast<std::size_t>(node.skin)]));
     }
     if (!node.children.empty()) {

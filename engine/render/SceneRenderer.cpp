@@ -29,11 +29,12 @@ Mat4 ViewMatrix(Vec3 position, Quat rotation) {
     return Mat4::Scaling({1.0f, 1.0f, -1.0f}) * Mat4::TRS(position, rotation, Vec3::One()).Inverse();
 }
 
-unsigned ProgramFeatures(const Material& material, bool shadows, int pixelLights, bool lightmap, bool skinned) {
+unsigned ProgramFeatures(const Material& material, bool shadows, int pixelLights, bool lightmap,
+                         bool skinned) {
     const unsigned skinning = skinned ? kFeatureSkinned : 0u;
     if (!material.Shader().lit) return skinning;
-    return (shadows ? kFeatureShadows : 0u) | (lightmap ? kFeatureLightmap : 0u) | PixelLightFeature(pixelLights) |
-           skinning;
+    return (shadows ? kFeatureShadows : 0u) | (lightmap ? kFeatureLightmap : 0u) |
+           PixelLightFeature(pixelLights) | skinning;
 }
 
 // The joint palette: a row per skinned renderer, three texels (the rows of a 3x4 matrix) per joint.
@@ -120,7 +121,7 @@ struct SceneRenderer::Item {
     const Material* material = nullptr;
     Mesh* mesh = nullptr;
     std::uint32_t subMesh = 0;
-    int lightmap = -1;  // drawn with this lightmap of the scene
+    int lightmap = -1;     // drawn with this lightmap of the scene
     bool skinned = false;  // posed through its row of the joint palette (instance.jointRow)
     InstanceData instance;
     float distance = 0.0f;
@@ -155,7 +156,8 @@ void SceneRenderer::UploadJointPalette(Scene& scene) {
     }
     if (skinRows_.empty()) return;
     const int rows = static_cast<int>(skinRows_.size());
-    const std::vector<const std::uint8_t*> level{reinterpret_cast<const std::uint8_t*>(paletteTexels_.data())};
+    const std::vector<const std::uint8_t*> level{
+        reinterpret_cast<const std::uint8_t*>(paletteTexels_.data())};
     if (device_.Owns(jointPalette_) && paletteRows_ == rows) {
         device_.UpdateTexture(jointPalette_, level);
         return;
@@ -456,12 +458,14 @@ SceneRenderer::ShadowSetup SceneRenderer::RenderShadows(Scene& scene, const View
             }
         }
         auto key = [](const Caster& c) { return std::tie(c.skinned, c.mesh, c.subMesh); };
-        std::sort(casters.begin(), casters.end(), [&](const Caster& a, const Caster& b) { return key(a) < key(b); });
+        std::sort(casters.begin(), casters.end(),
+                  [&](const Caster& a, const Caster& b) { return key(a) < key(b); });
         ShaderProgram* current = nullptr;
         for (std::size_t i = 0; i < casters.size();) {
             std::size_t j = i;
             instances_.clear();
-            while (j < casters.size() && key(casters[j]) == key(casters[i])) instances_.push_back(casters[j++].instance);
+            while (j < casters.size() && key(casters[j]) == key(casters[i]))
+                instances_.push_back(casters[j++].instance);
             ShaderProgram* program = programs[casters[i].skinned ? 1 : 0];
             if (program != current) {
                 device_.UseProgram(program->gpu);

@@ -520,9 +520,8 @@ const std::vector<Source>& Sources() {
     return sources;
 }
 
-const char* const kFeatureNames[] = {"SHADOWS",    "BLOOM",       "TONEMAP", "VIGNETTE", "GRAIN",
-                                     "BRIGHTNESS", "TECHNICOLOR", "FROST",   "FINAL",    "LIGHTMAP",
-                                     "SKINNED"};
+const char* const kFeatureNames[] = {"SHADOWS",     "BLOOM", "TONEMAP", "VIGNETTE", "GRAIN",  "BRIGHTNESS",
+                                     "TECHNICOLOR", "FROST", "FINAL",   "LIGHTMAP", "SKINNED"};
 
 }  // namespace
 

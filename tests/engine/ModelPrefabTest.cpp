@@ -178,7 +178,8 @@ TEST_F(ModelPrefabTest, DamagedModelsNameTheFileAndTheElement) {
         {"weights that add up to more than 1",
          [](Json& d) {
              // The head's turn, two quaternions: the second's parts add up to the square root of 2.
-             d["meshes"][1]["primitives"][0]["attributes"]["WEIGHTS_0"] = d["animations"][0]["samplers"][0]["output"];
+             d["meshes"][1]["primitives"][0]["attributes"]["WEIGHTS_0"] =
+                 d["animations"][0]["samplers"][0]["output"];
          },
          "mesh 1: primitive 0: WEIGHTS_0: vertex 1: weights add up to 1.41421, not 1"},
         {"buffer outside the model's folder", [](Json& d) { d["buffers"][0]["uri"] = "../outside.bin"; },
@@ -190,18 +191,20 @@ TEST_F(ModelPrefabTest, DamagedModelsNameTheFileAndTheElement) {
     auto expectLeftOut = [&](const std::string& file, const std::string& message) {
         LogCapture log;
         std::string error;
-        auto scene = Load(R"({"objects": [{"prefab": ")" + file + R"(", "name": "Creature", "position": [1, 2, 3],
+        auto scene =
+            Load(R"({"objects": [{"prefab": ")" + file + R"(", "name": "Creature", "position": [1, 2, 3],
                                            "overrides": {"Armature/Hips": {"active": false}}},
                                           {"name": "Lamp"}]})",
-                          error);
+                 error);
         ASSERT_TRUE(scene) << error;
         const SceneObject* creature = scene->Find("Creature");
         ASSERT_NE(creature, nullptr);
         EXPECT_TRUE(creature->GetTransform().Children().empty());
         ExpectNear(creature->GetTransform().Position(), {1, 2, 3});
         EXPECT_NE(scene->Find("Lamp"), nullptr);
-        EXPECT_EQ(log.lines, std::vector<std::string>{"scenes/test.json:1:25: object at top level: prefab " + file +
-                                                      ": " + message + "; the object is left without it"});
+        EXPECT_EQ(log.lines,
+                  std::vector<std::string>{"scenes/test.json:1:25: object at top level: prefab " + file +
+                                           ": " + message + "; the object is left without it"});
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -19,7 +19,8 @@ std::pair<int, int> PixelOf(const Camera& camera, Vec3 world) {
 MeshRenderer* AddSkinnedBox(TestScene& s, Vec3 jointPosition, Vec3 scale) {
     const Mesh& box = *Mesh::Primitive("box");
     std::vector<MeshVertex> vertices = box.Vertices();
-    for (MeshVertex& v : vertices) v.position = {v.position.x * scale.x, v.position.y * scale.y, v.position.z * scale.z};
+    for (MeshVertex& v : vertices)
+        v.position = {v.position.x * scale.x, v.position.y * scale.y, v.position.z * scale.z};
     std::vector<SkinWeights> skin(vertices.size());
     for (SkinWeights& w : skin) w.weights = {1, 0, 0, 0};
     MeshRenderer* r = s.AddMesh("box", {}, MakeMaterial("lit", Color::White()));
@@ -59,8 +60,8 @@ TEST_P(SkinRenderTest, TheShadowPassCastsThePose) {
     const auto [px, py] = PixelOf(*camera, {2, 0, 0});
     const auto [sx, sy] = PixelOf(*camera, {0, 0, 0});
     const int underPose = At(image, px, py).Sum(), underStored = At(image, sx, sy).Sum();
-    EXPECT_LT(underPose * 2, underStored) << "under the pose " << underPose << ", under the stored place "
-                                          << underStored;
+    EXPECT_LT(underPose * 2, underStored)
+        << "under the pose " << underPose << ", under the stored place " << underStored;
 }
 
 INSTANTIATE_TEST_SUITE_P(Apis, SkinRenderTest,
