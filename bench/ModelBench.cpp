@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -59,7 +60,8 @@ std::filesystem::path WriteModel(const std::filesystem::path& dir) {
     start = data.size();
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
-            const auto joint = static_cast<std::uint8_t>(y * (kJoints - 1) / kGrid);
+            // Each row between two neighbouring joints, the top row too (its upper joint is the last).
+            const auto joint = static_cast<std::uint8_t>(std::min(y * (kJoints - 1) / kGrid, kJoints - 2));
             for (std::uint8_t j :
                  {joint, static_cast<std::uint8_t>(joint + 1), std::uint8_t{0}, std::uint8_t{0}})
                 Append(data, j);
@@ -148,8 +150,8 @@ void BM_Model_LoadSkinnedTextured(benchmark::State& state) {
     const std::filesystem::path& file = model.file;
     std::string error;
     for (auto _ : state) {
-        std::vector<GltfNode> roots;
-        if (!LoadGltfNodes(file, "model.gltf", roots, error)) {
+        GltfScene scene;
+        if (!LoadGltfNodes(file, "model.gltf", scene, error)) {
             state.SkipWithError(error.c_str());
             return;
         }

@@ -7,6 +7,7 @@
 #include "engine/core/CodecFwd.h"
 #include "engine/core/Math.h"
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -24,6 +25,14 @@ struct MeshVertex {
     // Along +u of `uv` in xyz; w (1 or -1) says whether +v runs along Cross(normal, tangent) or
     // against it. Zero for meshes that are not normal-mapped (primitives, code-made meshes).
     Vec4 tangent{};
+};
+
+// What moves a vertex of a skinned mesh: up to four joints (indices into its skin's joint list) and
+// their weights, which add up to 1.
+inline constexpr std::size_t kMaxSkinJoints = 128;
+struct SkinWeights {
+    std::array<std::uint8_t, 4> joints{};
+    Vec4 weights{};
 };
 
 // A picture of a model's material as the file stores it (PNG or JPEG), with the way its sampler
@@ -84,8 +93,9 @@ public:
     Mesh() = default;
     // Triangles are front-facing when their vertices run clockwise seen from outside; the GPU
     // sees them counter-clockwise once the view matrix turns the world right-handed.
+    // `skin` is empty, or holds one entry per vertex for a mesh that joints move.
     Mesh(std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indices,
-         std::vector<SubMesh> subMeshes = {});
+         std::vector<SubMesh> subMeshes = {}, std::vector<SkinWeights> skin = {});
     ~Mesh() override;
 
     // A glTF 2.0 file (.gltf or .glb): every mesh node flattened, one sub-mesh per primitive;
@@ -102,10 +112,12 @@ public:
     // Replaces the geometry (code-made meshes such as world text, never a primitive); the version
     // tells those who copied it (the renderer uploads it again at the next draw).
     void SetGeometry(std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indices,
-                     std::vector<SubMesh> subMeshes = {});
+                     std::vector<SubMesh> subMeshes = {}, std::vector<SkinWeights> skin = {});
     const std::vector<MeshVertex>& Vertices() const { return vertices_; }
     const std::vector<std::uint32_t>& Indices() const { return indices_; }
     const std::vector<SubMesh>& SubMeshes() const { return subMeshes_; }
+    // One entry per vertex of a skinned mesh, else empty; a Skin beside the renderer poses it.
+    const std::vector<SkinWeights>& JointWeights() const { return skin_; }
     const Bounds& LocalBounds() const { return bounds_; }
     std::uint64_t Version() const { return version_; }
     // The materials described in the file, one per sub-mesh (empty for primitives).
@@ -121,6 +133,7 @@ private:
     std::vector<MeshVertex> vertices_;
     std::vector<std::uint32_t> indices_;
     std::vector<SubMesh> subMeshes_;
+    std::vector<SkinWeights> skin_;
     std::vector<GltfMaterial> fileMaterials_;
     Bounds bounds_;
     std::string primitive_;

@@ -43,6 +43,7 @@ enum ShaderFeature : unsigned {
     kFeatureFinal = 1u << 8,     // the output is the window image: encode to sRGB
     kFeatureLightmap = 1u << 9,  // lit: baked irradiance from the renderer's lightmap in place of ambient
     kFeatureCutout = 1u << 10,   // shadow: texels of the caster's material below its cutoff cast none
+    kFeatureSkinned = 1u << 11,  // mesh shaders: vertices moved by their joints (the joint palette)
 };
 // Lit shaders are compiled for a fixed number of per-pixel lights, kept in the bits from here up.
 inline constexpr unsigned kPixelLightShift = 12;

@@ -47,6 +47,34 @@ int LightSlot(vec4 lights0, vec4 lights1, int slot) {
 }
 )";
 
+// Skinned meshes: each vertex is moved by up to four joints, whose matrices (3x4, a texel a row) sit
+// in one row of the joint palette per skinned renderer drawn.
+const char* const kSkinning = R"(
+#ifdef SKINNED
+layout(location = 12) in float aJointRow;
+layout(location = 13) in uvec4 aJoints;
+layout(location = 14) in vec4 aWeights;
+uniform sampler2D uJointPalette;
+
+mat4 JointMatrix(uint joint) {
+    ivec2 at = ivec2(int(joint) * 3, int(aJointRow));
+    vec4 r0 = texelFetch(uJointPalette, at, 0);
+    vec4 r1 = texelFetch(uJointPalette, at + ivec2(1, 0), 0);
+    vec4 r2 = texelFetch(uJointPalette, at + ivec2(2, 0), 0);
+    return transpose(mat4(r0, r1, r2, vec4(0.0, 0.0, 0.0, 1.0)));
+}
+
+mat4 SkinMatrix() {
+    return aWeights.x * JointMatrix(aJoints.x) + aWeights.y * JointMatrix(aJoints.y) +
+           aWeights.z * JointMatrix(aJoints.z) + aWeights.w * JointMatrix(aJoints.w);
+}
+
+vec3 Posed(vec3 p) {
+    return (SkinMatrix() * vec4(p, 1.0)).xyz;
+}
+#endif
+)";
+
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -82,12 +110,19 @@ out vec2 vLightmapUv;
 
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+#ifdef SKINNED
+    mat4 skin = SkinMatrix();
+    mat3 linear = mat3(model) * mat3(skin);
+    vec4 world = model * (skin * vec4(aPosition, 1.0));
+#else
+    mat3 linear = mat3(model);
     vec4 world = model * vec4(aPosition, 1.0);
+#endif
     vWorldPos = world.xyz;
-    vNormal = normalize(transpose(inverse(mat3(model))) * aNormal);
+    vNormal = normalize(transpose(inverse(linear)) * aNormal);
 #ifdef PBR
     // A mirroring matrix turns the side Cross(normal, tangent) points to, and so the handedness.
-    vTangent = vec4(mat3(model) * aTangent.xyz, determinant(mat3(model)) < 0.0 ? -aTangent.w : aTangent.w);
+    vTangent = vec4(linear * aTangent.xyz, determinant(linear) < 0.0 ? -aTangent.w : aTangent.w);
 #endif
     vec2 uv = aUv;
     if (_WorldUvScale > 0.0) {
@@ -323,7 +358,12 @@ void main() {
 #ifdef CUTOUT
     vUv = aUv * _MainTex_ST.xy + _MainTex_ST.zw;
 #endif
-    gl_Position = uViewProj * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0));
+#ifdef SKINNED
+    vec3 position = Posed(aPosition);
+#else
+    vec3 position = aPosition;
+#endif
+    gl_Position = uViewProj * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(position, 1.0));
 }
 )";
 
@@ -566,11 +606,11 @@ struct Source {
 
 const std::vector<Source>& Sources() {
     static const std::vector<Source> sources = {
-        {"lit", {kLights, kMeshVertex}, {kLights, kFog, kLitFragment}, "#define LIT\n"},
-        {"pbr", {kLights, kMeshVertex}, {kLights, kFog, kLitFragment}, "#define LIT\n#define PBR\n"},
-        {"unlit", {kMeshVertex}, {kFog, kUnlitFragment}, ""},
-        {"mirror", {kMeshVertex}, {kFog, kUnlitFragment}, "#define MIRROR\n"},
-        {"shadow", {kShadowVertex}, {kShadowFragment}, ""},
+        {"lit", {kLights, kSkinning, kMeshVertex}, {kLights, kFog, kLitFragment}, "#define LIT\n"},
+        {"pbr", {kLights, kSkinning, kMeshVertex}, {kLights, kFog, kLitFragment}, "#define LIT\n#define PBR\n"},
+        {"unlit", {kSkinning, kMeshVertex}, {kFog, kUnlitFragment}, ""},
+        {"mirror", {kSkinning, kMeshVertex}, {kFog, kUnlitFragment}, "#define MIRROR\n"},
+        {"shadow", {kSkinning, kShadowVertex}, {kShadowFragment}, ""},
         {"skybox", {kFullscreenVertex}, {kSkyboxFragment}, ""},
         {"copy", {kFullscreenVertex}, {kCopyFragment}, ""},
         {"bloomPrefilter", {kFullscreenVertex}, {kBloomPrefilterFragment}, ""},
@@ -582,8 +622,8 @@ const std::vector<Source>& Sources() {
     return sources;
 }
 
-const char* const kFeatureNames[] = {"SHADOWS",     "BLOOM", "TONEMAP", "VIGNETTE", "GRAIN", "BRIGHTNESS",
-                                     "TECHNICOLOR", "FROST", "FINAL",   "LIGHTMAP", "CUTOUT"};
+const char* const kFeatureNames[] = {"SHADOWS", "BLOOM",      "TONEMAP", "VIGNETTE", "GRAIN",  "BRIGHTNESS",
+                                     "TECHNICOLOR", "FROST", "FINAL", "LIGHTMAP", "CUTOUT", "SKINNED"};
 
 }  // namespace
 
