@@ -22,6 +22,7 @@ from mathutils import Vector  # noqa: E402
 
 rng = pipeline.begin(seed=30)
 TEXTURE = 2048
+HEIGHT = 1.12  # the body below is drawn at a man's scale, then made this much taller
 WALK_SPEED, CHASE_SPEED = 2.2, 4.4  # the maze's tuning (NpcAI walkSpeed and twice it)
 
 # Bones: name, parent, head, tail, radii ((across, depth) at head, at tail), face.
@@ -329,6 +330,7 @@ bpy.data.objects.remove(high)
 figure.assign(body, figure.textured_material("CreatureSkin", base, normal, rough))
 body.data.color_attributes.remove(body.data.color_attributes["mask"])
 figure.weigh(body, rig, BONES)
+figure.grow(rig, body, HEIGHT)
 
 
 # --- clips ---------------------------------------------------------------------------------------
@@ -367,10 +369,10 @@ def idle(feet):
     clip = figure.Clip(rig, "Idle", length, feet)
     f = lambda t: t / length  # noqa: E731
     spine(clip, length, lambda t: {
-        "Spine": (wave(f(t), 6, 9), 0, 0), "Chest": (wave(f(t), 10, 6), 0, 0),
-        "Neck": (wave(f(t), -4, -1) + 9 * bump(t, 2.1, 0.06), 4 * bump(t, 2.1, 0.08), 0),
+        "Spine": (wave(f(t), 2, 4), 0, 0), "Chest": (wave(f(t), 4, 2), 0, 0),
+        "Neck": (wave(f(t), 6, 9) - 9 * bump(t, 2.1, 0.06), 4 * bump(t, 2.1, 0.08), 0),
         "Head": (wave(f(t), 4, 8), 0, 10 + 14 * bump(t, 2.1, 0.09)), "Jaw": (wave(f(t), 3, 9), 0, 0)})
-    clip.move("Hips", [(t, (0, -0.05 + 0.008 * math.cos(2 * math.pi * f(t)), 0)) for t in figure.frames(length)])
+    clip.move("Hips", [(t, (0, -0.03 + 0.008 * math.cos(2 * math.pi * f(t)), 0)) for t in figure.frames(length)])
     figure.both(clip, "Clavicle", length, lambda p: (0, 0, wave(p, -2, 3)))
     figure.both(clip, "Shoulder", length, lambda p: (wave(p, 4, 6), 0, 4))
     figure.both(clip, "Elbow", length, lambda p: (wave(p, 10, 13), 0, 0))

@@ -157,6 +157,20 @@ def weigh(obj, rig, bones, sharpness=8.0, influences=4):
     modifier.object = rig
 
 
+def grow(rig, body, factor):
+    """Scales the finished body and its skeleton about the ground (before any clip is made, so that
+    the clips' steps are measured on the final legs)."""
+    figure_points = positions(body) * factor
+    set_positions(body, figure_points)
+    bpy.context.view_layer.objects.active = rig
+    bpy.ops.object.mode_set(mode="EDIT")
+    for edit in rig.data.edit_bones:
+        roll = edit.roll
+        edit.head, edit.tail = edit.head * factor, edit.tail * factor
+        edit.roll = roll
+    bpy.ops.object.mode_set(mode="OBJECT")
+
+
 def join(objects):
     bpy.ops.object.select_all(action="DESELECT")
     for o in objects:
