@@ -146,8 +146,8 @@ void BM_Model_LoadSkinnedTextured(benchmark::State& state) {
     const std::filesystem::path& file = model.file;
     std::string error;
     for (auto _ : state) {
-        std::vector<GltfNode> roots;
-        if (!LoadGltfNodes(file, "model.gltf", roots, error)) {
+        GltfScene scene;
+        if (!LoadGltfNodes(file, "model.gltf", scene, error)) {
             state.SkipWithError(error.c_str());
             return;
         }

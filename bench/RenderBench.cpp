@@ -1,12 +1,15 @@
 // Renderer benchmarks: the maze from the player's eyes at 1280x720 offscreen, with and without effects,
-// on both graphics APIs, the bedroom mirror's reflection, and how long the maze and the bedroom take to load.
+// on both graphics APIs, with ten skinned characters in view, the bedroom mirror's reflection, and how
+// long the maze and the bedroom take to load.
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/ImageEffects.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Skin.h"
 #include "engine/setup/EngineBuilder.h"
 #include "game/rendering/MirrorReflection.h"
 
@@ -14,6 +17,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -150,6 +155,120 @@ void BM_Render_MazeEffectsCost(benchmark::State& state) {
     state.counters["ratio"] = Median(off) > 0.0 ? Median(on) / Median(off) : 0.0;
 }
 BENCHMARK(BM_Render_MazeEffectsCost)->Iterations(40)->Unit(benchmark::kMillisecond);
+
+// A standing figure of about 10k triangles: a tube of rings up a chain of joints, each ring moved by
+// the two joints nearest it. Each figure has a mesh of its own, as characters of different models do.
+constexpr int kRings = 100, kSegments = 50, kFigureJoints = 32;
+constexpr float kFigureHeight = 1.8f;
+
+std::shared_ptr<Mesh> FigureMesh() {
+    std::vector<MeshVertex> vertices;
+    std::vector<SkinWeights> skin;
+    std::vector<std::uint32_t> indices;
+    for (int ring = 0; ring < kRings; ++ring) {
+        const float h = static_cast<float>(ring) / (kRings - 1);
+        const float radius = 0.18f + 0.06f * std::sin(h * 9.0f);
+        const float along = h * (kFigureJoints - 1);
+        const int below = std::min(static_cast<int>(along), kFigureJoints - 2);
+        const float share = along - static_cast<float>(below);
+        for (int seg = 0; seg <= kSegments; ++seg) {
+            const float a = 2.0f * kPi * static_cast<float>(seg) / kSegments;
+            const Vec3 n{std::cos(a), 0.0f, std::sin(a)};
+            vertices.push_back({n * radius + Vec3{0, h * kFigureHeight, 0}, n, {static_cast<float>(seg) / kSegments, h}});
+            SkinWeights w;
+            w.joints = {static_cast<std::uint8_t>(below), static_cast<std::uint8_t>(below + 1), 0, 0};
+            w.weights = {1.0f - share, share, 0.0f, 0.0f};
+            skin.push_back(w);
+        }
+    }
+    for (int ring = 0; ring + 1 < kRings; ++ring)
+        for (int seg = 0; seg < kSegments; ++seg) {
+            const auto a = static_cast<std::uint32_t>(ring * (kSegments + 1) + seg), b = a + kSegments + 1;
+            indices.insert(indices.end(), {a, a + 1, b, a + 1, b + 1, b});
+        }
+    return std::make_shared<Mesh>(std::move(vertices), std::move(indices), std::vector<SubMesh>{}, std::move(skin));
+}
+
+// The figure's joints as a chain of objects under its root, each a step up from the one below.
+SceneObject* AddFigure(Scene& scene, const std::string& name, Vec3 position) {
+    SceneObject* root = scene.CreateObject(name);
+    root->GetTransform().SetPosition(position);
+    auto* renderer = root->AddComponent<MeshRenderer>();
+    renderer->mesh = FigureMesh();
+    Skin* skin = root->AddComponent<Skin>();
+    SceneObject* parent = root;
+    const float step = kFigureHeight / (kFigureJoints - 1);
+    for (int j = 0; j < kFigureJoints; ++j) {
+        SceneObject* joint = scene.CreateObject("Joint" + std::to_string(j), parent);
+        joint->GetTransform().SetLocalPosition({0, j == 0 ? 0.0f : step, 0});
+        skin->joints.push_back(joint);
+        skin->inverseBindMatrices.push_back(Mat4::Translation({0, -step * static_cast<float>(j), 0}));
+        parent = joint;
+    }
+    return root;
+}
+
+// Resident memory of the process now (bytes), from the kernel's own account.
+double ResidentBytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) * 1024.0;
+    return 0.0;
+}
+
+// The maze at high quality with ten skinned figures swaying in front of the player and without them,
+// in alternating frames of one run; and the memory the figures add, each with its own mesh.
+void BM_Render_MazeSkinnedCharacters(benchmark::State& state) {
+    LookDev look;
+    std::string error;
+    if (!look.Open(false, error) || !look.Load(kMazeScene, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (int i = 0; i < 3; ++i) look.Frame();
+    look.Quality().SetLevel(2, true);
+    for (int i = 0; i < 3; ++i) look.Frame();
+    Scene& scene = *look.ActiveScene();
+    const SceneObject* eye = scene.Find("Player/MainCamera");
+    if (!eye) {
+        state.SkipWithError("the maze has no Player/MainCamera");
+        return;
+    }
+    const Vec3 forward = eye->GetTransform().Forward(), side = eye->GetTransform().Right();
+    const Vec3 ground{eye->GetTransform().Position().x, 0.0f, eye->GetTransform().Position().z};
+    const double before = ResidentBytes();
+    std::vector<SceneObject*> figures;
+    std::vector<SceneObject*> joints;
+    for (int i = 0; i < 10; ++i) {
+        const Vec3 at = ground + forward * (2.0f + 0.6f * static_cast<float>(i / 2)) +
+                        side * (static_cast<float>(i % 2) - 0.5f) * 0.7f;
+        SceneObject* figure = AddFigure(scene, "Figure" + std::to_string(i), at);
+        const auto& chain = figure->GetComponent<Skin>()->joints;
+        figures.push_back(figure);
+        joints.insert(joints.end(), chain.begin(), chain.end());
+    }
+    for (int i = 0; i < 3; ++i) look.Frame();
+    const double perFigure = (ResidentBytes() - before) / 10.0;
+    std::vector<double> with, without;
+    bool shown = false;
+    int frame = 0;
+    for (auto _ : state) {
+        for (SceneObject* f : figures) f->SetActive(shown);
+        const float sway = 6.0f * std::sin(0.1f * static_cast<float>(++frame));
+        for (SceneObject* j : joints) j->GetTransform().SetLocalEulerAngles({0, 0, sway});
+        const auto start = std::chrono::steady_clock::now();
+        look.Frame();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        (shown ? with : without).push_back(ms);
+        shown = !shown;
+    }
+    state.counters["withoutMs"] = Median(without);
+    state.counters["withMs"] = Median(with);
+    state.counters["ratio"] = Median(without) > 0.0 ? Median(with) / Median(without) : 0.0;
+    state.counters["MiBPerFigure"] = perFigure / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_Render_MazeSkinnedCharacters)->Iterations(60)->Unit(benchmark::kMillisecond);
 
 // The bedroom mirror seen from in front, its reflection rendered and skipped in alternating frames
 // of one run (the mirrors' own guard skips it), so that both see the same machine load.

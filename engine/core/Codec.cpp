@@ -65,6 +65,10 @@ bool Codec<Vec4>::Read(const Json& j, Vec4& v, const ParseContext&, std::string&
     return ReadFloats(j, &v.x, 4, 4, "[x, y, z, w]", e);
 }
 
+bool Codec<Mat4>::Read(const Json& j, Mat4& v, const ParseContext&, std::string& e) {
+    return ReadFloats(j, v.m, 16, 16, "16 numbers, column by column", e);
+}
+
 bool Codec<Color>::Read(const Json& j, Color& v, const ParseContext&, std::string& e) {
     if (j.is_string()) {
         const std::string s = j.get<std::string>();

@@ -107,6 +107,11 @@ struct Codec<Vec4> : ValueCodec<Vec4> {
     static Json Write(Vec4 v) { return {v.x, v.y, v.z, v.w}; }
 };
 template <>
+struct Codec<Mat4> : ValueCodec<Mat4> {  // 16 numbers, column by column (as glTF writes them)
+    static bool Read(const Json& j, Mat4& v, const ParseContext&, std::string& e);
+    static Json Write(const Mat4& m) { return std::vector<float>(std::begin(m.m), std::end(m.m)); }
+};
+template <>
 struct Codec<Color> : ValueCodec<Color> {
     // [r, g, b] or [r, g, b, a], each 0..1, or "#RRGGBB" / "#RRGGBBAA"
     static bool Read(const Json& j, Color& v, const ParseContext&, std::string& e);

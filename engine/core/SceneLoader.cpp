@@ -1,10 +1,12 @@
 // Reads scene and prefab files into checked scene data, and makes scenes from it.
 #include "engine/core/SceneLoader.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Schema.h"
 
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace nc {
@@ -115,7 +117,11 @@ private:
         std::string why;
         if (!IsSafeAssetPath(path, why))
             return Fail(where / "prefab", place + ": field prefab: " + why, error);
-        if (!ReadPrefab(path, expanded, why)) return Fail(where / "prefab", place + ": prefab " + why, error);
+        if (!ReadPrefab(path, expanded, why)) {
+            if (!FindPrefabImporter(path)) return Fail(where / "prefab", place + ": prefab " + why, error);
+            LeaveOutModel(instance, where, place, path, why, expanded);
+            return true;
+        }
         if (!expanded.is_object())
             return Unexpected(where, expanded, place + ": prefab " + path, "one object", error);
         for (const auto& [key, value] : instance.items())
@@ -190,6 +196,21 @@ private:
             for (const auto& [field, value] : fields.items()) (*component)[field] = value;
         }
         return true;
+    }
+
+    // A damaged model is left out as any damaged asset is: logged once a file with what is wrong
+    // where, while the instance stands as an empty object with its own keys (its overrides name parts
+    // of the model, so they go with it) and the rest of the scene loads.
+    void LeaveOutModel(const Json& instance, const Where& where, const std::string& place, const std::string& path,
+                       const std::string& why, Json& expanded) {
+        if (reportedModels_.insert(path).second) {
+            std::string message;
+            Fail(where / "prefab", place + ": prefab " + why, message);
+            Log::Error(message + "; the object is left without it");
+        }
+        expanded = {{"name", std::filesystem::path(path).stem().string()}};
+        for (const auto& [key, value] : instance.items())
+            if (key != "prefab" && key != "overrides") SetObjectKey(expanded, key, value);
     }
 
     // An instance's (or an override's) own keys replace the prefab object's, except its components
@@ -358,6 +379,7 @@ private:
     std::size_t total_ = 0;
     std::size_t done_ = 0;
     std::map<std::string, Json> prefabs_;
+    std::set<std::string> reportedModels_;
 };
 
 }  // namespace

@@ -14,6 +14,7 @@ struct GltfMesh {
     std::vector<std::uint32_t> indices;
     std::vector<SubMesh> subMeshes;
     std::vector<GltfMaterial> materials;  // one per sub-mesh
+    std::vector<SkinWeights> skin;        // one per vertex when every primitive has joints and weights
 };
 
 // A node of the model's default scene, its transform relative to its parent.
@@ -23,7 +24,20 @@ struct GltfNode {
     Quat rotation{};
     Vec3 scale{1.0f, 1.0f, 1.0f};
     int mesh = -1;  // the file's mesh drawn at this node, -1 for none
+    int skin = -1;  // the skin that poses that mesh, -1 for none
     std::vector<GltfNode> children;
+};
+
+// The joints that pose a skinned mesh and, for each, the matrix from the mesh's space to the joint's
+// in the bind pose.
+struct GltfSkin {
+    std::vector<std::string> joints;  // paths below the model's root object, as GltfChannel::path
+    std::vector<Mat4> inverseBindMatrices;
+};
+
+struct GltfScene {
+    std::vector<GltfNode> roots;
+    std::vector<GltfSkin> skins;  // by the file's skin index
 };
 
 // One animated property of a node, keyed in seconds, in the engine's world.
@@ -38,9 +52,9 @@ struct GltfChannel {
 
 // Files the model refers to must lie beside it or below; the error names the file and the problem.
 
-// The default scene's node tree, after checking the whole model (nodes, meshes, accessors, skins);
+// The default scene's node tree and its skins, after checking the whole model (nodes, meshes, accessors, skins);
 // messages start with `name`: "models/x.glb: skin 0: joint 12 is not a node of the scene".
-bool LoadGltfNodes(const std::filesystem::path& file, const std::string& name, std::vector<GltfNode>& roots,
+bool LoadGltfNodes(const std::filesystem::path& file, const std::string& name, GltfScene& out,
                    std::string& error);
 // The file's animation called `animation`; messages start with `name`.
 bool LoadGltfAnimation(const std::filesystem::path& file, const std::string& name,

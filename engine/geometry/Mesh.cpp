@@ -31,16 +31,18 @@ float Bounds::SquaredDistance(Vec3 p) const {
 }
 
 Mesh::Mesh(std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indices,
-           std::vector<SubMesh> subMeshes) {
-    SetGeometry(std::move(vertices), std::move(indices), std::move(subMeshes));
+           std::vector<SubMesh> subMeshes, std::vector<SkinWeights> skin) {
+    SetGeometry(std::move(vertices), std::move(indices), std::move(subMeshes), std::move(skin));
 }
 
 Mesh::~Mesh() = default;
 
 void Mesh::SetGeometry(std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indices,
-                       std::vector<SubMesh> subMeshes) {
+                       std::vector<SubMesh> subMeshes, std::vector<SkinWeights> skin) {
     assert(primitive_.empty() && "primitives are shared by every engine: copy one to change it");
+    assert((skin.empty() || skin.size() == vertices.size()) && "one skin entry per vertex");
     vertices_ = std::move(vertices);
+    skin_ = skin.size() == vertices_.size() ? std::move(skin) : std::vector<SkinWeights>{};
     indices_ = std::move(indices);
     // Indices past the vertices would read outside the buffer on the GPU.
     const auto count = static_cast<std::uint32_t>(vertices_.size());
@@ -260,8 +262,8 @@ std::shared_ptr<Mesh> Mesh::Decode(const std::filesystem::path& file, std::strin
     GltfMesh data;
     const auto [model, index] = SplitMeshIndex(file);
     if (index >= 0 ? !LoadGltfMesh(model, index, data, error) : !LoadGltf(file, data, error)) return nullptr;
-    auto mesh =
-        std::make_shared<Mesh>(std::move(data.vertices), std::move(data.indices), std::move(data.subMeshes));
+    auto mesh = std::make_shared<Mesh>(std::move(data.vertices), std::move(data.indices),
+                                       std::move(data.subMeshes), std::move(data.skin));
     mesh->fileMaterials_ = std::move(data.materials);
     return mesh;
 }

@@ -8,6 +8,7 @@
 #include "engine/core/Math.h"
 #include "engine/image/Image.h"
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -22,6 +23,14 @@ struct MeshVertex {
     Vec3 normal;
     Vec2 uv;
     Vec2 uv2{};  // lightmap coordinates, 0..1 over the renderer's rectangle of its lightmap
+};
+
+// What moves a vertex of a skinned mesh: up to four joints (indices into its skin's joint list) and
+// their weights, which add up to 1.
+inline constexpr std::size_t kMaxSkinJoints = 128;
+struct SkinWeights {
+    std::array<std::uint8_t, 4> joints{};
+    Vec4 weights{};
 };
 
 // A picture of a model's material with the way its sampler reads it.
@@ -73,8 +82,9 @@ public:
     Mesh() = default;
     // Triangles are front-facing when their vertices run clockwise seen from outside; the GPU
     // sees them counter-clockwise once the view matrix turns the world right-handed.
+    // `skin` is empty, or holds one entry per vertex for a mesh that joints move.
     Mesh(std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indices,
-         std::vector<SubMesh> subMeshes = {});
+         std::vector<SubMesh> subMeshes = {}, std::vector<SkinWeights> skin = {});
     ~Mesh() override;
 
     // A glTF 2.0 file (.gltf or .glb): every mesh node flattened, one sub-mesh per primitive;
@@ -91,10 +101,12 @@ public:
     // Replaces the geometry (code-made meshes such as world text, never a primitive); the version
     // tells those who copied it (the renderer uploads it again at the next draw).
     void SetGeometry(std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indices,
-                     std::vector<SubMesh> subMeshes = {});
+                     std::vector<SubMesh> subMeshes = {}, std::vector<SkinWeights> skin = {});
     const std::vector<MeshVertex>& Vertices() const { return vertices_; }
     const std::vector<std::uint32_t>& Indices() const { return indices_; }
     const std::vector<SubMesh>& SubMeshes() const { return subMeshes_; }
+    // One entry per vertex of a skinned mesh, else empty; a Skin beside the renderer poses it.
+    const std::vector<SkinWeights>& Skin() const { return skin_; }
     const Bounds& LocalBounds() const { return bounds_; }
     std::uint64_t Version() const { return version_; }
     // The materials described in the file, one per sub-mesh (empty for primitives).
@@ -110,6 +122,7 @@ private:
     std::vector<MeshVertex> vertices_;
     std::vector<std::uint32_t> indices_;
     std::vector<SubMesh> subMeshes_;
+    std::vector<SkinWeights> skin_;
     std::vector<GltfMaterial> fileMaterials_;
     Bounds bounds_;
     std::string primitive_;

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <sstream>
 
 namespace nc {
 
@@ -271,6 +272,7 @@ public:
     Flattener(const tinygltf::Model& model, const EncodedImages& images, GltfMesh& out)
         : model_(model), images_(images), out_(out) {}
 
+    // Flattened meshes are drawn still, so their skins are not read.
     bool Node(int index, const Mat4& parent, int depth, std::string& error) {
         if (index < 0 || index >= static_cast<int>(model_.nodes.size()) || depth > kMaxNodeDepth) {
             error = "node " + std::to_string(index) + " does not exist or nests too deep";
@@ -278,25 +280,31 @@ public:
         }
         const tinygltf::Node& node = model_.nodes[static_cast<std::size_t>(index)];
         const Mat4 world = parent * NodeMatrix(node);
-        if (node.mesh >= 0 && !Mesh(node.mesh, world, error)) return false;
+        if (node.mesh >= 0 && !Mesh(node.mesh, world, false, error)) return false;
         for (int child : node.children)
             if (!Node(child, world, depth + 1, error)) return false;
         return true;
     }
 
-    // One mesh of the file, moved by `world`.
-    bool Mesh(int index, const Mat4& world, std::string& error) {
+    // One mesh of the file, moved by `world`; with `withSkin`, its joints and weights too when every
+    // primitive has them.
+    bool Mesh(int index, const Mat4& world, bool withSkin, std::string& error) {
         if (index < 0 || index >= static_cast<int>(model_.meshes.size())) {
             error = "mesh " + std::to_string(index) + " does not exist";
             return false;
         }
-        for (const tinygltf::Primitive& p : model_.meshes[static_cast<std::size_t>(index)].primitives)
-            if (!Primitive(p, world, error)) return false;
+        const auto& primitives = model_.meshes[static_cast<std::size_t>(index)].primitives;
+        const bool skinned =
+            withSkin && std::all_of(primitives.begin(), primitives.end(), [](const tinygltf::Primitive& p) {
+                return p.attributes.count("JOINTS_0") && p.attributes.count("WEIGHTS_0");
+            });
+        for (const tinygltf::Primitive& p : primitives)
+            if (!Primitive(p, world, skinned, error)) return false;
         return true;
     }
 
 private:
-    bool Primitive(const tinygltf::Primitive& p, const Mat4& world, std::string& error) {
+    bool Primitive(const tinygltf::Primitive& p, const Mat4& world, bool skinned, std::string& error) {
         if (p.mode != TINYGLTF_MODE_TRIANGLES && p.mode != -1) return true;  // points and lines are not drawn
         auto attribute = [&](const char* name) {
             auto it = p.attributes.find(name);
@@ -353,6 +361,7 @@ private:
         if (Determinant3(world) < 0.0f)
             for (std::size_t i = 0; i < indices.size(); i += 3) std::swap(indices[i + 1], indices[i + 2]);
         if (!normals) FlatNormals(indices);
+        if (skinned && !ReadSkin(attribute("JOINTS_0"), attribute("WEIGHTS_0"), count, error)) return false;
         out_.subMeshes.push_back(
             {static_cast<std::uint32_t>(out_.indices.size()), static_cast<std::uint32_t>(indices.size())});
         out_.indices.insert(out_.indices.end(), indices.begin(), indices.end());
@@ -364,6 +373,30 @@ private:
         auto it = materials_.find(index);
         if (it == materials_.end()) it = materials_.emplace(index, MaterialOf(model_, images_, index)).first;
         return it->second;
+    }
+
+    // Joints and weights as the checker let them through: weights are scaled to add up to 1 exactly.
+    bool ReadSkin(int jointsIndex, int weightsIndex, std::size_t count, std::string& error) {
+        AccessorReader joints(model_, jointsIndex, error), weights(model_, weightsIndex, error);
+        if (!joints.Ok() || !weights.Ok()) return false;
+        if (joints.Count() != count || weights.Count() != count) {
+            error = "a primitive's attributes differ in length";
+            return false;
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            SkinWeights w;
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k) {
+                w.joints[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(
+                    std::clamp(joints.Get(i, k), 0.0f, static_cast<float>(kMaxSkinJoints - 1)));
+                sum += weights.Get(i, k);
+            }
+            const float scale = sum > 0.0f ? 1.0f / sum : 0.0f;
+            w.weights = {weights.Get(i, 0) * scale, weights.Get(i, 1) * scale, weights.Get(i, 2) * scale,
+                         weights.Get(i, 3) * scale};
+            out_.skin.push_back(w);
+        }
+        return true;
     }
 
     // A model without normals gets face normals summed at each vertex.
@@ -388,7 +421,6 @@ private:
 
 // glTF nests nodes as a tree: a node reached twice, a child that does not exist or a tree deeper than
 // the engine's objects may nest is a damaged file.
-constexpr std::size_t kMaxJoints = 128;
 
 std::string NodeName(const tinygltf::Node& node, int index) {
     if (node.name.empty()) return "node " + std::to_string(index);
@@ -399,13 +431,18 @@ std::string NodeName(const tinygltf::Node& node, int index) {
     return name;
 }
 
-// The node's transform mirrored in X (S M S with S = diag(-1, 1, 1)), taken apart as position,
-// rotation and scale; a mirroring transform keeps its mirror in the X scale.
-void LocalTransform(const tinygltf::Node& node, GltfNode& out) {
-    Mat4 m = NodeMatrix(node);
+// A glTF matrix seen through the mirror in X: S M S with S = diag(-1, 1, 1).
+// The node's transform mirrored, taken apart as position, rotation and scale; a mirroring transform
+// keeps its mirror in the X scale.
+Mat4 MirroredX(Mat4 m) {
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
             if ((r == 0) != (c == 0)) m(r, c) = -m(r, c);
+    return m;
+}
+
+void LocalTransform(const tinygltf::Node& node, GltfNode& out) {
+    const Mat4 m = MirroredX(NodeMatrix(node));
     out.position = {m(0, 3), m(1, 3), m(2, 3)};
     Vec3 axes[3];
     for (int c = 0; c < 3; ++c) axes[c] = {m(0, c), m(1, c), m(2, c)};
@@ -444,7 +481,9 @@ private:
         if (node.mesh >= 0 && !MeshOf(node.mesh, place, error)) return false;
         if (node.skin >= static_cast<int>(model_.skins.size()))
             return Fail(place + ": skin " + std::to_string(node.skin) + " does not exist", error);
+        if (node.skin >= 0 && node.mesh >= 0 && !JointsWithin(node.mesh, node.skin, place, error)) return false;
         out.mesh = node.mesh;
+        out.skin = node.mesh >= 0 ? node.skin : -1;
         for (int child : node.children) {
             GltfNode c;
             if (!Node(child, place, depth + 1, c, error)) return false;
@@ -469,12 +508,77 @@ private:
                                     " does not exist",
                                 error);
             }
+            if (!SkinAttributes(primitive, place, error)) return false;
             if (primitive.indices >= 0 && !AccessorExists(primitive.indices))
                 return Fail(
                     place + ": indices: accessor " + std::to_string(primitive.indices) + " does not exist",
                     error);
         }
         return true;
+    }
+
+    static int Attribute(const tinygltf::Primitive& p, const char* name) {
+        const auto it = p.attributes.find(name);
+        return it == p.attributes.end() ? -1 : it->second;
+    }
+
+    // Joints come as unsigned bytes or shorts with their weights beside them; each vertex's
+    // weights lie in 0..1 and add up to 1 (within what 8-bit weights round to).
+    bool SkinAttributes(const tinygltf::Primitive& p, const std::string& place, std::string& error) const {
+        const int joints = Attribute(p, "JOINTS_0"), weights = Attribute(p, "WEIGHTS_0");
+        if (joints < 0 && weights < 0) return true;
+        if (joints < 0 || weights < 0) return Fail(place + ": JOINTS_0 and WEIGHTS_0 come together", error);
+        const int jointType = model_.accessors[static_cast<std::size_t>(joints)].componentType;
+        if (jointType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE && jointType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT)
+            return Fail(place + ": JOINTS_0: expected unsigned bytes or shorts", error);
+        std::string why;
+        AccessorReader reader(model_, weights, why);
+        if (!reader.Ok()) return Fail(why, error);
+        if (reader.Components() != 4) return Fail(place + ": WEIGHTS_0: expected four weights a vertex", error);
+        for (std::size_t v = 0; v < reader.Count(); ++v) {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k) {
+                const float w = reader.Get(v, k);
+                if (!(w >= 0.0f && w <= 1.0f))
+                    return Fail(place + ": WEIGHTS_0: vertex " + std::to_string(v) + ": weight " + Number(w) +
+                                    " is outside 0..1",
+                                error);
+                sum += w;
+            }
+            if (std::fabs(sum - 1.0f) > 0.02f)
+                return Fail(place + ": WEIGHTS_0: vertex " + std::to_string(v) + ": weights add up to " +
+                                Number(sum) + ", not 1",
+                            error);
+        }
+        return true;
+    }
+
+    // Every joint a skinned mesh's vertices name is one of its skin's.
+    bool JointsWithin(int mesh, int skin, const std::string& place, std::string& error) const {
+        const std::size_t count = model_.skins[static_cast<std::size_t>(skin)].joints.size();
+        const auto& primitives = model_.meshes[static_cast<std::size_t>(mesh)].primitives;
+        for (std::size_t p = 0; p < primitives.size(); ++p) {
+            const int joints = Attribute(primitives[p], "JOINTS_0");
+            if (joints < 0) continue;
+            std::string why;
+            AccessorReader reader(model_, joints, why);
+            if (!reader.Ok()) return Fail(why, error);
+            for (std::size_t v = 0; v < reader.Count(); ++v)
+                for (int k = 0; k < reader.Components(); ++k)
+                    if (reader.Get(v, k) >= static_cast<float>(count))
+                        return Fail(place + ": mesh " + std::to_string(mesh) + ": primitive " + std::to_string(p) +
+                                        ": JOINTS_0: vertex " + std::to_string(v) + " names joint " +
+                                        Number(reader.Get(v, k)) + " of skin " + std::to_string(skin) +
+                                        ", which has " + std::to_string(count),
+                                    error);
+        }
+        return true;
+    }
+
+    static std::string Number(float v) {
+        std::ostringstream text;
+        text << v;
+        return text.str();
     }
 
     bool Accessors(std::string& error) const {
@@ -489,9 +593,9 @@ private:
         for (std::size_t s = 0; s < model_.skins.size(); ++s) {
             const tinygltf::Skin& skin = model_.skins[s];
             const std::string place = "skin " + std::to_string(s);
-            if (skin.joints.size() > kMaxJoints)
+            if (skin.joints.size() > kMaxSkinJoints)
                 return Fail(place + ": " + std::to_string(skin.joints.size()) + " joints, more than the " +
-                                std::to_string(kMaxJoints) + " a skin may have",
+                                std::to_string(kMaxSkinJoints) + " a skin may have",
                             error);
             for (int joint : skin.joints)
                 if (joint < 0 || joint >= static_cast<int>(reached_.size()) ||
@@ -662,14 +766,29 @@ bool ReadChannel(const tinygltf::Model& model, const tinygltf::Animation& animat
 
 }  // namespace
 
-bool LoadGltfNodes(const fs::path& file, const std::string& name, std::vector<GltfNode>& roots,
-                   std::string& error) {
+bool LoadGltfNodes(const fs::path& file, const std::string& name, GltfScene& out, std::string& error) {
     tinygltf::Model model;
     if (!ReadModel(file, name, nullptr, model, error)) return false;
     std::string why;
-    if (Checker(model).Roots(SceneRoots(model), roots, why)) return true;
-    error = name + ": " + why;
-    return false;
+    if (!Checker(model).Roots(SceneRoots(model), out.roots, why)) {
+        error = name + ": " + why;
+        return false;
+    }
+    std::vector<std::string> paths(model.nodes.size());
+    for (int root : SceneRoots(model)) NodePaths(model, root, "", 0, paths);
+    for (const tinygltf::Skin& skin : model.skins) {
+        GltfSkin& s = out.skins.emplace_back();
+        for (int joint : skin.joints) s.joints.push_back(paths[static_cast<std::size_t>(joint)]);
+        s.inverseBindMatrices.assign(skin.joints.size(), Mat4::Identity());
+        if (skin.inverseBindMatrices < 0) continue;
+        AccessorReader binds(model, skin.inverseBindMatrices, why);
+        for (std::size_t j = 0; j < skin.joints.size(); ++j) {
+            Mat4 m;
+            for (int k = 0; k < 16; ++k) m.m[k] = binds.Get(j, k);
+            s.inverseBindMatrices[j] = MirroredX(m);
+        }
+    }
+    return true;
 }
 
 bool LoadGltf(const fs::path& file, GltfMesh& out, std::string& error) {
@@ -695,7 +814,7 @@ bool LoadGltfMesh(const fs::path& file, int mesh, GltfMesh& out, std::string& er
     EncodedImages images;
     if (!ReadModel(file, name, &images, model, error)) return false;
     std::string why;
-    if (!Flattener(model, images, out).Mesh(mesh, Mat4::Identity(), why)) {
+    if (!Flattener(model, images, out).Mesh(mesh, Mat4::Identity(), true, why)) {
         error = name + ": " + why;
         return false;
     }

@@ -21,6 +21,8 @@ const char* GraphicsApiName(GraphicsApi api) {
 
 int BytesPerPixel(PixelFormat format) {
     switch (format) {
+        case PixelFormat::Rgba32F:
+            return 16;
         case PixelFormat::Rgba16F:
             return 8;
         case PixelFormat::Rgb8:
@@ -75,10 +77,12 @@ void GpuDevice::BeginFrame() {
 namespace {
 
 constexpr int kKindTexture = 0, kKindMesh = 1, kKindTarget = 2, kKindProgram = 3;
-// Four matrix columns, two light-index vectors, the lightmap rectangle.
+// Four matrix columns, two light-index vectors, the lightmap rectangle; the joint-palette row sits
+// apart, past the vertex attributes, with a skinned vertex's joints and weights after it.
 constexpr GLuint kInstanceLocation = 3;
 constexpr int kInstanceAttributes = 7;
 constexpr GLuint kLightmapUvLocation = kInstanceLocation + kInstanceAttributes;
+constexpr GLuint kJointRowLocation = 12, kJointsLocation = 13, kWeightsLocation = 14;
 constexpr GLenum kEditUnit = 15;
 
 struct TextureInfo {
@@ -87,7 +91,7 @@ struct TextureInfo {
 };
 
 struct MeshInfo {
-    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLuint vao = 0, vbo = 0, ibo = 0, skinVbo = 0;
 };
 
 struct TargetInfo {
@@ -115,6 +119,8 @@ FormatTriple GlFormat(PixelFormat f) {
             return {GL_R8, GL_RED, GL_UNSIGNED_BYTE};
         case PixelFormat::Rgba16F:
             return {GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT};
+        case PixelFormat::Rgba32F:
+            return {GL_RGBA32F, GL_RGBA, GL_FLOAT};
         case PixelFormat::Rgba8:
             break;
     }
@@ -356,8 +362,8 @@ public:
         boundTarget_ = 0;
     }
 
-    GpuMesh CreateMesh(const std::vector<MeshVertex>& vertices,
-                       const std::vector<std::uint32_t>& indices) override {
+    GpuMesh CreateMesh(const std::vector<MeshVertex>& vertices, const std::vector<std::uint32_t>& indices,
+                       const std::vector<SkinWeights>& skin) override {
         MeshInfo m;
         glGenVertexArrays(1, &m.vao);
         glGenBuffers(1, &m.vbo);
@@ -379,13 +385,28 @@ public:
         glEnableVertexAttribArray(kLightmapUvLocation);
         glVertexAttribPointer(kLightmapUvLocation, 2, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<void*>(offsetof(MeshVertex, uv2)));
+        if (!skin.empty()) {
+            glGenBuffers(1, &m.skinVbo);
+            glBindBuffer(GL_ARRAY_BUFFER, m.skinVbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skin.size() * sizeof(SkinWeights)), skin.data(),
+                         GL_STATIC_DRAW);
+            const GLsizei skinStride = sizeof(SkinWeights);
+            glEnableVertexAttribArray(kJointsLocation);
+            glVertexAttribIPointer(kJointsLocation, 4, GL_UNSIGNED_BYTE, skinStride,
+                                   reinterpret_cast<void*>(offsetof(SkinWeights, joints)));
+            glEnableVertexAttribArray(kWeightsLocation);
+            glVertexAttribPointer(kWeightsLocation, 4, GL_FLOAT, GL_FALSE, skinStride,
+                                  reinterpret_cast<void*>(offsetof(SkinWeights, weights)));
+        }
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
                      indices.data(), GL_STATIC_DRAW);
-        for (int i = 0; i < kInstanceAttributes; ++i) {
-            glEnableVertexAttribArray(kInstanceLocation + i);
-            glVertexAttribDivisor(kInstanceLocation + i, 1);
+        for (GLuint location = kInstanceLocation; location < kInstanceLocation + kInstanceAttributes; ++location) {
+            glEnableVertexAttribArray(location);
+            glVertexAttribDivisor(location, 1);
         }
+        glEnableVertexAttribArray(kJointRowLocation);
+        glVertexAttribDivisor(kJointRowLocation, 1);
         glBindVertexArray(0);
         meshes_[m.vao] = m;
         return {{m.vao, Generation()}};
@@ -496,6 +517,8 @@ public:
                 reinterpret_cast<void*>(offsetof(InstanceData, lights) + sizeof(float) * 4 * i));
         glVertexAttribPointer(kInstanceLocation + 6, 4, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<void*>(offsetof(InstanceData, lightmapScaleOffset)));
+        glVertexAttribPointer(kJointRowLocation, 1, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(InstanceData, jointRow)));
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT,
                                 reinterpret_cast<void*>(sizeof(std::uint32_t) * firstIndex), instanceCount);
         glBindVertexArray(0);
@@ -642,6 +665,7 @@ private:
 
     static void FreeMesh(MeshInfo& m) {
         glDeleteBuffers(1, &m.vbo);
+        if (m.skinVbo) glDeleteBuffers(1, &m.skinVbo);
         glDeleteBuffers(1, &m.ibo);
         glDeleteVertexArrays(1, &m.vao);
     }

@@ -15,8 +15,8 @@ namespace nc {
 enum class GraphicsApi { OpenGl33, OpenGles30 };
 const char* GraphicsApiName(GraphicsApi api);
 
-// R8 is sampled as grey (r, r, r, 1).
-enum class PixelFormat { Rgba8, Srgba8, Rgb8, Srgb8, R8, Rgba16F };
+// R8 is sampled as grey (r, r, r, 1). Rgba32F holds data read with texelFetch (joint matrices).
+enum class PixelFormat { Rgba8, Srgba8, Rgb8, Srgb8, R8, Rgba16F, Rgba32F };
 enum class DepthFormat { None, Depth16, Depth24 };
 
 // A device object: its name in the backend and the device generation that made it. An object of an
@@ -51,13 +51,14 @@ struct TargetDesc {
     bool depthTexture = false;  // depth as a comparison texture (shadow maps)
 };
 
-// Per instance: the local-to-world matrix, the indices of the lights that reach it (-1 for none)
-// and its rectangle of its lightmap.
+// Per instance: the local-to-world matrix, the indices of the lights that reach it (-1 for none),
+// its rectangle of its lightmap and, for a skinned mesh, its row of the joint palette.
 inline constexpr int kObjectLightSlots = 8;
 struct InstanceData {
     Mat4 model;
     float lights[kObjectLightSlots] = {-1, -1, -1, -1, -1, -1, -1, -1};
     Vec4 lightmapScaleOffset{1.0f, 1.0f, 0.0f, 0.0f};
+    float jointRow = 0.0f;
 };
 
 struct Vertex2D {
@@ -137,8 +138,9 @@ public:
     virtual bool ReadPixels(GpuTarget target, int width, int height, std::vector<std::uint8_t>& rgba) = 0;
     virtual void Present(GpuTarget final, int width, int height, int windowWidth, int windowHeight) = 0;
 
-    virtual GpuMesh CreateMesh(const std::vector<MeshVertex>& vertices,
-                               const std::vector<std::uint32_t>& indices) = 0;
+    // `skin` is empty or holds one entry per vertex (joints and weights, read by skinned shaders).
+    virtual GpuMesh CreateMesh(const std::vector<MeshVertex>& vertices, const std::vector<std::uint32_t>& indices,
+                               const std::vector<SkinWeights>& skin) = 0;
 
     virtual GpuProgram CreateProgram(const std::string& vertexSource, const std::string& fragmentSource,
                                      std::string& error) = 0;

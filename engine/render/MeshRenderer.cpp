@@ -4,6 +4,7 @@
 #include "engine/core/Register.h"
 #include "engine/render/RenderCodecs.h"
 #include "engine/render/RenderMesh.h"
+#include "engine/render/Skin.h"
 
 namespace nc {
 
@@ -28,8 +29,15 @@ Material& MeshRenderer::GetMaterial(std::size_t index) {
     return *materials[index];
 }
 
+const Skin* MeshRenderer::PosingSkin() const {
+    if (!mesh || mesh->Skin().empty()) return nullptr;
+    const Skin* skin = Owner().GetComponent<Skin>();
+    return skin && skin->IsActiveAndEnabled() && skin->Poses(*mesh) ? skin : nullptr;
+}
+
 Bounds MeshRenderer::WorldBounds() const {
     if (!mesh) return {};
+    if (const Skin* skin = PosingSkin()) return skin->WorldBounds(*mesh);
     const std::uint64_t version = GetTransform().Version();
     if (version != boundsVersion_ || boundsMesh_ != mesh.get()) {
         bounds_ = mesh->LocalBounds().Transformed(GetTransform().LocalToWorld());

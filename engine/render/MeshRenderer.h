@@ -10,6 +10,8 @@
 
 namespace nc {
 
+class Skin;
+
 class MeshRenderer : public Component {
     NC_COMPONENT_BODY(MeshRenderer)
 public:
@@ -31,8 +33,10 @@ public:
     // This renderer's own copy of material i, made on first use, so that changing it leaves others alone.
     Material& GetMaterial(std::size_t index = 0);
 
-    // The mesh's box in world space (empty without a mesh).
+    // The mesh's box in world space (empty without a mesh), around its pose when a skin poses it.
     Bounds WorldBounds() const;
+    // The enabled Skin beside it that poses its mesh, else null (the mesh is drawn as it is stored).
+    const Skin* PosingSkin() const;
 
 private:
     mutable Bounds bounds_;

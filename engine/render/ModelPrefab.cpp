@@ -1,5 +1,5 @@
-// glTF models as prefabs: the file's node tree becomes objects with their names and transforms, and
-// each node that draws a mesh gets a MeshRenderer of that mesh.
+// glTF models as prefabs: the file's node tree becomes objects with their names and transforms, each
+// node that draws a mesh gets a MeshRenderer of that mesh, and a skinned one a Skin of its joints.
 #include "engine/core/SceneLoader.h"
 #include "engine/geometry/GltfLoader.h"
 
@@ -11,17 +11,32 @@ Json Vector(Vec3 v) {
     return Json::array({v.x, v.y, v.z});
 }
 
-Json ObjectOf(const GltfNode& node, const std::string& path) {
+Json Matrix(const Mat4& m) {
+    return Json(std::vector<float>(std::begin(m.m), std::end(m.m)));
+}
+
+// A skinned node's Skin names its joints from the instance's root, so that every instance of the
+// model is posed by its own skeleton.
+Json SkinOf(const GltfSkin& skin) {
+    Json joints = Json::array(), binds = Json::array();
+    for (const std::string& joint : skin.joints) joints.push_back("#~/" + joint);
+    for (const Mat4& m : skin.inverseBindMatrices) binds.push_back(Matrix(m));
+    return {{"type", "Skin"}, {"joints", joints}, {"inverseBindMatrices", binds}};
+}
+
+Json ObjectOf(const GltfNode& node, const GltfScene& scene, const std::string& path) {
     Json object = {{"name", node.name},
                    {"position", Vector(node.position)},
                    {"rotation", Vector(node.rotation.EulerAngles())},
                    {"scale", Vector(node.scale)}};
-    if (node.mesh >= 0)
-        object["components"] =
-            Json::array({{{"type", "MeshRenderer"}, {"mesh", path + "#" + std::to_string(node.mesh)}}});
+    if (node.mesh >= 0) {
+        Json& components = object["components"] = Json::array(
+            {{{"type", "MeshRenderer"}, {"mesh", path + "#" + std::to_string(node.mesh)}}});
+        if (node.skin >= 0) components.push_back(SkinOf(scene.skins[static_cast<std::size_t>(node.skin)]));
+    }
     if (!node.children.empty()) {
         Json& children = object["children"] = Json::array();
-        for (const GltfNode& child : node.children) children.push_back(ObjectOf(child, path));
+        for (const GltfNode& child : node.children) children.push_back(ObjectOf(child, scene, path));
     }
     return object;
 }
@@ -30,12 +45,12 @@ Json ObjectOf(const GltfNode& node, const std::string& path) {
 // nodes are its children.
 bool ImportModel(const std::filesystem::path& contentRoot, const std::string& path, Json& out,
                  std::string& error) {
-    std::vector<GltfNode> roots;
-    if (!LoadGltfNodes(contentRoot / path, path, roots, error)) return false;
+    GltfScene scene;
+    if (!LoadGltfNodes(contentRoot / path, path, scene, error)) return false;
     GltfNode root;
     root.name = std::filesystem::path(path).stem().string();
-    root.children = std::move(roots);
-    out = ObjectOf(root, path);
+    root.children = std::move(scene.roots);
+    out = ObjectOf(root, scene, path);
     return true;
 }
 

@@ -55,7 +55,7 @@ GpuMesh UploadMesh(const Mesh& mesh, GpuDevice& device) {
     if (!device.Owns(r.gpu) || r.uploaded != mesh.Version()) {
         r.releaser.Release(r.gpu);
         r.releaser = device.Releaser();
-        r.gpu = device.CreateMesh(mesh.Vertices(), mesh.Indices());
+        r.gpu = device.CreateMesh(mesh.Vertices(), mesh.Indices(), mesh.Skin());
         r.uploaded = mesh.Version();
     }
     return r.gpu;

@@ -10,6 +10,7 @@
 #include "engine/render/RenderMesh.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/BeforeRender.h"
+#include "engine/render/Skin.h"
 #include "engine/render/Texture.h"
 
 #include <algorithm>
@@ -28,11 +29,16 @@ Mat4 ViewMatrix(Vec3 position, Quat rotation) {
     return Mat4::Scaling({1.0f, 1.0f, -1.0f}) * Mat4::TRS(position, rotation, Vec3::One()).Inverse();
 }
 
-unsigned ProgramFeatures(const Material& material, bool shadows, int pixelLights, bool lightmap) {
-    if (!material.Shader().lit) return 0u;
-    return (shadows ? kFeatureShadows : 0u) | (lightmap ? kFeatureLightmap : 0u) |
-           PixelLightFeature(pixelLights);
+unsigned ProgramFeatures(const Material& material, bool shadows, int pixelLights, bool lightmap, bool skinned) {
+    const unsigned skinning = skinned ? kFeatureSkinned : 0u;
+    if (!material.Shader().lit) return skinning;
+    return (shadows ? kFeatureShadows : 0u) | (lightmap ? kFeatureLightmap : 0u) | PixelLightFeature(pixelLights) |
+           skinning;
 }
+
+// The joint palette: a row per skinned renderer, three texels (the rows of a 3x4 matrix) per joint.
+constexpr int kJointPaletteWidth = 3 * static_cast<int>(kMaxSkinJoints);
+constexpr int kJointPaletteUnit = 8;
 
 const RenderSettings* FindSettings(Scene& scene) {
     return scene.Active<RenderSettings>().First();
@@ -115,6 +121,7 @@ struct SceneRenderer::Item {
     Mesh* mesh = nullptr;
     std::uint32_t subMesh = 0;
     int lightmap = -1;  // drawn with this lightmap of the scene
+    bool skinned = false;  // posed through its row of the joint palette (instance.jointRow)
     InstanceData instance;
     float distance = 0.0f;
 };
@@ -128,6 +135,46 @@ struct SceneRenderer::ShadowSetup {
 
 SceneRenderer::~SceneRenderer() {
     device_.ReleaseLater(shadowAtlas_);
+    device_.ReleaseLater(jointPalette_);
+}
+
+void SceneRenderer::UploadJointPalette(Scene& scene) {
+    skinRows_.clear();
+    paletteTexels_.clear();
+    for (MeshRenderer* r : scene.Active<MeshRenderer>()) {
+        const Skin* skin = r->PosingSkin();
+        if (!skin) continue;
+        skin->JointMatrices(jointMatrices_);
+        const std::size_t row = skinRows_.size();
+        skinRows_.emplace_back(r, static_cast<float>(row));
+        paletteTexels_.resize((row + 1) * kJointPaletteWidth * 4, 0.0f);
+        float* texel = paletteTexels_.data() + row * kJointPaletteWidth * 4;
+        for (const Mat4& m : jointMatrices_)
+            for (int r3 = 0; r3 < 3; ++r3)
+                for (int c = 0; c < 4; ++c) *texel++ = m(r3, c);
+    }
+    if (skinRows_.empty()) return;
+    const int rows = static_cast<int>(skinRows_.size());
+    const std::vector<const std::uint8_t*> level{reinterpret_cast<const std::uint8_t*>(paletteTexels_.data())};
+    if (device_.Owns(jointPalette_) && paletteRows_ == rows) {
+        device_.UpdateTexture(jointPalette_, level);
+        return;
+    }
+    device_.ReleaseLater(jointPalette_);
+    TextureDesc desc;
+    desc.width = kJointPaletteWidth;
+    desc.height = rows;
+    desc.format = PixelFormat::Rgba32F;
+    desc.repeat = false;
+    desc.linearFilter = false;
+    jointPalette_ = device_.CreateTexture(desc, level);
+    paletteRows_ = rows;
+}
+
+float SceneRenderer::JointRow(const MeshRenderer& r) const {
+    for (const auto& [renderer, row] : skinRows_)
+        if (renderer == &r) return row;
+    return -1.0f;
 }
 
 void SceneRenderer::GatherLights(Scene& scene, const View& view, std::vector<SceneLight>& out) const {
@@ -221,6 +268,8 @@ void SceneRenderer::Render(Camera& camera, Scene& scene, GpuTarget target, int w
         view.lightSpot.push_back(Vec4(lights[i].forward, std::cos(outer)));
         extra[i] = {std::cos(inner), -1.0f, 0.0f, 0.0f};
     }
+    // After the hooks (a mirror's reflection builds its own, of the same pose) and before the shadows.
+    UploadJointPalette(scene);
     const ShadowSetup shadows = RenderShadows(scene, view, lights, extra);
 
     device_.BindTarget(target, 0, 0, width, height);
@@ -253,6 +302,8 @@ void SceneRenderer::Render(Camera& camera, Scene& scene, GpuTarget target, int w
         const int atlases = view.lightmaps ? static_cast<int>(view.settings->lightmapTextures.size()) : 0;
         item.lightmap = r->lightmapIndex < atlases ? r->lightmapIndex : -1;
         item.instance.lightmapScaleOffset = r->lightmapScaleOffset;
+        item.instance.jointRow = JointRow(*r);
+        item.skinned = item.instance.jointRow >= 0.0f;
         SelectLights(lights, box, r->Owner().Layer(), item.lightmap >= 0, item.instance.lights);
         item.distance = (box.Center() - view.eye).LengthSquared();
         for (std::size_t i = 0; i < r->mesh->SubMeshes().size(); ++i) {
@@ -276,16 +327,19 @@ void SceneRenderer::Prepare(Scene& scene) {
     for (MeshRenderer* r : scene.Active<MeshRenderer>()) {
         if (!r->mesh) continue;
         UploadMesh(*r->mesh, device_);
+        const bool skinned = r->PosingSkin() != nullptr;
+        if (skinned && shadows) shaders_.Get("shadow", kFeatureSkinned);
         for (const auto& material : r->SharedMaterials()) {
             if (!material) continue;
             for (const Material::Value& value : material->Values())
                 if (value.texture) value.texture->Gpu(device_);
             if (material->Shader().name == "skybox") continue;
             const bool lightmap = r->lightmapIndex >= 0 && quality_.Current().lightmaps;
-            shaders_.Get(material->Shader().name, ProgramFeatures(*material, false, pixelLights, lightmap));
+            shaders_.Get(material->Shader().name,
+                         ProgramFeatures(*material, false, pixelLights, lightmap, skinned));
             if (shadows)
                 shaders_.Get(material->Shader().name,
-                             ProgramFeatures(*material, true, pixelLights, lightmap));
+                             ProgramFeatures(*material, true, pixelLights, lightmap, skinned));
         }
     }
 }
@@ -338,15 +392,14 @@ SceneRenderer::ShadowSetup SceneRenderer::RenderShadows(Scene& scene, const View
         shadowAtlasWidth_ = desc.width;
         shadowAtlasHeight_ = desc.height;
     }
-    ShaderProgram* program = shaders_.Get("shadow", 0);
-    if (!shadowAtlas_ || !program) return setup;
+    ShaderProgram* programs[2] = {shaders_.Get("shadow", 0), shaders_.Get("shadow", kFeatureSkinned)};
+    if (!shadowAtlas_ || !programs[0]) return setup;
 
     RasterState state;
     state.colorWrite = false;
     state.cull = CullMode::None;  // single-sided quads cast too
     state.depthBias = true;
     device_.SetRasterState(state);
-    device_.UseProgram(program->gpu);
     const Vec2 texel{1.0f / static_cast<float>(shadowAtlasWidth_),
                      1.0f / static_cast<float>(shadowAtlasHeight_)};
     for (std::size_t t = 0; t < casting.size(); ++t) {
@@ -378,36 +431,46 @@ SceneRenderer::ShadowSetup SceneRenderer::RenderShadows(Scene& scene, const View
         const int tx = static_cast<int>(t % 2), ty = static_cast<int>(t / 2);
         device_.BindTarget(shadowAtlas_, tx * tile, ty * tile, tile, tile);
         device_.Clear(nullptr, true);
-        device_.SetUniform(program->Location("uViewProj"), lightViewProjection);
 
-        std::vector<std::tuple<Mesh*, std::uint32_t, Mat4>> casters;
+        struct Caster {
+            Mesh* mesh;
+            std::uint32_t subMesh;
+            bool skinned;
+            InstanceData instance;
+        };
+        std::vector<Caster> casters;
         for (MeshRenderer* r : scene.Active<MeshRenderer>()) {
             if (!r->mesh || !r->castShadows) continue;
             if (!lightFrustum.Intersects(r->WorldBounds()) ||
                 !LayerIn(l.light->cullingMask, r->Owner().Layer()))
                 continue;
             const auto& materials = r->SharedMaterials();
+            Caster caster{r->mesh.get(), 0, false, {}};
+            caster.instance.model = r->GetTransform().LocalToWorld();
+            caster.instance.jointRow = JointRow(*r);
+            caster.skinned = caster.instance.jointRow >= 0.0f && programs[1];
             for (std::uint32_t s = 0; s < r->mesh->SubMeshes().size(); ++s) {
                 const Material* m = materials[std::min<std::size_t>(s, materials.size() - 1)].get();
-                if (m && m->Shader().lit && m->Blend() == BlendMode::Opaque)
-                    casters.emplace_back(r->mesh.get(), s, r->GetTransform().LocalToWorld());
+                caster.subMesh = s;
+                if (m && m->Shader().lit && m->Blend() == BlendMode::Opaque) casters.push_back(caster);
             }
         }
-        std::sort(casters.begin(), casters.end(), [](const auto& a, const auto& b) {
-            return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
-        });
+        auto key = [](const Caster& c) { return std::tie(c.skinned, c.mesh, c.subMesh); };
+        std::sort(casters.begin(), casters.end(), [&](const Caster& a, const Caster& b) { return key(a) < key(b); });
+        ShaderProgram* current = nullptr;
         for (std::size_t i = 0; i < casters.size();) {
             std::size_t j = i;
             instances_.clear();
-            while (j < casters.size() && std::get<0>(casters[j]) == std::get<0>(casters[i]) &&
-                   std::get<1>(casters[j]) == std::get<1>(casters[i])) {
-                InstanceData d;
-                d.model = std::get<2>(casters[j]);
-                instances_.push_back(d);
-                ++j;
+            while (j < casters.size() && key(casters[j]) == key(casters[i])) instances_.push_back(casters[j++].instance);
+            ShaderProgram* program = programs[casters[i].skinned ? 1 : 0];
+            if (program != current) {
+                device_.UseProgram(program->gpu);
+                device_.SetUniform(program->Location("uViewProj"), lightViewProjection);
+                BindJointPalette(*program);
+                current = program;
             }
-            Mesh* mesh = std::get<0>(casters[i]);
-            const SubMesh& sub = mesh->SubMeshes()[std::get<1>(casters[i])];
+            Mesh* mesh = casters[i].mesh;
+            const SubMesh& sub = mesh->SubMeshes()[casters[i].subMesh];
             device_.DrawMesh(UploadMesh(*mesh, device_), sub.firstIndex, sub.indexCount, instances_.data(),
                              static_cast<int>(instances_.size()));
             i = j;
@@ -426,9 +489,17 @@ SceneRenderer::ShadowSetup SceneRenderer::RenderShadows(Scene& scene, const View
     return setup;
 }
 
+void SceneRenderer::BindJointPalette(ShaderProgram& p) {
+    const int location = p.Location("uJointPalette");
+    if (location < 0 || !device_.Owns(jointPalette_)) return;
+    device_.BindTexture(kJointPaletteUnit, jointPalette_);
+    device_.SetUniform(location, kJointPaletteUnit);
+}
+
 void SceneRenderer::PrepareProgram(ShaderProgram& p, const View& view, const std::vector<SceneLight>& lights,
                                    const std::vector<Vec4>& extra, const ShadowSetup& shadows) {
     device_.SetUniform(p.Location("uViewProj"), view.viewProjection);
+    BindJointPalette(p);
     device_.SetUniform(p.Location("uCameraPosition"), view.eye);
     const RenderSettings* s = view.settings;
     const Color ambient = s ? s->ambientLight : Color{0.2f, 0.2f, 0.2f, 1.0f};
@@ -489,8 +560,8 @@ void SceneRenderer::DrawItems(std::vector<Item>& items, const View& view,
     const auto split =
         std::stable_partition(items.begin(), items.end(), [&](const Item& i) { return !blended(i); });
     std::sort(items.begin(), split, [](const Item& a, const Item& b) {
-        return std::make_tuple(&a.material->Shader(), a.lightmap, a.material, a.mesh, a.subMesh) <
-               std::make_tuple(&b.material->Shader(), b.lightmap, b.material, b.mesh, b.subMesh);
+        return std::make_tuple(&a.material->Shader(), a.skinned, a.lightmap, a.material, a.mesh, a.subMesh) <
+               std::make_tuple(&b.material->Shader(), b.skinned, b.lightmap, b.material, b.mesh, b.subMesh);
     });
     std::sort(split, items.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
 
@@ -502,12 +573,13 @@ void SceneRenderer::DrawItems(std::vector<Item>& items, const View& view,
         auto j = i + 1;
         if (!blended(*i))
             while (j != split && j->material == i->material && j->mesh == i->mesh &&
-                   j->subMesh == i->subMesh && j->lightmap == i->lightmap)
+                   j->subMesh == i->subMesh && j->lightmap == i->lightmap && j->skinned == i->skinned)
                 ++j;
         const Material& material = *i->material;
         const bool lightmap = i->lightmap >= 0 && material.Shader().lit;
-        ShaderProgram* program = shaders_.Get(
-            material.Shader().name, ProgramFeatures(material, shadows.enabled, view.pixelLights, lightmap));
+        ShaderProgram* program =
+            shaders_.Get(material.Shader().name,
+                         ProgramFeatures(material, shadows.enabled, view.pixelLights, lightmap, i->skinned));
         if (program && material.Shader().name != "skybox") {
             if (program != current) {
                 device_.UseProgram(program->gpu);

@@ -6,6 +6,7 @@
 #include "engine/render/Shader.h"
 
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace nc {
@@ -76,6 +77,10 @@ private:
     void PrepareProgram(ShaderProgram& program, const View& view, const std::vector<SceneLight>& lights,
                         const std::vector<Vec4>& extra, const ShadowSetup& shadows);
     void BindMaterial(ShaderProgram& program, const Material& material);
+    // The joint matrices of every skinned renderer of the scene, a row each, on the device.
+    void UploadJointPalette(Scene& scene);
+    float JointRow(const MeshRenderer& renderer) const;  // -1 when not posed
+    void BindJointPalette(ShaderProgram& program);
     bool DrawSky(Camera& camera, Scene& scene, const View& view);
 
     GpuDevice& device_;
@@ -88,6 +93,11 @@ private:
     int shadowAtlasWidth_ = 0, shadowAtlasHeight_ = 0;
     int depth_ = 0;  // nesting of renders started from before-render hooks
     std::vector<InstanceData> instances_;
+    GpuTexture jointPalette_;
+    int paletteRows_ = 0;
+    std::vector<std::pair<const MeshRenderer*, float>> skinRows_;
+    std::vector<float> paletteTexels_;
+    std::vector<Mat4> jointMatrices_;
 };
 
 }  // namespace nc

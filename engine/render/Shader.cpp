@@ -108,6 +108,8 @@ bool ShaderCache::CompileAll(std::string& error) {
         {"unlit", 0},
         {"mirror", 0},
         {"shadow", 0},
+        {"shadow", kFeatureSkinned},
+        {"lit", kFeatureSkinned | kFeatureShadows | PixelLightFeature(kObjectLightSlots)},
         {"skybox", 0},
         {"copy", 0},
         {"bloomPrefilter", 0},

@@ -42,6 +42,7 @@ enum ShaderFeature : unsigned {
     kFeatureFrost = 1u << 7,
     kFeatureFinal = 1u << 8,     // the output is the window image: encode to sRGB
     kFeatureLightmap = 1u << 9,  // lit: baked irradiance from the renderer's lightmap in place of ambient
+    kFeatureSkinned = 1u << 10,  // mesh shaders: vertices moved by their joints (the joint palette)
 };
 // Lit shaders are compiled for a fixed number of per-pixel lights, kept in the bits from here up.
 inline constexpr unsigned kPixelLightShift = 12;

@@ -47,6 +47,34 @@ int LightSlot(vec4 lights0, vec4 lights1, int slot) {
 }
 )";
 
+// Skinned meshes: each vertex is moved by up to four joints, whose matrices (3x4, a texel a row) sit
+// in one row of the joint palette per skinned renderer drawn.
+const char* const kSkinning = R"(
+#ifdef SKINNED
+layout(location = 12) in float aJointRow;
+layout(location = 13) in uvec4 aJoints;
+layout(location = 14) in vec4 aWeights;
+uniform sampler2D uJointPalette;
+
+mat4 JointMatrix(uint joint) {
+    ivec2 at = ivec2(int(joint) * 3, int(aJointRow));
+    vec4 r0 = texelFetch(uJointPalette, at, 0);
+    vec4 r1 = texelFetch(uJointPalette, at + ivec2(1, 0), 0);
+    vec4 r2 = texelFetch(uJointPalette, at + ivec2(2, 0), 0);
+    return transpose(mat4(r0, r1, r2, vec4(0.0, 0.0, 0.0, 1.0)));
+}
+
+mat4 SkinMatrix() {
+    return aWeights.x * JointMatrix(aJoints.x) + aWeights.y * JointMatrix(aJoints.y) +
+           aWeights.z * JointMatrix(aJoints.z) + aWeights.w * JointMatrix(aJoints.w);
+}
+
+vec3 Posed(vec3 p) {
+    return (SkinMatrix() * vec4(p, 1.0)).xyz;
+}
+#endif
+)";
+
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -78,9 +106,15 @@ out vec2 vLightmapUv;
 
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+#ifdef SKINNED
+    mat4 skin = SkinMatrix();
+    vec4 world = model * (skin * vec4(aPosition, 1.0));
+    vNormal = normalize(transpose(inverse(mat3(model) * mat3(skin))) * aNormal);
+#else
     vec4 world = model * vec4(aPosition, 1.0);
-    vWorldPos = world.xyz;
     vNormal = normalize(transpose(inverse(mat3(model))) * aNormal);
+#endif
+    vWorldPos = world.xyz;
     vec2 uv = aUv;
     if (_WorldUvScale > 0.0) {
         // Pieces scaled to any size keep one texel density: the texture is laid on in world units.
@@ -233,7 +267,12 @@ layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
 uniform mat4 uViewProj;
 void main() {
-    gl_Position = uViewProj * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0));
+#ifdef SKINNED
+    vec3 position = Posed(aPosition);
+#else
+    vec3 position = aPosition;
+#endif
+    gl_Position = uViewProj * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(position, 1.0));
 }
 )";
 
@@ -466,10 +505,10 @@ struct Source {
 
 const std::vector<Source>& Sources() {
     static const std::vector<Source> sources = {
-        {"lit", {kLights, kMeshVertex}, {kLights, kFog, kLitFragment}, "#define LIT\n"},
-        {"unlit", {kMeshVertex}, {kFog, kUnlitFragment}, ""},
-        {"mirror", {kMeshVertex}, {kFog, kUnlitFragment}, "#define MIRROR\n"},
-        {"shadow", {kShadowVertex}, {kShadowFragment}, ""},
+        {"lit", {kLights, kSkinning, kMeshVertex}, {kLights, kFog, kLitFragment}, "#define LIT\n"},
+        {"unlit", {kSkinning, kMeshVertex}, {kFog, kUnlitFragment}, ""},
+        {"mirror", {kSkinning, kMeshVertex}, {kFog, kUnlitFragment}, "#define MIRROR\n"},
+        {"shadow", {kSkinning, kShadowVertex}, {kShadowFragment}, ""},
         {"skybox", {kFullscreenVertex}, {kSkyboxFragment}, ""},
         {"copy", {kFullscreenVertex}, {kCopyFragment}, ""},
         {"bloomPrefilter", {kFullscreenVertex}, {kBloomPrefilterFragment}, ""},
@@ -482,7 +521,8 @@ const std::vector<Source>& Sources() {
 }
 
 const char* const kFeatureNames[] = {"SHADOWS",    "BLOOM",       "TONEMAP", "VIGNETTE", "GRAIN",
-                                     "BRIGHTNESS", "TECHNICOLOR", "FROST",   "FINAL",    "LIGHTMAP"};
+                                     "BRIGHTNESS", "TECHNICOLOR", "FROST",   "FINAL",    "LIGHTMAP",
+                                     "SKINNED"};
 
 }  // namespace
 

@@ -6,6 +6,9 @@
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Skin.h"
 
 #include <cstring>
 
@@ -44,6 +47,79 @@ TEST_F(ModelAnimationTest, ChannelsPlayOnTheNodesWithTheClipsEvents) {
     EXPECT_NEAR(Angle(head->GetTransform().LocalRotation(), Quat::Euler(90, 0, 0)), 0.0f, 0.05f);
     ExpectNear(spine->GetTransform().LocalScale(), {2, 2, 2});
     EXPECT_EQ(probe->calls.size(), 1u) << "the event at 0.5 s, once";
+}
+
+// The body skinned to the armature, posed on the CPU as the shader poses it: every vertex in the
+// bounds the renderer culls with.
+std::vector<Vec3> Posed(const MeshRenderer& body) {
+    std::vector<Mat4> joints;
+    body.PosingSkin()->JointMatrices(joints);
+    const Mat4& model = body.GetTransform().LocalToWorld();
+    std::vector<Vec3> out;
+    for (std::size_t v = 0; v < body.mesh->Vertices().size(); ++v) {
+        const SkinWeights& w = body.mesh->Skin()[v];
+        Vec3 p{};
+        for (std::size_t k = 0; k < 4; ++k)
+            p += joints[w.joints[k]].MultiplyPoint(body.mesh->Vertices()[v].position) * (&w.weights.x)[k];
+        out.push_back(model.MultiplyPoint(p));
+    }
+    return out;
+}
+
+void ExpectInside(const std::vector<Vec3>& points, const Bounds& box) {
+    for (const Vec3& p : points) {
+        EXPECT_GE(p.x, box.min.x - 1e-4f);
+        EXPECT_GE(p.y, box.min.y - 1e-4f);
+        EXPECT_GE(p.z, box.min.z - 1e-4f);
+        EXPECT_LE(p.x, box.max.x + 1e-4f);
+        EXPECT_LE(p.y, box.max.y + 1e-4f);
+        EXPECT_LE(p.z, box.max.z + 1e-4f);
+    }
+}
+
+// The clip moves the model's joints, and the skinned body follows them: at rest it is drawn as
+// stored, and when the held key takes the Hips half a metre aside, the body and its bounds go too.
+TEST_F(ModelAnimationTest, TheClipPosesTheSkinThroughItsJoints) {
+    content.Write("models/nod.json", R"({"animation": "rig.glb#Nod"})");
+    content.Write("models/creature.json", R"({"states": [{"name": "Nod", "clip": "nod.json"}]})");
+    SceneData data;
+    std::string error;
+    ASSERT_TRUE(ParseSceneText(content.Root(), "scenes/test.json", R"({"objects": [
+        {"prefab": "models/rig.glb", "name": "Creature", "position": [3, 0, 0],
+         "components": [{"type": "Animator", "controller": "models/creature.json"}]}]})",
+                               data, error))
+        << error;
+    auto loaded = InstantiateScene(engine.Context(), data, error);
+    ASSERT_TRUE(loaded) << error;
+    loaded->EndLoad();
+    Scene& creatureScene = *loaded;
+    engine.SetScene(std::move(loaded));
+    const MeshRenderer* body = creatureScene.Find("Creature/Body")->GetComponent<MeshRenderer>();
+    const Skin* skin = body->PosingSkin();
+    ASSERT_NE(skin, nullptr);
+    ASSERT_EQ(skin->joints.size(), 3u);
+    EXPECT_EQ(skin->joints[1], creatureScene.Find("Creature/Armature/Hips/Spine"));
+
+    std::vector<Vec3> rest = Posed(*body);
+    for (std::size_t v = 0; v < rest.size(); ++v)
+        ExpectNear(rest[v], body->mesh->Vertices()[v].position + Vec3{3, 0, 0});
+    ExpectInside(rest, body->WorldBounds());
+
+    // Across the held key at 0.5 s; the turn and the growth move on only a little meanwhile.
+    Run(0.49f, 0.01f);
+    const std::vector<Vec3> before = Posed(*body);
+    ExpectInside(before, body->WorldBounds());
+    const float centreBefore = body->WorldBounds().Center().x;
+    Run(0.02f, 0.01f);
+    const std::vector<Vec3> after = Posed(*body);
+    ExpectInside(after, body->WorldBounds());
+    auto meanX = [](const std::vector<Vec3>& points) {
+        float sum = 0.0f;
+        for (const Vec3& p : points) sum += p.x;
+        return sum / static_cast<float>(points.size());
+    };
+    EXPECT_NEAR(meanX(after) - meanX(before), -0.5f, 0.02f);
+    EXPECT_NEAR(body->WorldBounds().Center().x - centreBefore, -0.5f, 0.02f);
 }
 
 TEST_F(ModelAnimationTest, AMissingAnimationOrAModelOutsideTheFolderIsAnError) {

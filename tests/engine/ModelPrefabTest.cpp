@@ -1,5 +1,6 @@
 // glTF models as prefabs: their node trees in scenes, overrides and links into them, and the
 // messages a damaged model gives.
+#include "AnimFixtures.h"
 #include "CoreFixtures.h"
 #include "../VecExpect.h"
 
@@ -109,6 +110,8 @@ TEST_F(ModelPrefabTest, MaterialsFollowTheFile) {
     EXPECT_EQ(skin.Cull(), CullMode::Back);
 }
 
+// A damaged model is left out as any damaged asset is: the error names the file and the element, the
+// instance stands empty with its own name and place, and the rest of the scene loads.
 TEST_F(ModelPrefabTest, DamagedModelsNameTheFileAndTheElement) {
     const struct {
         const char* what;
@@ -152,17 +155,58 @@ TEST_F(ModelPrefabTest, DamagedModelsNameTheFileAndTheElement) {
              d["skins"][0]["joints"] = {1, 2, 3, 0};
          },
          "skin 0: inverse bind matrices: expected a float MAT4 for each joint"},
+        {"joint past the skin's",
+         [](Json& d) {
+             d["skins"][0]["joints"] = {1, 2};
+         },
+         "node 4: mesh 1: primitive 0: JOINTS_0: vertex 1 names joint 2 of skin 0, which has 2"},
+        {"weights without joints",
+         [](Json& d) { d["meshes"][1]["primitives"][0]["attributes"].erase("JOINTS_0"); },
+         "mesh 1: primitive 0: JOINTS_0 and WEIGHTS_0 come together"},
+        {"float joints",
+         [](Json& d) {
+             Json& attributes = d["meshes"][1]["primitives"][0]["attributes"];
+             attributes["JOINTS_0"] = attributes["WEIGHTS_0"];
+         },
+         "mesh 1: primitive 0: JOINTS_0: expected unsigned bytes or shorts"},
+        {"three weights a vertex",
+         [](Json& d) {
+             Json& attributes = d["meshes"][1]["primitives"][0]["attributes"];
+             attributes["WEIGHTS_0"] = attributes["POSITION"];
+         },
+         "mesh 1: primitive 0: WEIGHTS_0: expected four weights a vertex"},
+        {"weights that add up to more than 1",
+         [](Json& d) {
+             // The head's turn, two quaternions: the second's parts add up to the square root of 2.
+             d["meshes"][1]["primitives"][0]["attributes"]["WEIGHTS_0"] = d["animations"][0]["samplers"][0]["output"];
+         },
+         "mesh 1: primitive 0: WEIGHTS_0: vertex 1: weights add up to 1.41421, not 1"},
         {"buffer outside the model's folder", [](Json& d) { d["buffers"][0]["uri"] = "../outside.bin"; },
          "File read error : " + (content.Root() / "models/../outside.bin").string() +
              " : outside the model's folder"},
         {"missing buffer", [](Json& d) { d["buffers"][0]["uri"] = "gone.bin"; }, "File not found : gone.bin"},
     };
+    // The file is read again for each case: assets are cached by path and version, not prefabs.
+    auto expectLeftOut = [&](const std::string& file, const std::string& message) {
+        LogCapture log;
+        std::string error;
+        auto scene = Load(R"({"objects": [{"prefab": ")" + file + R"(", "name": "Creature", "position": [1, 2, 3],
+                                           "overrides": {"Armature/Hips": {"active": false}}},
+                                          {"name": "Lamp"}]})",
+                          error);
+        ASSERT_TRUE(scene) << error;
+        const SceneObject* creature = scene->Find("Creature");
+        ASSERT_NE(creature, nullptr);
+        EXPECT_TRUE(creature->GetTransform().Children().empty());
+        ExpectNear(creature->GetTransform().Position(), {1, 2, 3});
+        EXPECT_NE(scene->Find("Lamp"), nullptr);
+        EXPECT_EQ(log.lines, std::vector<std::string>{"scenes/test.json:1:25: object at top level: prefab " + file +
+                                                      ": " + message + "; the object is left without it"});
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         WriteDamaged(c.damage);
-        std::string error;
-        EXPECT_FALSE(Load(R"({"objects": [{"prefab": "models/bad.gltf", "name": "Creature"}]})", error));
-        EXPECT_EQ(error, "scenes/test.json:1:25: object at top level: prefab models/bad.gltf: " + c.message);
+        expectLeftOut("models/bad.gltf", c.message);
     }
     std::ifstream glb(kFixtures / "models" / "rig.glb", std::ios::binary);
     const std::string whole{std::istreambuf_iterator<char>(glb), std::istreambuf_iterator<char>()};
@@ -182,10 +226,7 @@ TEST_F(ModelPrefabTest, DamagedModelsNameTheFileAndTheElement) {
     for (const auto& f : files) {
         SCOPED_TRACE(f.message);
         content.Write(f.file, f.bytes);
-        std::string error;
-        EXPECT_FALSE(Load(R"({"objects": [{"prefab": ")" + std::string(f.file) + R"("}]})", error));
-        EXPECT_EQ(error, "scenes/test.json:1:25: object at top level: prefab " + std::string(f.file) + ": " +
-                             f.message);
+        expectLeftOut(f.file, f.message);
     }
 }
 

@@ -100,6 +100,34 @@ def mesh(buf, positions, normals, uvs, indices, material, skin=None):
                             "indices": buf.add("H", [[i] for i in indices], "SCALAR", USHORT, ELEMENTS)}]}
 
 
+def matmul(a, b):
+    return [[sum(a[r][k] * b[k][c] for k in range(4)) for c in range(4)] for r in range(4)]
+
+
+def translation(x, y, z):
+    return [[1, 0, 0, x], [0, 1, 0, y], [0, 0, 1, z], [0, 0, 0, 1]]
+
+
+def inverse(m):
+    """Inverse of a rigid transform (rotation and translation)."""
+    r = [[m[c][r] for c in range(3)] for r in range(3)]
+    t = [-sum(r[i][k] * m[k][3] for k in range(3)) for i in range(3)]
+    return [r[0] + [t[0]], r[1] + [t[1]], r[2] + [t[2]], [0, 0, 0, 1]]
+
+
+def column_major(m):
+    return [m[r][c] for c in range(4) for r in range(4)]
+
+
+def joint_worlds():
+    """Hips, Spine and Head in the model's space at rest, as the nodes below place them."""
+    quarter_turn_y = [[0, 0, 1, 0], [0, 1, 0, 0], [-1, 0, 0, 0], [0, 0, 0, 1]]
+    hips = translation(0, 1, 0)
+    spine = matmul(matmul(hips, translation(0, 0.5, 0)), quarter_turn_y)
+    head = matmul(spine, translation(0.25, 0.5, 0))
+    return [hips, spine, head]
+
+
 def model(embedded_image):
     buf = Buffer()
     head = mesh(buf, *cube(0.3, (0, 0.15, 0)), material=0)
@@ -108,8 +136,9 @@ def model(embedded_image):
     joints = [[0, 1, 0, 0] if p[1] < 1.2 else [1, 2, 0, 0] for p in positions]
     weights = [[0.75, 0.25, 0, 0] for _ in positions]
     body = mesh(buf, positions, normals, uvs, indices, material=1, skin=(joints, weights))
-    # Joints rest at heights 1, 1.5 and 2 in the model's space: the inverse binds move them back.
-    binds = [[1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -y, 0, 1] for y in (1.0, 1.5, 2.0)]
+    # The bind pose is the rest pose of the armature below: each inverse bind undoes its joint's
+    # transform in the model's space, so that the body at rest is drawn as it is stored.
+    binds = [column_major(inverse(world)) for world in joint_worlds()]
     inverse_binds = buf.add("f", binds, "MAT4", FLOAT)
 
     # "Nod": the Head tips a quarter turn about X (straight), the Hips jump aside at 0.5 s (held),
