@@ -1,6 +1,6 @@
 // Renderer benchmarks: the maze from the player's eyes at 1280x720 offscreen, with and without effects,
-// on both graphics APIs, with ten skinned characters in view, the bedroom mirror's reflection, and how
-// long the maze and the bedroom take to load.
+// on both graphics APIs, with ten skinned characters in view, with the creature in view, the bedroom
+// mirror's reflection, and how long the maze and the bedroom take to load.
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/prefs/Prefs.h"
@@ -269,6 +269,46 @@ void BM_Render_MazeSkinnedCharacters(benchmark::State& state) {
     state.counters["MiBPerFigure"] = perFigure / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_Render_MazeSkinnedCharacters)->Iterations(60)->Unit(benchmark::kMillisecond);
+
+// The maze at high quality with its creature 4 m in front of the player, facing them, and the same
+// view without it, in alternating frames of one run: what the creature's model costs a frame.
+void BM_Render_MazeCreatureCost(benchmark::State& state) {
+    LookDev look;
+    std::string error;
+    if (!look.Open(false, error) || !look.Load(kMazeScene, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    look.Quality().SetLevel(2, true);
+    Scene& scene = *look.ActiveScene();
+    SceneObject* eye = scene.Find("Player/MainCamera");
+    SceneObject* creature = scene.Find("Creature");
+    if (!eye || !creature) {
+        state.SkipWithError("the maze has no Player/MainCamera or no Creature");
+        return;
+    }
+    const Vec3 forward = eye->GetTransform().Forward();
+    const Vec3 ahead = Vec3{forward.x, 0.0f, forward.z}.Normalized();
+    const Vec3 ground{eye->GetTransform().Position().x, 0.0f, eye->GetTransform().Position().z};
+    creature->GetTransform().SetPosition(ground + ahead * 4.0f);
+    creature->GetTransform().SetRotation(Quat::LookRotation(-ahead, Vec3::Up()));
+    for (int i = 0; i < 3; ++i) look.Frame();
+    std::vector<double> with, without;
+    bool shown = false;
+    for (auto _ : state) {
+        creature->SetActive(shown);
+        const auto start = std::chrono::steady_clock::now();
+        look.Frame();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        (shown ? with : without).push_back(ms);
+        shown = !shown;
+    }
+    state.counters["withoutMs"] = Median(without);
+    state.counters["withMs"] = Median(with);
+    state.counters["ratio"] = Median(without) > 0.0 ? Median(with) / Median(without) : 0.0;
+}
+BENCHMARK(BM_Render_MazeCreatureCost)->Iterations(60)->Unit(benchmark::kMillisecond);
 
 // The bedroom mirror seen from in front, its reflection rendered and skipped in alternating frames
 // of one run (the mirrors' own guard skips it), so that both see the same machine load.
