@@ -71,7 +71,7 @@ def ribs(p):
     """Crests of ribs round the chest (curving down toward the front) and the spine's knobs."""
     chest = bone_mask(p, {"Chest"}, 0.16)
     band = np.clip((p[:, 2] - 1.78) / 0.05, 0, 1) * np.clip((2.04 - p[:, 2]) / 0.05, 0, 1)
-    crest = np.sin(2 * math.pi * (p[:, 2] + 0.35 * np.abs(p[:, 0])) / 0.043) ** 8
+    crest = np.sin(2 * math.pi * (p[:, 2] + 0.35 * np.abs(p[:, 0])) / 0.043) ** 4
     spine = np.exp(-(p[:, 0] / 0.014) ** 2) * (p[:, 1] > 0.02) * bone_mask(p, {"Spine", "Chest", "Hips"}, 0.2)
     knobs = np.sin(2 * math.pi * p[:, 2] / 0.034) ** 6
     return chest * band * crest, spine * knobs
@@ -302,16 +302,16 @@ bpy.context.scene.collection.objects.link(high)
 decimate = body.modifiers.new("Fewer", "DECIMATE")
 decimate.ratio = 0.62
 figure.apply_modifiers(body)
-pieces = features()
-for copy in (copies := [p.copy() for p in pieces]):
-    copy.data = copy.data.copy()
-    bpy.context.scene.collection.objects.link(copy)
-high = figure.join([high] + copies)
-body = figure.join([body] + pieces)
 subdivide = high.modifiers.new("Detail", "SUBSURF")
 subdivide.levels = 1
 figure.apply_modifiers(high)
 sculpt(high)
+pieces = features()
+for copy in (copies := [p.copy() for p in pieces]):
+    copy.data = copy.data.copy()
+    bpy.context.scene.collection.objects.link(copy)
+high = figure.join([high] + copies)  # the eyes and teeth as they are: flat in the normal map
+body = figure.join([body] + pieces)
 figure.unwrap(body)
 masks(body)
 print("triangles", figure.triangles(body))

@@ -1,6 +1,6 @@
 """The player's own body, seen only in the bedroom mirror and hanging from the creature's hand at the
 catch: a barefoot person in faded striped pyjamas. One skinned mesh, one material (1024 base colour,
-normal with the cloth's folds, roughness), 23 joints, and the clips Idle and Run
+normal with the cloth's folds, roughness), 21 joints, and the clips Idle and Run
 (content/models/player_*.json).
 
 Run: BLENDER_THREADS=4 tools/build-models player_body

@@ -5,7 +5,7 @@ and OpenGL ES 3.0, staged with QA input lines in the shipped scenes:
   far      the maze, 10 m down a corridor from it, in the fog (it walks on the spot)
   corner   5 m from it as it walks toward the player out of a side room
   chase    running at the player, 0.9 s after it sees them
-  catch    the catch at arm's length, 1.5 s and 2.6 s after it
+  catch    the catch at arm's length, 0.2 s and 0.55 s into it (the death screen comes at 0.7 s)
   mirror   the bedroom mirror with the player's body
 
 The creature stands at its first waypoint, cell (15, 15) of the maze; `walkSpeed` 0 keeps it there
@@ -38,7 +38,7 @@ SHOTS = {
     "far": (MAZE, STILL + PAST_OPENING + look([28.75, 0, 38.75], 90), [12.6]),
     "corner": (MAZE, STILL + PAST_OPENING + look([38.75, 0, 33.75], 0), [12.6]),
     "chase": (MAZE, STILL + PAST_OPENING + look([28.75, 0, 38.75], 90) + chase(), [13.0]),
-    "catch": (MAZE, STILL + PAST_OPENING + look([38.75, 0, 37.2], 0) + chase(), [13.6, 14.7]),
+    "catch": (MAZE, STILL + PAST_OPENING + look([38.75, 0, 37.2], 0) + chase(), [12.3, 12.65]),
     "mirror": (BEDROOM, [{"t": 14.4, "teleport": [-0.75, 0, 1.3], "yaw": -90}], [15.0]),
 }
 
