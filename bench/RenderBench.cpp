@@ -270,8 +270,21 @@ void BM_Render_MazeSkinnedCharacters(benchmark::State& state) {
 }
 BENCHMARK(BM_Render_MazeSkinnedCharacters)->Iterations(60)->Unit(benchmark::kMillisecond);
 
-// The maze at high quality with its creature 4 m in front of the player, facing them, and the same
-// view without it, in alternating frames of one run: what the creature's model costs a frame.
+// The share of pixels whose red or green differs clearly between two pictures of one size.
+double ChangedShare(const Image& a, const Image& b) {
+    if (!a.Valid() || !b.Valid() || a.pixels.size() != b.pixels.size()) return 0.0;
+    int changed = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            const std::uint8_t *p = a.Pixel(x, y), *q = b.Pixel(x, y);
+            changed += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) > 24;
+        }
+    return static_cast<double>(changed) / (static_cast<double>(a.width) * a.height);
+}
+
+// The maze at high quality with its creature 5 m in front of the player in the room round its first
+// waypoint, facing them, and the same view without it, in alternating frames of one run: what the
+// creature's model costs a frame. `screenShare` is the part of the picture the creature changes.
 void BM_Render_MazeCreatureCost(benchmark::State& state) {
     LookDev look;
     std::string error;
@@ -281,17 +294,17 @@ void BM_Render_MazeCreatureCost(benchmark::State& state) {
     }
     look.Quality().SetLevel(2, true);
     Scene& scene = *look.ActiveScene();
-    SceneObject* eye = scene.Find("Player/MainCamera");
+    SceneObject* player = scene.Find("Player");
     SceneObject* creature = scene.Find("Creature");
-    if (!eye || !creature) {
-        state.SkipWithError("the maze has no Player/MainCamera or no Creature");
+    if (!player || !creature) {
+        state.SkipWithError("the maze has no Player or no Creature");
         return;
     }
-    const Vec3 forward = eye->GetTransform().Forward();
-    const Vec3 ahead = Vec3{forward.x, 0.0f, forward.z}.Normalized();
-    const Vec3 ground{eye->GetTransform().Position().x, 0.0f, eye->GetTransform().Position().z};
-    creature->GetTransform().SetPosition(ground + ahead * 4.0f);
-    creature->GetTransform().SetRotation(Quat::LookRotation(-ahead, Vec3::Up()));
+    const Vec3 waypoint{38.75f, 0.0f, 38.75f};  // cell (15, 15), where the creature starts
+    player->GetTransform().SetPosition(waypoint - Vec3{0.0f, 0.0f, 5.0f});
+    player->GetTransform().SetRotation(Quat::LookRotation({0.0f, 0.0f, 1.0f}));
+    creature->GetTransform().SetPosition(waypoint);
+    creature->GetTransform().SetRotation(Quat::LookRotation({0.0f, 0.0f, -1.0f}));
     for (int i = 0; i < 3; ++i) look.Frame();
     std::vector<double> with, without;
     bool shown = false;
@@ -304,11 +317,18 @@ void BM_Render_MazeCreatureCost(benchmark::State& state) {
         (shown ? with : without).push_back(ms);
         shown = !shown;
     }
+    Image pictures[2];
+    for (int i = 0; i < 2; ++i) {
+        creature->SetActive(i == 1);
+        look.Frame();
+        look.Render().ReadScreen(pictures[i]);
+    }
     state.counters["withoutMs"] = Median(without);
     state.counters["withMs"] = Median(with);
     state.counters["ratio"] = Median(without) > 0.0 ? Median(with) / Median(without) : 0.0;
+    state.counters["screenShare"] = ChangedShare(pictures[0], pictures[1]);
 }
-BENCHMARK(BM_Render_MazeCreatureCost)->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Render_MazeCreatureCost)->Iterations(160)->Unit(benchmark::kMillisecond);
 
 // The bedroom mirror seen from in front, its reflection rendered and skipped in alternating frames
 // of one run (the mirrors' own guard skips it), so that both see the same machine load.

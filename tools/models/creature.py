@@ -300,7 +300,7 @@ high = body.copy()
 high.data = body.data.copy()
 bpy.context.scene.collection.objects.link(high)
 decimate = body.modifiers.new("Fewer", "DECIMATE")
-decimate.ratio = 0.62
+decimate.ratio = 0.37  # about 17k triangles: the maze frame with it in view stays within a tenth of one without
 figure.apply_modifiers(body)
 subdivide = high.modifiers.new("Detail", "SUBSURF")
 subdivide.levels = 1
