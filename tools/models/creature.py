@@ -57,12 +57,11 @@ for i, spread in enumerate((-0.028, -0.009, 0.01, 0.027)):
     LEFT.append(Bone(f"Finger{i}BL", f"Finger{i}AL", mid, tip, ((0.0065, 0.0065), (0.004, 0.004)), segments=2))
 BONES = figure.mirrored(LEFT)
 
-DEFORMING = [b for b in BONES if b.deform]
 
 
 def bone_mask(points, names, reach):
     """1 on the named bones, fading to 0 at `reach` metres from them."""
-    chosen = [b for b in DEFORMING if b.name in names]
+    chosen = [b for b in BONES if b.name in names]
     d = figure.segment_distances(points, chosen).min(1)
     return np.clip(1 - d / reach, 0, 1)
 
@@ -124,13 +123,17 @@ def face_frame():
     return head.head.lerp(head.tail, 0.5), face, axis
 
 
+def eye_centres():
+    middle, face, axis = face_frame()
+    return [middle + face * 0.07 + axis * 0.035 + Vector((side * 0.034, 0, 0)) for side in (-1, 1)]
+
+
 def features():
     """Eyes sunk into the face and a row of thin teeth at the mouth: small closed pieces joined to the
     body, weighed to the head and jaw by where they sit."""
     middle, face, axis = face_frame()
     pieces = []
-    for side in (-1, 1):
-        at = middle + face * 0.07 + axis * 0.035 + Vector((side * 0.034, 0, 0))
+    for at in eye_centres():
         bpy.ops.mesh.primitive_uv_sphere_add(segments=12, ring_count=8, radius=0.014, location=at)
         pieces.append(bpy.context.object)
     for i in range(12):
@@ -155,21 +158,15 @@ def masks(obj):
     B bone showing through (ribs, spine, knuckles, skull), A the eyes themselves."""
     p = figure.positions(obj)
     middle, face, axis = face_frame()
-    hands = bone_mask(p, {n for b in DEFORMING for n in [b.name] if b.name.startswith(("Hand", "Finger", "Foot", "Toe"))}, 0.06)
+    hands = bone_mask(p, {b.name for b in BONES if b.name.startswith(("Hand", "Finger", "Foot", "Toe"))}, 0.06)
     rel = p - np.array(middle)
     front = rel @ np.array(face)
     up = rel @ np.array(axis)
     across = rel[:, 0]
     mouth = np.clip(1 - np.hypot(across / 0.045, (up + 0.045) / 0.018), 0, 1) * (front > 0.04)
-    eyes = np.zeros(len(p))
-    for side in (-1, 1):
-        centre = np.array(middle + face * 0.07 + axis * 0.035 + Vector((side * 0.034, 0, 0)))
-        d = np.linalg.norm(p - centre, axis=1)
-        eyes = np.maximum(eyes, d < 0.0145)
-    sockets = np.zeros(len(p))
-    for side in (-1, 1):
-        centre = np.array(middle + face * 0.07 + axis * 0.035 + Vector((side * 0.034, 0, 0)))
-        sockets = np.maximum(sockets, np.clip(1 - np.linalg.norm(p - centre, axis=1) / 0.035, 0, 1))
+    to_eye = np.min([np.linalg.norm(p - np.array(centre), axis=1) for centre in eye_centres()], axis=0)
+    eyes = (to_eye < 0.0145).astype(float)
+    sockets = np.clip(1 - to_eye / 0.035, 0, 1)
     rib, spine = ribs(p)
     skull = np.clip(1 - np.abs(up - 0.05) / 0.06, 0, 1) * (front > 0.02) * 0.5
     bone = np.clip(rib + spine + skull, 0, 1)
@@ -211,14 +208,11 @@ def colour_shader(tree):
         links.new(fac, r.inputs["Fac"])
         return r.outputs["Color"]
 
-    def mix(a, b, fac, blend="MIX"):
+    def mix(a, b, fac):
         a, b = (linear(v) if isinstance(v, tuple) else v for v in (a, b))
         m = nodes.new("ShaderNodeMix")
         m.data_type = "RGBA"
-        m.blend_type = blend
-        links.new(fac, m.inputs["Factor"]) if not isinstance(fac, float) else None
-        if isinstance(fac, float):
-            m.inputs["Factor"].default_value = fac
+        links.new(fac, m.inputs["Factor"])
         for socket, value in ((m.inputs[6], a), (m.inputs[7], b)):
             if isinstance(value, tuple):
                 socket.default_value = value

@@ -19,7 +19,7 @@ import figure  # noqa: E402
 import pipeline  # noqa: E402
 from figure import Bone  # noqa: E402
 
-rng = pipeline.begin(seed=8)
+pipeline.begin(seed=8)
 TEXTURE = 1024
 UP = (0, 0, 1)
 LEFT = [
@@ -39,14 +39,13 @@ LEFT = [
     Bone("ToeL", "FootL", (0.11, -0.1, 0.03), (0.115, -0.16, 0.02), ((0.04, 0.016), (0.03, 0.012)), face=UP),
 ]
 BONES = figure.mirrored(LEFT)
-DEFORMING = [b for b in BONES if b.deform]
 
 
 def regions(obj):
     """Masks the bake shaders read: R bare skin (head, neck, hands, feet), G hair, B the trousers."""
     p = figure.positions(obj)
-    d = figure.segment_distances(p, DEFORMING)
-    nearest = [DEFORMING[i].name for i in d.argmin(1)]
+    d = figure.segment_distances(p, BONES)
+    nearest = [BONES[i].name for i in d.argmin(1)]
     skin = np.array([n.startswith(("Head", "Neck", "Hand", "Foot", "Toe")) for n in nearest], float)
     skin = np.maximum(skin, (p[:, 2] > 1.5).astype(float))
     head = np.array([0.0, -0.005, 1.67])
@@ -63,15 +62,13 @@ def folds(obj):
     n = np.zeros(len(p) * 3)
     obj.data.vertices.foreach_get("normal", n)
     n = n.reshape(-1, 3)
-    d = figure.segment_distances(p, DEFORMING)
     bends = np.zeros(len(p))
     for joint in ("ElbowL", "ElbowR", "KneeL", "KneeR", "Spine"):
-        b = next(b for b in DEFORMING if b.name == joint)
+        b = next(b for b in BONES if b.name == joint)
         bends += np.exp(-(np.linalg.norm(p - np.array(b.head), axis=1) / 0.08) ** 2)
     around = np.arctan2(p[:, 1], p[:, 0])
     wrinkle = np.sin(p[:, 2] * 160 + np.sin(around * 3) * 2) * bends
     hair = (p[:, 2] > 1.62) * np.sin(around * 60) * 0.5
-    del d
     figure.set_positions(obj, p + n * (0.004 * wrinkle + 0.002 * hair)[:, None])
 
 

@@ -19,8 +19,8 @@ FPS = 30
 
 
 class Bone:
-    def __init__(self, name, parent, head, tail, radii, face=(0, -1, 0), deform=True, segments=1):
-        self.name, self.parent, self.face, self.deform = name, parent, face, deform
+    def __init__(self, name, parent, head, tail, radii, face=(0, -1, 0), segments=1):
+        self.name, self.parent, self.face = name, parent, face
         self.head, self.tail = Vector(head), Vector(tail)
         self.radii = radii  # ((across, depth) at the head, (across, depth) at the tail)
         self.segments = segments
@@ -35,8 +35,7 @@ def mirrored(bones):
             flip = lambda v: (-v[0], v[1], v[2])  # noqa: E731
             parent = b.parent[:-1] + "R" if b.parent and b.parent.endswith("L") else b.parent
             face = flip(b.face)
-            out.append(Bone(b.name[:-1] + "R", parent, flip(b.head), flip(b.tail), b.radii, face, b.deform,
-                            b.segments))
+            out.append(Bone(b.name[:-1] + "R", parent, flip(b.head), flip(b.tail), b.radii, face, b.segments))
     return out
 
 
@@ -49,7 +48,6 @@ def make_armature(bones, name="Armature"):
     for b in bones:
         edit = data.edit_bones.new(b.name)
         edit.head, edit.tail = b.head, b.tail
-        edit.use_deform = b.deform
         edit.align_roll(Vector(b.face))
         if b.parent:
             edit.parent = data.edit_bones[b.parent]
@@ -61,7 +59,7 @@ def make_armature(bones, name="Armature"):
 
 
 def skin_body(bones, name, subdivisions):
-    """A skin-modifier mesh along the deforming bones: a vertex at each joint (and between, for long
+    """A skin-modifier mesh along the bones: a vertex at each joint (and between, for long
     bones) with the bone's radii, applied and subdivided into a smooth closed body."""
     verts, radii, edges, at = [], [], [], {}
 
@@ -75,8 +73,6 @@ def skin_body(bones, name, subdivisions):
 
     points = {}  # bone name: its vertices
     for b in bones:
-        if not b.deform:
-            continue
         fresh = tuple(round(c, 4) for c in b.head) not in at
         previous = vertex(b.head, b.radii[0])
         points[b.name] = [previous]
@@ -126,7 +122,7 @@ def set_positions(obj, co):
 
 
 def segment_distances(points, bones):
-    """Distance of every point to every deforming bone's segment: (points, bones)."""
+    """Distance of every point to every bone's segment: (points, bones)."""
     heads = np.array([b.head for b in bones])
     tails = np.array([b.tail for b in bones])
     axis = tails - heads
@@ -138,16 +134,15 @@ def segment_distances(points, bones):
 
 
 def weigh(obj, rig, bones, sharpness=8.0, influences=4):
-    """Vertex groups from the distance to each deforming bone (the nearest dominates, joints blend),
-    four influences a vertex; the body is then parented to the armature."""
-    deforming = [b for b in bones if b.deform]
-    d = segment_distances(positions(obj), deforming)
+    """Vertex groups from the distance to each bone (the nearest dominates, joints blend), four
+    influences a vertex; the body is then parented to the armature."""
+    d = segment_distances(positions(obj), bones)
     w = 1.0 / np.maximum(d, 1e-4) ** sharpness
     keep = np.argsort(-w, axis=1)[:, :influences]
     rows = np.arange(len(w))[:, None]
     top = w[rows, keep]
     top /= top.sum(1, keepdims=True)
-    groups = [obj.vertex_groups.new(name=b.name) for b in deforming]
+    groups = [obj.vertex_groups.new(name=b.name) for b in bones]
     for v in range(len(w)):
         for k in range(influences):
             if top[v, k] > 0.01:
@@ -160,8 +155,7 @@ def weigh(obj, rig, bones, sharpness=8.0, influences=4):
 def grow(rig, body, factor):
     """Scales the finished body and its skeleton about the ground (before any clip is made, so that
     the clips' steps are measured on the final legs)."""
-    figure_points = positions(body) * factor
-    set_positions(body, figure_points)
+    set_positions(body, positions(body) * factor)
     bpy.context.view_layer.objects.active = rig
     bpy.ops.object.mode_set(mode="EDIT")
     for edit in rig.data.edit_bones:
@@ -203,11 +197,11 @@ def triangles(obj):
 
 # --- baking -------------------------------------------------------------------------------------
 
-def cycles(threads_samples=1):
+def cycles(samples=1):
     scene = bpy.context.scene
     scene.render.engine = "CYCLES"
     scene.cycles.device = "CPU"
-    scene.cycles.samples = threads_samples
+    scene.cycles.samples = samples
     scene.cycles.use_denoising = False
     scene.render.bake.margin = 8
 
@@ -244,16 +238,6 @@ def bake(obj, kind, target, high=None, extrusion=0.02):
     for tree, node in nodes:
         tree.nodes.remove(node)
     return target
-
-
-def pixels(img):
-    a = np.zeros(img.size[0] * img.size[1] * 4, dtype=np.float32)
-    img.pixels.foreach_get(a)
-    return a.reshape(img.size[1], img.size[0], 4)
-
-
-def set_pixels(img, a):
-    img.pixels.foreach_set(np.ascontiguousarray(a, dtype=np.float32).reshape(-1))
 
 
 def as_jpeg(img, folder, quality=88):
