@@ -1,6 +1,6 @@
 // Renderer benchmarks: the maze from the player's eyes at 1280x720 offscreen, with and without effects,
-// on both graphics APIs, with ten skinned characters in view, the bedroom mirror's reflection, and how
-// long the maze and the bedroom take to load.
+// on both graphics APIs, with ten skinned characters in view, with the creature in view, the bedroom
+// mirror's reflection, and how long the maze and the bedroom take to load.
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/prefs/Prefs.h"
@@ -288,6 +288,66 @@ void BM_Render_MazeSkinnedCharacters(benchmark::State& state) {
     state.counters["MiBPerFigure"] = perFigure / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_Render_MazeSkinnedCharacters)->Iterations(90)->Unit(benchmark::kMillisecond);
+
+// The share of pixels whose red or green differs clearly between two pictures of one size.
+double ChangedShare(const Image& a, const Image& b) {
+    if (!a.Valid() || !b.Valid() || a.pixels.size() != b.pixels.size()) return 0.0;
+    int changed = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            const std::uint8_t *p = a.Pixel(x, y), *q = b.Pixel(x, y);
+            changed += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) > 24;
+        }
+    return static_cast<double>(changed) / (static_cast<double>(a.width) * a.height);
+}
+
+// The maze at high quality with its creature 5 m in front of the player in the room round its first
+// waypoint, facing them, and the same view without it, in alternating frames of one run: what the
+// creature's model costs a frame. `screenShare` is the part of the picture the creature changes.
+void BM_Render_MazeCreatureCost(benchmark::State& state) {
+    LookDev look;
+    std::string error;
+    if (!look.Open(false, error) || !look.Load(kMazeScene, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    look.Quality().SetLevel(2, true);
+    Scene& scene = *look.ActiveScene();
+    SceneObject* player = scene.Find("Player");
+    SceneObject* creature = scene.Find("Creature");
+    if (!player || !creature) {
+        state.SkipWithError("the maze has no Player or no Creature");
+        return;
+    }
+    const Vec3 waypoint{38.75f, 0.0f, 38.75f};  // cell (15, 15), where the creature starts
+    player->GetTransform().SetPosition(waypoint - Vec3{0.0f, 0.0f, 5.0f});
+    player->GetTransform().SetRotation(Quat::LookRotation({0.0f, 0.0f, 1.0f}));
+    creature->GetTransform().SetPosition(waypoint);
+    creature->GetTransform().SetRotation(Quat::LookRotation({0.0f, 0.0f, -1.0f}));
+    for (int i = 0; i < 3; ++i) look.Frame();
+    std::vector<double> with, without;
+    bool shown = false;
+    for (auto _ : state) {
+        creature->SetActive(shown);
+        const auto start = std::chrono::steady_clock::now();
+        look.Frame();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        (shown ? with : without).push_back(ms);
+        shown = !shown;
+    }
+    Image pictures[2];
+    for (int i = 0; i < 2; ++i) {
+        creature->SetActive(i == 1);
+        look.Frame();
+        look.Render().ReadScreen(pictures[i]);
+    }
+    state.counters["withoutMs"] = Median(without);
+    state.counters["withMs"] = Median(with);
+    state.counters["ratio"] = Median(without) > 0.0 ? Median(with) / Median(without) : 0.0;
+    state.counters["screenShare"] = ChangedShare(pictures[0], pictures[1]);
+}
+BENCHMARK(BM_Render_MazeCreatureCost)->Iterations(160)->Unit(benchmark::kMillisecond);
 
 // The bedroom mirror seen from in front, its reflection rendered and skipped in alternating frames
 // of one run (the mirrors' own guard skips it), so that both see the same machine load.

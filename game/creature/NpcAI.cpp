@@ -169,7 +169,7 @@ void NpcAI::Chase() {
 void NpcAI::KillPlayer() {
     if (!isChasing || !killZone->kill) return;
     agent->speed = 0.0f;
-    npcAnimations->Idle();
+    npcAnimations->Catch();
     PlayerControl::Hold(Context(), ControlHold::Death);
     playerUI->SetActive(false);
     if (!shotKillSoundOnce) {
@@ -217,7 +217,7 @@ void NpcAI::Patrol() {
 void NpcAI::CheckDestination() {
     if (!(Distance(GetTransform().Position(), destination) <= stopDistance)) return;
     agent->speed = 0.0f;
-    npcAnimations->Idle();
+    npcAnimations->LookAround();
     canPatrol = false;
     StartSequence(NextDestination());
 }

@@ -8,7 +8,8 @@
 
 namespace nc {
 
-NC_COMPONENT(NpcAnimations, NC_OP(Walk), NC_OP(Sprint), NC_OP(Idle), NC_OP(ShakePlayerCam))
+NC_COMPONENT(NpcAnimations, NC_OP(Walk), NC_OP(Sprint), NC_OP(Idle), NC_OP(LookAround), NC_OP(Catch),
+             NC_OP(ShakePlayerCam))
 
 void NpcAnimations::OnStart() {
     RequireLinks(*this, {{"animator", animator}, {"fps", fps}, {"ai", ai}});
@@ -16,7 +17,7 @@ void NpcAnimations::OnStart() {
 
 void NpcAnimations::Idle() {
     if (!IsActiveAndEnabled()) return;
-    Play(false, 1.0f);
+    Play(Pose::Standing, 1.0f);
     ai->canShake = false;
 }
 
@@ -26,9 +27,11 @@ void NpcAnimations::ShakePlayerCam() {
 }
 
 // Switched off for want of a link, the setter leaves the animator alone.
-void NpcAnimations::Play(bool walking, float speed) {
+void NpcAnimations::Play(Pose pose, float speed) {
     if (!IsActiveAndEnabled()) return;
-    animator->SetBool("IsWalk", walking);
+    animator->SetBool("IsWalk", pose == Pose::Moving);
+    animator->SetBool("IsLooking", pose == Pose::Looking);
+    animator->SetBool("IsCatching", pose == Pose::Catching);
     animator->speed = speed;
 }
 

@@ -1,5 +1,6 @@
-// The creature's walk, sprint and idle (one "IsWalk" flag and the playback speed), and the camera
-// shakes its clips' footfalls send to the player while it is close.
+// The creature's walk, sprint and idle (one "IsWalk" flag and the playback speed), its look round at
+// a waypoint ("IsLooking") and its catch ("IsCatching"), and the camera shakes its clips' footfalls
+// send to the player while it is close.
 #pragma once
 
 #include "engine/anim/Animator.h"
@@ -18,13 +19,16 @@ public:
     NC_FIELD(NpcAI*, ai) = nullptr;
 
     void OnStart() override;
-    void Walk() { Play(true, 1.0f); }
-    void Sprint() { Play(true, 2.0f); }  // the controller plays the sprint cycle at speed 2
+    void Walk() { Play(Pose::Moving, 1.0f); }
+    void Sprint() { Play(Pose::Moving, 2.0f); }  // the controller plays the sprint cycle at speed 2
     void Idle();
+    void LookAround() { Play(Pose::Looking, 1.0f); }  // standing at a waypoint
+    void Catch() { Play(Pose::Catching, 1.0f); }
     void ShakePlayerCam();  // called by the clips' events
 
 private:
-    void Play(bool walking, float speed);
+    enum class Pose { Standing, Moving, Looking, Catching };
+    void Play(Pose pose, float speed);
 };
 
 }  // namespace nc

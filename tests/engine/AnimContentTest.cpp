@@ -37,16 +37,19 @@ std::vector<std::string> Files(const char* folder) {
     return files;
 }
 
-// The paths of a scene file's objects, prefab instances opened up (the instance's name wins).
+// The paths of a scene file's objects, prefab instances opened up (the instance's name wins). A
+// prefab file that is itself an instance of a model keeps the children it adds; the model's own
+// nodes are not listed.
 void CollectPaths(const Json& objects, const std::string& prefix, std::set<std::string>& out) {
     for (const Json& o : objects) {
         Json object = o;
-        if (o.contains("prefab")) {
+        while (object.contains("prefab") && object["prefab"].get<std::string>().ends_with(".json")) {
             JsonDocument prefab;
             std::string error;
-            ASSERT_TRUE(prefab.ReadFile(kContent / o["prefab"].get<std::string>(), "prefab", error)) << error;
+            ASSERT_TRUE(prefab.ReadFile(kContent / object["prefab"].get<std::string>(), "prefab", error)) << error;
+            const Json name = object.value("name", Json());
             object = prefab.Root();
-            if (o.contains("name")) object["name"] = o["name"];
+            if (!name.is_null()) object["name"] = name;
         }
         const std::string path = prefix + object.value("name", std::string());
         out.insert(path);
@@ -110,7 +113,7 @@ protected:
         creature = scene->Find("Creature");
         counter = creature->AddComponent<FootfallCounter>();
         animator = creature->GetComponent<Animator>();
-        leg = scene->Find("Creature/Hips/HipL");
+        leg = scene->Find("Creature/Armature/Hips/HipL");
     }
 
     SceneObject* creature = nullptr;
@@ -123,7 +126,7 @@ TEST_F(CreatureTest, StandsTallAndBindsEveryTrack) {
     LogCapture log;
     Run(1.0f, 1.0f / 60.0f);
     EXPECT_TRUE(log.lines.empty()) << log.lines.front();
-    const float head = scene->Find("Creature/Hips/Spine/Chest/Neck/Head")->GetTransform().Position().y;
+    const float head = scene->Find("Creature/Armature/Hips/Spine/Chest/Neck/Head")->GetTransform().Position().y;
     EXPECT_GT(head, 2.2f);
     EXPECT_LT(head, 2.8f);  // under the maze's ceiling
     EXPECT_EQ(animator->CurrentState(), "Idle");
@@ -135,7 +138,7 @@ TEST_F(CreatureTest, WalksAndSprintsWithAFootfallAtEachStep) {
     Run(0.5f, 1.0f / 60.0f);
     const int before = counter->steps;
     float lowest = 360.0f, highest = -360.0f;
-    for (int i = 0; i < 168; ++i) {  // two walk cycles
+    for (int i = 0; i < 108; ++i) {  // two walk cycles of 0.9 s
         engine.Frame(1.0f / 60.0f);
         const float pitch = leg->GetTransform().Forward().y;
         lowest = std::min(lowest, pitch);
@@ -150,8 +153,8 @@ TEST_F(CreatureTest, WalksAndSprintsWithAFootfallAtEachStep) {
     Run(0.5f, 1.0f / 60.0f);
     EXPECT_EQ(animator->CurrentState(), "Sprint");
     const int sprintStart = counter->steps;
-    Run(1.4f, 1.0f / 60.0f);
-    EXPECT_EQ(counter->steps - sprintStart, 4);  // two sprint cycles of 0.7 s
+    Run(1.2f, 1.0f / 60.0f);
+    EXPECT_EQ(counter->steps - sprintStart, 4);  // two sprint cycles of 0.6 s
     animator->SetBool("IsWalk", false);
     animator->speed = 1.0f;
     Run(0.5f, 1.0f / 60.0f);

@@ -173,12 +173,12 @@ TEST_F(CreatureSoundsTest, TheWalkAndSprintCyclesStepOnTheirFootfalls) {
     animator->SetBool("IsWalk", true);
     Run(0.5);  // into the walk
     std::size_t before = OneShots("Feet").size();
-    Run(2.8);  // two walk cycles, two footfalls each
+    Run(1.8);  // two walk cycles, two footfalls each
     EXPECT_EQ(OneShots("Feet").size() - before, 4u);
     animator->speed = 2.0f;
     Run(0.5);  // into the sprint
     before = OneShots("Feet").size();
-    Run(1.4);  // two sprint cycles
+    Run(1.2);  // two sprint cycles
     EXPECT_EQ(OneShots("Feet").size() - before, 4u);
 }
 

@@ -47,7 +47,7 @@ TEST_P(RenderTest, TheCreatureWalksOnScreen) {
     };
     for (int i = 0; i < 30; ++i) AnimationModule::Run(*scene, 1.0f / 60.0f);  // past the blend into the walk
     const Image stride = draw();
-    for (int i = 0; i < 42; ++i) AnimationModule::Run(*scene, 1.0f / 60.0f);  // half a step cycle on
+    for (int i = 0; i < 27; ++i) AnimationModule::Run(*scene, 1.0f / 60.0f);  // half a walk cycle on
     const Image passing = draw();
     EXPECT_GT(Covered(stride), kTestWidth * kTestHeight / 60);
     EXPECT_GT(Changed(stride, passing), Covered(stride) / 10);
