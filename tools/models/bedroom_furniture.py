@@ -35,11 +35,10 @@ ceramic = kit.material("Ceramic", (0.78, 0.74, 0.66), roughness=0.25)
 paper = kit.material("Paper", (0.88, 0.87, 0.82), roughness=0.9)
 leaf = kit.material("Leaf", (0.12, 0.32, 0.12), roughness=0.7)
 terracotta = kit.material("Terracotta", (0.55, 0.27, 0.16), roughness=0.8)
-cloth = kit.material("BookCloth", picture=kit.save_picture("bookcloth", kit.fabric(rng, (1, 1, 1), weave=64, depth=0.2,
-                                                                                  blotch=0.3)), roughness=0.8)
 BOOK_COLOURS = [(0.55, 0.12, 0.10), (0.12, 0.25, 0.45), (0.15, 0.35, 0.20), (0.70, 0.58, 0.28),
                 (0.20, 0.20, 0.22), (0.80, 0.78, 0.70), (0.45, 0.22, 0.40)]
-books = [kit.material(f"Book{i}", c, picture=cloth.node_tree.nodes["Image Texture"].image, roughness=0.8)
+books = [kit.material(f"Book{i}", picture=kit.save_picture(f"book{i}", kit.fabric(rng, c, size=128, weave=16, depth=0.2,
+                                                                                   blotch=0.3)), roughness=0.8)
          for i, c in enumerate(BOOK_COLOURS)]
 
 
@@ -148,9 +147,10 @@ def wardrobe():
     body.box((0, H + 0.02, 0), (W + 0.04, 0.05, D + 0.02), walnut)       # cornice
     for sx in (-1, 1):
         cx = sx * W / 4
-        body.box((cx, H / 2 + 0.05, D / 2 - 0.005), (W / 2 - 0.01, H - 0.14, 0.02), painted)      # door
+        body.box((cx, H / 2 + 0.05, D / 2 - 0.005), (W / 2 - 0.01, H - 0.14, 0.02), walnut)       # door
         for cy, h in ((1.45, 0.8), (0.55, 0.7)):
-            body.box((cx, cy, D / 2 + 0.008), (W / 2 - 0.12, h, 0.006), painted, skip=("back",))  # panels
+            body.box((cx, cy, D / 2 + 0.008), (W / 2 - 0.12, h, 0.006), pine, skip=("back",))     # panels
+            body.box((cx, cy, D / 2 + 0.012), (W / 2 - 0.17, h - 0.05, 0.004), walnut, skip=("back",))
         body.cylinder((cx - sx * 0.2, 1.05, D / 2 + 0.03), 0.008, 0.16, metal, sides=8)          # handle
     body.finish()
     # A jacket hanging from the door handle.

@@ -106,7 +106,8 @@ def rect(canvas, x0, y0, x1, y1, colour, alpha=1.0):
 
 def material(name, colour=(1, 1, 1), picture=None, roughness=0.7, metallic=0.0, emission=None,
              emission_picture=None, strength=1.0):
-    """A principled material the glTF exporter writes as base colour, roughness and emission."""
+    """A principled material the glTF exporter writes as base colour, roughness and emission. A picture
+    replaces the colour (the exporter keeps no factor beside a picture), so tint the picture itself."""
     m = bpy.data.materials.new(name)
     m.use_backface_culling = True  # one-sided in the file; sheets seen from both sides have two
     m.use_nodes = True
