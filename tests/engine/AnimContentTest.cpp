@@ -37,11 +37,17 @@ std::vector<std::string> Files(const char* folder) {
     return files;
 }
 
-// The paths of a scene file's objects, prefab instances opened up (the instance's name wins).
+bool IsModel(const std::string& prefab) {
+    const std::string ext = std::filesystem::path(prefab).extension().string();
+    return ext == ".glb" || ext == ".gltf";
+}
+
+// The paths of a scene file's objects, prefab instances opened up (the instance's name wins). A
+// model's instance counts by its own name: cutscenes move whole props, never a model's nodes.
 void CollectPaths(const Json& objects, const std::string& prefix, std::set<std::string>& out) {
     for (const Json& o : objects) {
         Json object = o;
-        if (o.contains("prefab")) {
+        if (o.contains("prefab") && !IsModel(o["prefab"].get<std::string>())) {
             JsonDocument prefab;
             std::string error;
             ASSERT_TRUE(prefab.ReadFile(kContent / o["prefab"].get<std::string>(), "prefab", error)) << error;
