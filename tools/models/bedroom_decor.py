@@ -25,8 +25,8 @@ curtain = kit.material("Curtain", picture=kit.save_picture("curtain", kit.fabric
                                                                                 depth=0.2)), roughness=0.95)
 
 
-def export(root, name):
-    kit.export_prop(pipeline, root, name, inputs=[HERE / "bedroom_kit.py"])
+def export(name):
+    kit.export_prop(pipeline, name, inputs=[HERE / "bedroom_kit.py"])
 
 
 def framed_picture(part, name, pic, centre, size, wall_normal, frame_mat, frame=0.025):
@@ -146,7 +146,7 @@ def curtains():
         rod.box((x, 2.24, 2.18), (0.03, 0.03, 0.05), metal)
         rod.box((x + (-0.04 if x < 0.75 else 0.04), 2.24, 2.15), (0.05, 0.04, 0.04), metal)
     rod.finish()
-    export(root, "bedroom_curtains")
+    export("bedroom_curtains")
 
 
 def rug():
@@ -167,7 +167,7 @@ def rug():
             x, z = -p.x, -p.y
             loop[uv].uv = ((x - C[0]) / W + 0.5, (z - C[2]) / D + 0.5)
     part.finish()
-    export(root, "bedroom_rug")
+    export("bedroom_rug")
 
 
 def wall_pictures():
@@ -182,7 +182,7 @@ def wall_pictures():
             part.box((1.3 + sx * 0.23, 1.6 + sy * 0.33, -2.186), (0.012, 0.012, 0.006),
                      kit.material("Pin", (0.8, 0.1, 0.1), roughness=0.3) if sx + sy == 0 else metal)
     part.finish()
-    export(root, "bedroom_wall_pictures")
+    export("bedroom_wall_pictures")
 
 
 def clock():
@@ -212,7 +212,7 @@ def clock():
                  turn=kit.turn("z", math.degrees(a)))
     part.cylinder((c[0], c[1], c[2] + 0.04), 0.008, 0.01, black, sides=8)
     part.finish()
-    export(root, "bedroom_clock")
+    export("bedroom_clock")
 
 
 def fan():
@@ -227,7 +227,7 @@ def fan():
         blade = np.asarray(t) @ np.asarray(kit.turn("x", 10))
         part.box(tuple(np.asarray(t) @ (0.44, -0.015, 0)), (0.5, 0.012, 0.13), pine, turn=blade, tile=0.3)
     part.finish()
-    export(root, "bedroom_fan")
+    export("bedroom_fan")
 
 
 def lamp():
@@ -259,7 +259,7 @@ def lamp():
     glow.cylinder((0, 0.38, 0), 0.1515, 0.2, lit, sides=24, top_radius=0.1015, caps=False)
     glow.cylinder((0, 0.36, 0), 0.03, 0.07, hot, sides=12)
     glow.finish()
-    export(root, "bedroom_lamp")
+    export("bedroom_lamp")
 
 
 def mirror_frame():
@@ -274,7 +274,7 @@ def mirror_frame():
         part.box((x, y, z + sz * 0.31), (0.05, 1.24, 0.07), gilt)
         part.box((x + 0.03, y, z + sz * 0.295), (0.012, 1.12, 0.025), pine)
     part.finish()
-    export(root, "bedroom_mirror_frame")
+    export("bedroom_mirror_frame")
 
 
 def door_leaf():
@@ -291,7 +291,7 @@ def door_leaf():
         part.cylinder((side * 0.045, 1.03, -0.8), 0.009, 0.03, metal, sides=10)
         part.box((side * 0.06, 1.03, -0.745), (0.016, 0.018, 0.12), metal)                 # lever
     part.finish()
-    export(root, "bedroom_door")
+    export("bedroom_door")
 
 
 def door_frame():
@@ -305,7 +305,7 @@ def door_frame():
     part.box((x + 0.04, top + 0.1, 0.25), (0.02, 0.09, 1.27), paint)
     part.box((x + 0.05, top + 0.155, 0.25), (0.02, 0.02, 1.29), paint)
     part.finish()
-    export(root, "bedroom_door_frame")
+    export("bedroom_door_frame")
 
 
 curtains()

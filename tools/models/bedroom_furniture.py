@@ -56,8 +56,8 @@ def row_of_books(part, x0, x1, y, z, depth_max=0.22, height_max=0.28, lean_last=
     return x
 
 
-def export(root, name):
-    kit.export_prop(pipeline, root, name, inputs=[HERE / "bedroom_kit.py"])
+def export(name):
+    kit.export_prop(pipeline, name, inputs=[HERE / "bedroom_kit.py"])
 
 
 # ---------------------------------------------------------------- bed
@@ -116,7 +116,7 @@ def bed():
         return (x * 0.99, top + 0.08 - edge * 0.8 + 0.03 * math.sin(u * 11), -0.52 - v * 0.18 + 0.05 * math.sin(u * 6))
     cover.grid(1.5, 0.18, 20, 3, fold_point, sheet, tile=0.5, double=True)
     cover.finish(smooth=True)
-    export(root, "bedroom_bed")
+    export("bedroom_bed")
 
 
 # ---------------------------------------------------------------- nightstand
@@ -134,7 +134,7 @@ def nightstand():
     body.cylinder((0, 0.2, 0.24), 0.012, 0.02, metal, sides=8)
     body.box((0.12, 0.625, -0.05), (0.1, 0.015, 0.14), paper)             # a paperback
     body.finish()
-    export(root, "bedroom_nightstand")
+    export("bedroom_nightstand")
 
 
 # ---------------------------------------------------------------- wardrobe
@@ -163,7 +163,7 @@ def wardrobe():
         return (0.16 + x * (0.6 + 0.4 * v), y, z)
     coat.grid(0.36, 0.75, 10, 10, drape, denim, outward=(0, 0, 1), double=True)
     coat.finish(smooth=True)
-    export(root, "bedroom_wardrobe")
+    export("bedroom_wardrobe")
 
 
 # ---------------------------------------------------------------- desk
@@ -208,7 +208,7 @@ def desk():
     bulb.cylinder((-0.45, H + 0.316, 0.17), 0.033, 0.002, kit.material("WarmBulb", (0, 0, 0), emission=(1.0, 0.8, 0.55),
                                                                        strength=6.0), sides=14)
     bulb.finish()
-    export(root, "bedroom_desk")
+    export("bedroom_desk")
 
 
 # ---------------------------------------------------------------- chair
@@ -249,7 +249,7 @@ def chair():
         return (x + 0.03, Y + 0.035 + 0.02 * n + 0.03 * math.sin(v * 9) ** 2 - hang, min(z, 0.22) + 0.02)
     clothes.grid(0.34, 0.5, 8, 12, jeans, denim, tile=0.3, double=True)
     clothes.finish(smooth=True)
-    export(root, "bedroom_chair")
+    export("bedroom_chair")
 
 
 # ---------------------------------------------------------------- bookcase
@@ -287,7 +287,7 @@ def bookcase():
             things.box((W / 2 - 0.12, y + 0.12, 0.0), (0.14, 0.22, 0.2), black)   # a speaker
             things.cylinder((W / 2 - 0.12, y + 0.1, 0.1), 0.04, 0.004, metal, sides=14)
     things.finish()
-    export(root, "bedroom_bookcase")
+    export("bedroom_bookcase")
 
 
 # ---------------------------------------------------------------- wall shelf
@@ -304,7 +304,7 @@ def wall_shelf():
     body.cylinder((0.4, 0.1, 0.02), 0.018, 0.12, kit.material("Gold", (0.8, 0.62, 0.25), roughness=0.3,
                                                                  metallic=1.0), sides=10, top_radius=0.03)
     body.finish()
-    export(root, "bedroom_wall_shelf")
+    export("bedroom_wall_shelf")
 
 
 bed()

@@ -200,18 +200,16 @@ class Part:
             self.face(hi, mat, outward=(0, 1, 0), tile=tile)
             self.face(lo, mat, outward=(0, -1, 0), tile=tile)
 
-    def grid(self, width, depth, nx, nz, point_at, mat, outward=(0, 1, 0), tile=0.5, origin=(0, 0, 0),
-             double=False):
+    def grid(self, width, depth, nx, nz, point_at, mat, outward=(0, 1, 0), tile=0.5, double=False):
         """A sheet of nx x nz quads: point_at(u, v) -> (x, y, z) for u, v in 0..1; its front looks along
         `outward`, and a double sheet has a back of its own."""
         pts = [[point_at(i / nx, k / nz) for i in range(nx + 1)] for k in range(nz + 1)]
-        ox, oy, oz = origin
         for k in range(nz):
             for i in range(nx):
                 q = [pts[k][i], pts[k + 1][i], pts[k + 1][i + 1], pts[k][i + 1]]
-                q = [(x + ox, y + oy, z + oz) for x, y, z in q]
-                uv = [(i / nx * width / tile, k / nz * depth / tile), ((i) / nx * width / tile, (k + 1) / nz * depth / tile),
-                      ((i + 1) / nx * width / tile, (k + 1) / nz * depth / tile), ((i + 1) / nx * width / tile, k / nz * depth / tile)]
+                u0, u1 = i / nx * width / tile, (i + 1) / nx * width / tile
+                v0, v1 = k / nz * depth / tile, (k + 1) / nz * depth / tile
+                uv = [(u0, v0), (u0, v1), (u1, v1), (u1, v0)]
                 self.face(q, mat, outward=outward, uvs=uv)
                 if double:  # a back a few millimetres behind, so the two never share points
                     back = [tuple(np.array(p) - 0.003 * np.array(outward)) for p in q]
@@ -260,7 +258,7 @@ def empty(name, parent=None):
     return obj
 
 
-def export_prop(pipeline, root, name, inputs):
+def export_prop(pipeline, name, inputs):
     """Writes the scene (one prop) as content/models/NAME.glb, then clears it, so that the next prop's
     parts get their own names back (Blender keeps object names unique across the whole file)."""
     pipeline.export(name, inputs=inputs, animations=False)
