@@ -290,7 +290,7 @@ std::shared_ptr<Mesh> Mesh::Decode(const std::filesystem::path& file, std::strin
     if (index >= 0 ? !LoadGltfMesh(model, index, data, error) : !LoadGltf(file, data, error)) return nullptr;
     auto mesh = std::make_shared<Mesh>(std::move(data.vertices), std::move(data.indices),
                                        std::move(data.subMeshes), std::move(data.skin));
-    mesh->fileMaterials_ = std::move(data.materials);
+    mesh->SetFileMaterials(std::move(data.materials));
     return mesh;
 }
 

@@ -120,8 +120,10 @@ public:
     const std::vector<SkinWeights>& JointWeights() const { return skin_; }
     const Bounds& LocalBounds() const { return bounds_; }
     std::uint64_t Version() const { return version_; }
-    // The materials described in the file, one per sub-mesh (empty for primitives).
+    // The materials described in the file, one per sub-mesh (empty for primitives). A mesh made from
+    // another (its lightmap unwrap) takes them over, so it draws as the file describes.
     const std::vector<GltfMaterial>& FileMaterials() const { return fileMaterials_; }
+    void SetFileMaterials(std::vector<GltfMaterial> materials) { fileMaterials_ = std::move(materials); }
 
     // What the module above keeps with the mesh (one module: the renderer); null until set.
     MeshAttachment* Attachment() const { return attachment_.get(); }

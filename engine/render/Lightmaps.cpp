@@ -214,6 +214,7 @@ LightmapUnwrap UnwrapForLightmap(const Mesh& mesh, Vec3 scale, float texelsPerMe
             }
     }
     out.mesh = std::make_shared<Mesh>(std::move(vertices), std::move(remapped), mesh.SubMeshes());
+    out.mesh->SetFileMaterials(mesh.FileMaterials());
     return out;
 }
 

@@ -156,6 +156,19 @@ TEST(LightmapUnwrap, ChartsFillOneRectangleWithoutOverlapAndAtTheAskedDensity) {
     EXPECT_LE(floor.width * floor.height, 3 * (32 + 2 * kLightmapGutter) * (32 + 2 * kLightmapGutter));
 }
 
+TEST(LightmapUnwrap, AModelsMeshKeepsTheMaterialsOfItsFile) {
+    std::string error;
+    const std::shared_ptr<Mesh> model = Mesh::Decode(NC_SOURCE_DIR "/tests/engine/data/models/rig.glb#0", error);
+    ASSERT_TRUE(model) << error;
+    ASSERT_FALSE(model->FileMaterials().empty());
+    const LightmapUnwrap unwrap = UnwrapForLightmap(*model, {1, 1, 1}, 8.0f);
+    ASSERT_EQ(unwrap.mesh->FileMaterials().size(), model->FileMaterials().size())
+        << "an unwrapped model would draw in plain white";
+    EXPECT_TRUE(unwrap.mesh->FileMaterials()[0].baseColor == model->FileMaterials()[0].baseColor);
+    EXPECT_EQ(unwrap.mesh->FileMaterials()[0].baseColorImage.has_value(),
+              model->FileMaterials()[0].baseColorImage.has_value());
+}
+
 struct BadRecord {
     const char* text;
     const char* error;

@@ -47,7 +47,8 @@ const char* kRoom = R"({"name": "bedroom", "objects": [
       "OnCall": "OnCall", "music": "Music", "thunderSounds": ["sounds/thunder1.ogg", "sounds/thunder2.ogg"],
       "thunderSrc": "#Ambience/Thunder:SoundSource", "thunderTimer": 10}],
    "children": [{"name": "Thunder", "components": [{"type": "SoundSource"}]}]},
-  {"name": "Phone", "components": [{"type": "SoundSource"}]},
+  {"name": "Phone", "components": [{"type": "SoundSource"}],
+   "children": [{"name": "Ringing", "active": false}, {"name": "Glow", "active": false}, {"name": "InCall", "active": false}]},
   {"name": "Call", "active": false, "children": [{"name": "Sub0", "active": false}, {"name": "Sub1", "active": false}]},
   {"name": "Lamp", "components": [{"type": "Light", "intensity": 2}]}, {"name": "Glow"},
   {"name": "Hinge", "components": [{"type": "Animator", "controller": "anim/door.json"}],
@@ -71,7 +72,8 @@ const char* kRoom = R"({"name": "bedroom", "objects": [
      "callTexts": ["#Call/Sub0", "#Call/Sub1"], "scaryClip": "sounds/phone_scary.ogg",
      "hangOutClip": "sounds/hangup_tone.ogg", "playerVoiceSrc": "#Voice:SoundSource",
      "hello1Clip": "sounds/voice_hello1.ogg", "hello2Clip": "sounds/voice_hello2.ogg",
-     "reallyClip": "sounds/voice_really.ogg", "ambiant": "#Ambience:AmbiantSoundsManager"},
+     "reallyClip": "sounds/voice_really.ogg", "ambiant": "#Ambience:AmbiantSoundsManager",
+     "ringScreen": ["#Phone/Ringing", "#Phone/Glow"], "callScreen": ["#Phone/InCall"]},
     {"type": "LightJumpScareManager", "lights": ["#Lamp", "#Glow"], "lightOffSound": "sounds/light_switch.ogg",
      "jumpScareSound": "sounds/jumpscare_stinger.ogg", "smartPhoneManager": "#Bedroom:SmartPhoneManager",
      "breathManager": "#Breath:BreathManager", "voiceSrc": "#Voice:SoundSource", "scareVoice": "sounds/voice_scared.ogg",
@@ -225,6 +227,24 @@ TEST_F(BedroomTest, TheCallPlaysToTheLetterWithItsClipLengths) {
     EXPECT_EQ(Get<SoundSource>("Rain")->outputAudioMixerGroup.Name(), "Music");
     EXPECT_TRUE(Mixers().GetFloat(ambience->OnCall.Mixer(), "vol", vol));
     EXPECT_FLOAT_EQ(vol, -20.0f) << "the end of the call leaves vol as it was";
+}
+
+TEST_F(BedroomTest, ThePhoneScreenLightsWithTheRingAndShowsTheCallUntilTheHangUp) {
+    LoadRoom(1.0f);
+    RunTo(7.5);
+    EXPECT_FALSE(Shown("Phone/Ringing") || Shown("Phone/Glow") || Shown("Phone/InCall")) << "dark before the ring";
+    const double t = Answer();
+    while (!phone->callEnd) Frame();
+    const double e = Now();
+    const std::vector<TracedEvent> events = Events();
+    const double ring = TimeOf(events, "Phone play phone_ringtone");
+    EXPECT_NEAR(TimeOf(events, "Phone/Ringing on"), ring, kTolerance);
+    EXPECT_NEAR(TimeOf(events, "Phone/Glow on"), ring, kTolerance);
+    EXPECT_NEAR(TimeOf(events, "Phone/Ringing off"), t, kTolerance) << "the answer ends the ring's screen";
+    EXPECT_NEAR(TimeOf(events, "Phone/Glow off"), t, kTolerance);
+    EXPECT_NEAR(TimeOf(events, "Phone/InCall on"), t, kTolerance);
+    EXPECT_NEAR(TimeOf(events, "Phone/InCall off"), e, kTolerance) << "the call shows until the hang-up";
+    EXPECT_FALSE(Shown("Phone/Ringing") || Shown("Phone/Glow") || Shown("Phone/InCall")) << "dark once it is over";
 }
 
 TEST_F(BedroomTest, ThePhoneAnswersOnlyWhileItRings) {

@@ -23,6 +23,10 @@ void SmartPhoneManager::ShowSubtitle(std::size_t line, bool shown) {
     if (line < callTexts.size()) callTexts[line]->SetActive(shown);
 }
 
+void SmartPhoneManager::Show(const std::vector<SceneObject*>& objects, bool shown) {
+    for (SceneObject* o : objects) o->SetActive(shown);
+}
+
 void SmartPhoneManager::Tick() {
     if (canInteractWithPhone || !StartBedRoomSceneManager::isStartSceneEnd || callStart) return;
     StartSequence(CallPlayer());
@@ -33,6 +37,7 @@ Sequence SmartPhoneManager::CallPlayer() {
     co_await WaitSeconds(kRingDelaySeconds);
     phoneSrc->PlayClip(phoneRingtoneClip);
     phoneSrc->loop = true;
+    Show(ringScreen, true);
     canInteractWithPhone = true;
 }
 
@@ -43,6 +48,8 @@ void SmartPhoneManager::CallOn() {
     PlayerControl::Hold(Context(), ControlHold::Call);
     phoneSrc->loop = false;
     phoneSrc->PlayClip(clickPhoneSound);
+    Show(ringScreen, false);
+    Show(callScreen, true);
     playerUI->SetActive(false);
     callUI->SetActive(true);
     callon = true;
@@ -79,6 +86,7 @@ Sequence SmartPhoneManager::EndCall() {
     PlayerControl::Release(Context(), ControlHold::Call);
     playerUI->SetActive(!PlayerControl::InterfaceHidden());
     ShowSubtitle(1, false);
+    Show(callScreen, false);
     callUI->SetActive(false);
     callEnd = true;
     PlayerRaycast::instance->ShowObjectiveDone();

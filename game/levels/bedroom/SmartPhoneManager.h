@@ -1,5 +1,5 @@
 // The bedroom's phone: it rings, the player answers it through the interaction ray, and the call
-// plays with its subtitles.
+// plays with its subtitles; its screen lights with the ring and shows the call while it lasts.
 #pragma once
 
 #include "engine/audio/SoundClip.h"
@@ -32,6 +32,8 @@ public:
     NC_FIELD(std::shared_ptr<SoundClip>, hello2Clip);
     NC_FIELD(std::shared_ptr<SoundClip>, reallyClip);
     NC_FIELD(AmbiantSoundsManager*, ambiant) = nullptr;
+    NC_FIELD(std::vector<SceneObject*>, ringScreen);  // shown while it rings (the incoming call, its glow)
+    NC_FIELD(std::vector<SceneObject*>, callScreen);  // shown from the answer to the hang-up
     NC_FIELD(bool, canInteractWithPhone) = false;  // ringing: the ray may answer it
     NC_FIELD(bool, callon) = false;                // answered: the ray leaves it alone
     NC_FIELD(bool, callStart) = false;
@@ -49,6 +51,7 @@ private:
     Sequence PlayHangOutSound();
     Sequence EndCall();
     void ShowSubtitle(std::size_t line, bool shown);
+    static void Show(const std::vector<SceneObject*>& objects, bool shown);
 };
 
 }  // namespace nc
