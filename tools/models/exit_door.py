@@ -36,7 +36,8 @@ def painted_steel(name, base, size, seed_rng):
     return kit.picture(name, rgb)
 
 
-# Leaf: steel in a worn grey-green gloss, 0.05 thick, hinge edge at x = 0.
+# Leaf: steel in a worn grey-green gloss, 0.05 thick, hinge edge at x = 0 and the leaf towards -x:
+# the game reads glTF's x mirrored, so in the game it runs from the hinge towards +x.
 leaf_picture = painted_steel("exit_leaf_paint", (0.2, 0.27, 0.25), (512, 256), rng)
 leaf_paint = kit.material("ExitLeafPaint", (1, 1, 1), roughness=0.45, metallic=0.3, image=leaf_picture)
 steel = kit.material("BrushedSteel", (0.36, 0.36, 0.35), roughness=0.35, metallic=0.9)
@@ -45,29 +46,29 @@ bar_red = kit.material("PushBarRed", (0.45, 0.04, 0.03), roughness=0.4)
 wired_glass = kit.material("WiredGlass", (0.03, 0.04, 0.04), roughness=0.1, metallic=0.2)
 
 leaf_root = kit.empty("Leaf")
-slab = kit.box("Slab", (LEAF_W / 2, 0, LEAF_H / 2), (LEAF_W, LEAF_T, LEAF_H), leaf_paint, bevel=0.006)
+slab = kit.box("Slab", (-LEAF_W / 2, 0, LEAF_H / 2), (LEAF_W, LEAF_T, LEAF_H), leaf_paint, bevel=0.006)
 kit.box_uv_project(slab, scale=(1 / LEAF_W, 1 / LEAF_H), offset=(LEAF_W / 2, LEAF_H / 2))
 # The face is framed by a pressed panel, as a real steel leaf is.
-panel = kit.box("Panel", (LEAF_W / 2, -LEAF_T / 2 - 0.004, 1.2), (0.78, 0.008, 1.55), leaf_paint, bevel=0.003)
+panel = kit.box("Panel", (-LEAF_W / 2, -LEAF_T / 2 - 0.004, 1.2), (0.78, 0.008, 1.55), leaf_paint, bevel=0.003)
 kit.box_uv_project(panel, scale=(1 / LEAF_W, 1 / LEAF_H), offset=(LEAF_W / 2, 1.2))
-kick = kit.box("KickPlate", (LEAF_W / 2, -LEAF_T / 2 - 0.002, 0.14), (LEAF_W - 0.04, 0.004, 0.26), steel)
-window = kit.box("VisionPanel", (LEAF_W / 2, -LEAF_T / 2 - 0.006, 1.62), (0.22, 0.012, 0.52), dark_steel,
+kick = kit.box("KickPlate", (-LEAF_W / 2, -LEAF_T / 2 - 0.002, 0.14), (LEAF_W - 0.04, 0.004, 0.26), steel)
+window = kit.box("VisionPanel", (-LEAF_W / 2, -LEAF_T / 2 - 0.006, 1.62), (0.22, 0.012, 0.52), dark_steel,
                  bevel=0.004)
-glass = kit.box("Glass", (LEAF_W / 2, -LEAF_T / 2 - 0.0125, 1.62), (0.17, 0.002, 0.46), wired_glass)
+glass = kit.box("Glass", (-LEAF_W / 2, -LEAF_T / 2 - 0.0125, 1.62), (0.17, 0.002, 0.46), wired_glass)
 leaf_parts = [slab, panel, kick, window, glass]
 # Push bar: two end housings and the bar between, at hand height, red touch strip on the bar.
-for x in (0.1, 0.94):
+for x in (-0.1, -0.94):
     leaf_parts.append(kit.box("Housing", (x, -LEAF_T / 2 - 0.04, 1.0), (0.09, 0.08, 0.13), steel, bevel=0.012))
-leaf_parts.append(kit.cylinder("Bar", (0.52, -LEAF_T / 2 - 0.065, 1.0), 0.022, 0.8, steel, axis="X",
+leaf_parts.append(kit.cylinder("Bar", (-0.52, -LEAF_T / 2 - 0.065, 1.0), 0.022, 0.8, steel, axis="X",
                                vertices=20))
-leaf_parts.append(kit.box("TouchStrip", (0.52, -LEAF_T / 2 - 0.085, 1.0), (0.5, 0.012, 0.03), bar_red,
+leaf_parts.append(kit.box("TouchStrip", (-0.52, -LEAF_T / 2 - 0.085, 1.0), (0.5, 0.012, 0.03), bar_red,
                           bevel=0.004))
 # Hinges on the edge, and the closer's body at the top.
 for z in (0.25, 1.05, 1.85):
-    leaf_parts.append(kit.cylinder("Knuckle", (-0.004, -LEAF_T / 2 + 0.005, z), 0.012, 0.12, steel))
-leaf_parts.append(kit.box("Closer", (0.3, -LEAF_T / 2 - 0.03, LEAF_H - 0.1), (0.3, 0.06, 0.07), dark_steel,
+    leaf_parts.append(kit.cylinder("Knuckle", (0.004, -LEAF_T / 2 + 0.005, z), 0.012, 0.12, steel))
+leaf_parts.append(kit.box("Closer", (-0.3, -LEAF_T / 2 - 0.03, LEAF_H - 0.1), (0.3, 0.06, 0.07), dark_steel,
                           bevel=0.01))
-leaf_parts.append(kit.box("CloserArm", (0.58, -LEAF_T / 2 - 0.07, LEAF_H - 0.08), (0.34, 0.02, 0.02),
+leaf_parts.append(kit.box("CloserArm", (-0.58, -LEAF_T / 2 - 0.07, LEAF_H - 0.08), (0.34, 0.02, 0.02),
                           dark_steel))
 leaf = kit.join("LeafBody", leaf_parts)
 leaf.parent = leaf_root

@@ -3,6 +3,8 @@ pictures painted with numpy, shared by exit_door.py, keypad.py, maze_dressing.py
 
 Blender's front view looks along +Y, so a piece's face points to -Y here; the exporter turns Blender's
 Z-up into glTF's Y-up, and the face then points to +Z, into the room, as the game's prefabs expect.
+The game reads glTF's x mirrored (its space is left-handed): a piece that is not symmetric is
+built mirrored in x here.
 Run on its own it builds nothing.
 """
 import math

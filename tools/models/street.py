@@ -19,8 +19,9 @@ rng = pipeline.begin(seed=53)
 
 
 def at(x, y, z):
-    """Scene coordinates (y up, z away) to Blender's (z up); the exporter turns them back."""
-    return (x, -z, y)
+    """Scene coordinates (y up, z away) to Blender's (z up); the exporter turns them back, and the
+    game reads glTF's x mirrored, so x is mirrored here."""
+    return (-x, -z, y)
 
 
 def size(sx, sy, sz):
