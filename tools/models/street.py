@@ -67,9 +67,9 @@ trim = kit.material("Trim", (0.1, 0.1, 0.1), roughness=0.6)
 frame_paint = kit.material("WindowFrame", (0.5, 0.48, 0.44), roughness=0.5)
 dark_glass = kit.material("DarkGlass", (0.01, 0.012, 0.016), roughness=0.08, metallic=0.6)
 lit_glass = [
-    kit.material("WarmWindow", (0.3, 0.2, 0.1), emission=(1.0, 0.62, 0.28), strength=1.6),
-    kit.material("CurtainWindow", (0.3, 0.1, 0.06), emission=(0.9, 0.3, 0.16), strength=1.3),
-    kit.material("TvWindow", (0.05, 0.08, 0.12), emission=(0.45, 0.6, 1.0), strength=1.0),
+    kit.material("WarmWindow", (0.3, 0.2, 0.1), emission=(1.0, 0.62, 0.28), strength=2.6),
+    kit.material("CurtainWindow", (0.3, 0.1, 0.06), emission=(0.9, 0.3, 0.16), strength=2.2),
+    kit.material("TvWindow", (0.05, 0.08, 0.12), emission=(0.45, 0.6, 1.0), strength=1.8),
 ]
 shutter = kit.material("Shutter", (0.2, 0.21, 0.22), roughness=0.4, metallic=0.7)
 paint_white = kit.material("RoadPaint", (0.7, 0.7, 0.66), roughness=0.3)
@@ -120,7 +120,7 @@ for index, (width, storeys) in enumerate([(7.0, 3), (6.0, 4), (8.0, 3), (5.5, 4)
                 continue  # the shop's doorway
             if storey == 0 and index == 2:
                 continue  # the shop front below
-            window(wx, 1.9 + storey * 3.0, 45.0, "z", rng.random() < 0.3)
+            window(wx, 1.9 + storey * 3.0, 45.0, "z", rng.random() < 0.55)
     if index == 2:  # a corner shop, its shutter down, the flat's door beside it lit over the transom
         parts.append(block("Fascia", (x + width / 2, 3.1, 44.85), (width - 0.4, 0.6, 0.3), trim))
         parts.append(block("Shutter", (x + width / 2 - 1.0, 1.4, 44.95), (width - 3.0, 2.6, 0.1), shutter))
@@ -136,7 +136,7 @@ for side in (-1, 1):
     parts.append(face)
     for wx in (side * 3.5, side * 6.5, side * 9.5):
         for wy in (4.4, 7.4):
-            window(wx, wy, 24.75, "x", rng.random() < 0.25)
+            window(wx, wy, 24.75, "x", rng.random() < 0.4)
 parts.append(block("Step", (0, 0.05, 24.9), (2.4, 0.1, 0.6), trim))
 
 # The road: a dashed centre line, the give-way line at the kerb, a drain and puddles.
