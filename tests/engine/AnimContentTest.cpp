@@ -37,11 +37,14 @@ std::vector<std::string> Files(const char* folder) {
     return files;
 }
 
-// The paths of a scene file's objects, prefab instances opened up (the instance's name wins).
+// The paths of a scene file's objects, prefab instances opened up (the instance's name wins). A
+// model placed as a prefab counts as its instance alone: cutscenes name no node inside a model.
 void CollectPaths(const Json& objects, const std::string& prefix, std::set<std::string>& out) {
     for (const Json& o : objects) {
         Json object = o;
-        if (o.contains("prefab")) {
+        const bool model = o.contains("prefab") &&
+                           std::filesystem::path(o["prefab"].get<std::string>()).extension() != ".json";
+        if (o.contains("prefab") && !model) {
             JsonDocument prefab;
             std::string error;
             ASSERT_TRUE(prefab.ReadFile(kContent / o["prefab"].get<std::string>(), "prefab", error)) << error;

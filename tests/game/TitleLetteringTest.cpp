@@ -35,7 +35,8 @@ protected:
     int NamesInAFont() const {
         int shown = 0;
         for (ui::TextLabel* label : engine.ActiveScene()->ComponentsOf<ui::TextLabel>())
-            if (label->IsActiveAndEnabled() && (label->text == "NIGHTCALL" || label->textKey == "game.title")) ++shown;
+            if (label->IsActiveAndEnabled() && (label->text == "NIGHTCALL" || label->textKey == "game.title"))
+                ++shown;
         return shown;
     }
 

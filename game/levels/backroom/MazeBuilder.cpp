@@ -23,8 +23,9 @@ constexpr float kFacingYaw[4] = {180.0f, 90.0f, 0.0f, 270.0f};
 
 // A number in 0..1 for a cell (and a side, and what it is drawn for), spread by multiplicative hashes.
 float CellDice(MazeLayout::Cell cell, int side, unsigned salt) {
-    unsigned h = static_cast<unsigned>(cell.column) * 73856093u ^ static_cast<unsigned>(cell.row) * 19349663u ^
-                 static_cast<unsigned>(side) * 83492791u ^ salt * 2654435761u;
+    unsigned h = static_cast<unsigned>(cell.column) * 73856093u ^
+                 static_cast<unsigned>(cell.row) * 19349663u ^ static_cast<unsigned>(side) * 83492791u ^
+                 salt * 2654435761u;
     h = (h ^ (h >> 15)) * 2246822519u;
     h ^= h >> 13;
     return static_cast<float>(h & 0xffffu) / 65536.0f;
@@ -32,7 +33,8 @@ float CellDice(MazeLayout::Cell cell, int side, unsigned salt) {
 
 template <class T>
 const T& Pick(const std::vector<T>& choices, float dice) {
-    return choices[std::min(static_cast<std::size_t>(dice * static_cast<float>(choices.size())), choices.size() - 1)];
+    return choices[std::min(static_cast<std::size_t>(dice * static_cast<float>(choices.size())),
+                            choices.size() - 1)];
 }
 
 }  // namespace
@@ -171,29 +173,35 @@ void MazeBuilder::BuildDressing() {
     std::vector<std::pair<int, int>> taken;  // (cell index, side)
     for (char mark : std::string("KXabcd"))
         for (MazeLayout::Cell cell : layout_.Find(mark))
-            if (auto side = layout_.WallSide(cell)) taken.emplace_back(cell.row * layout_.Columns() + cell.column, *side);
+            if (auto side = layout_.WallSide(cell))
+                taken.emplace_back(cell.row * layout_.Columns() + cell.column, *side);
     for (int r = 0; r < layout_.Rows(); ++r)
         for (int c = 0; c < layout_.Columns(); ++c) {
             if (layout_.IsWall(c, r)) continue;
             const MazeLayout::Cell cell{c, r};
             for (int side = 0; side < 4; ++side) {
-                if (!layout_.IsWall(c + static_cast<int>(kSideStep[side].x), r + static_cast<int>(kSideStep[side].z)))
+                if (!layout_.IsWall(c + static_cast<int>(kSideStep[side].x),
+                                    r + static_cast<int>(kSideStep[side].z)))
                     continue;
                 const MazeLayout::WallSpot spot{cell, side};
-                if (std::find(taken.begin(), taken.end(), std::pair{r * layout_.Columns() + c, side}) != taken.end())
+                if (std::find(taken.begin(), taken.end(), std::pair{r * layout_.Columns() + c, side}) !=
+                    taken.end())
                     continue;
                 if (skirting) Dress(skirting, spot, 0.0f);
                 const float room = 0.5f * cellSize - 0.4f;  // keeps pieces off the corners
                 if (!wallFixtures.empty() && CellDice(cell, side, 1) < fixtureShare)
-                    Dress(Pick(wallFixtures, CellDice(cell, side, 2)), spot, (CellDice(cell, side, 3) * 2 - 1) * room);
+                    Dress(Pick(wallFixtures, CellDice(cell, side, 2)), spot,
+                          (CellDice(cell, side, 3) * 2 - 1) * room);
                 if (!wallStains.empty() && CellDice(cell, side, 4) < wallStainShare)
-                    Dress(Pick(wallStains, CellDice(cell, side, 5)), spot, (CellDice(cell, side, 6) * 2 - 1) * room);
+                    Dress(Pick(wallStains, CellDice(cell, side, 5)), spot,
+                          (CellDice(cell, side, 6) * 2 - 1) * room);
             }
             if (floorStains.empty() || CellDice(cell, 0, 7) >= floorStainShare) continue;
             SceneObject* stain = MakePiece(Pick(floorStains, CellDice(cell, 0, 8)));
             const float reach = 0.3f * cellSize;
             stain->GetTransform().SetPosition(
-                CellCentre(cell) + GetTransform().Rotation() * Vec3{(CellDice(cell, 1, 9) * 2 - 1) * reach, 0.0f,
+                CellCentre(cell) + GetTransform().Rotation() * Vec3{(CellDice(cell, 1, 9) * 2 - 1) * reach,
+                                                                    0.0f,
                                                                     (CellDice(cell, 2, 9) * 2 - 1) * reach});
             stain->GetTransform().SetRotation(GetTransform().Rotation() *
                                               Quat::Euler(0.0f, CellDice(cell, 3, 9) * 360.0f, 0.0f));

@@ -40,7 +40,7 @@ public:
     NC_FIELD(float, fixtureShare) = 0.15f;                       // share of wall faces with one
     NC_FIELD(std::vector<std::shared_ptr<Mesh>>, wallStains);    // water marks, scuffs
     NC_FIELD(float, wallStainShare) = 0.2f;
-    NC_FIELD(std::vector<std::shared_ptr<Mesh>>, floorStains);   // damp on the carpet
+    NC_FIELD(std::vector<std::shared_ptr<Mesh>>, floorStains);  // damp on the carpet
     NC_FIELD(float, floorStainShare) = 0.35f;
     // The level's objects the grid places; each list must match its marks in number.
     NC_FIELD(SceneObject*, start) = nullptr;        // 'S': the player
