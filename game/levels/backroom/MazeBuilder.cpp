@@ -178,36 +178,37 @@ void MazeBuilder::BuildDressing() {
     for (int r = 0; r < layout_.Rows(); ++r)
         for (int c = 0; c < layout_.Columns(); ++c) {
             if (layout_.IsWall(c, r)) continue;
-            const MazeLayout::Cell cell{c, r};
             for (int side = 0; side < 4; ++side) {
-                if (!layout_.IsWall(c + static_cast<int>(kSideStep[side].x),
-                                    r + static_cast<int>(kSideStep[side].z)))
-                    continue;
-                const MazeLayout::WallSpot spot{cell, side};
-                if (std::find(taken.begin(), taken.end(), std::pair{r * layout_.Columns() + c, side}) !=
-                    taken.end())
-                    continue;
-                if (skirting) Dress(skirting, spot, 0.0f);
-                const float room = 0.5f * cellSize - 0.4f;  // keeps pieces off the corners
-                if (!wallFixtures.empty() && CellDice(cell, side, 1) < fixtureShare)
-                    Dress(Pick(wallFixtures, CellDice(cell, side, 2)), spot,
-                          (CellDice(cell, side, 3) * 2 - 1) * room);
-                if (!wallStains.empty() && CellDice(cell, side, 4) < wallStainShare)
-                    Dress(Pick(wallStains, CellDice(cell, side, 5)), spot,
-                          (CellDice(cell, side, 6) * 2 - 1) * room);
+                const bool wall = layout_.IsWall(c + static_cast<int>(kSideStep[side].x),
+                                                 r + static_cast<int>(kSideStep[side].z));
+                const std::pair spot{r * layout_.Columns() + c, side};
+                if (wall && std::find(taken.begin(), taken.end(), spot) == taken.end())
+                    DressWall({{c, r}, side});
             }
-            if (floorStains.empty() || CellDice(cell, 0, 7) >= floorStainShare) continue;
-            SceneObject* stain = MakePiece(Pick(floorStains, CellDice(cell, 0, 8)));
-            const float reach = 0.3f * cellSize;
-            stain->GetTransform().SetPosition(
-                CellCentre(cell) + GetTransform().Rotation() * Vec3{(CellDice(cell, 1, 9) * 2 - 1) * reach,
-                                                                    0.0f,
-                                                                    (CellDice(cell, 2, 9) * 2 - 1) * reach});
-            stain->GetTransform().SetRotation(GetTransform().Rotation() *
-                                              Quat::Euler(0.0f, CellDice(cell, 3, 9) * 360.0f, 0.0f));
-            const float size = 0.7f + 1.1f * CellDice(cell, 0, 10);
-            stain->GetTransform().SetLocalScale({size, 1.0f, size * (0.7f + 0.6f * CellDice(cell, 1, 10))});
+            StainFloor({c, r});
         }
+}
+
+void MazeBuilder::DressWall(MazeLayout::WallSpot spot) {
+    auto dice = [&](unsigned salt) { return CellDice(spot.cell, spot.side, salt); };
+    const float room = 0.5f * cellSize - 0.4f;  // keeps pieces off the corners
+    if (skirting) Dress(skirting, spot, 0.0f);
+    if (!wallFixtures.empty() && dice(1) < fixtureShare)
+        Dress(Pick(wallFixtures, dice(2)), spot, (dice(3) * 2.0f - 1.0f) * room);
+    if (!wallStains.empty() && dice(4) < wallStainShare)
+        Dress(Pick(wallStains, dice(5)), spot, (dice(6) * 2.0f - 1.0f) * room);
+}
+
+void MazeBuilder::StainFloor(MazeLayout::Cell cell) {
+    auto dice = [&](unsigned salt) { return CellDice(cell, 0, salt); };
+    if (floorStains.empty() || dice(7) >= floorStainShare) return;
+    SceneObject* stain = MakePiece(Pick(floorStains, dice(8)));
+    const float reach = 0.3f * cellSize;
+    const Vec3 offset{(dice(9) * 2.0f - 1.0f) * reach, 0.0f, (dice(10) * 2.0f - 1.0f) * reach};
+    stain->GetTransform().SetPosition(CellCentre(cell) + GetTransform().Rotation() * offset);
+    stain->GetTransform().SetRotation(GetTransform().Rotation() * Quat::Euler(0.0f, dice(11) * 360.0f, 0.0f));
+    const float size = 0.7f + 1.1f * dice(12);
+    stain->GetTransform().SetLocalScale({size, 1.0f, size * (0.7f + 0.6f * dice(13))});
 }
 
 void MazeBuilder::Dress(const std::shared_ptr<Mesh>& mesh, MazeLayout::WallSpot spot, float along) {

@@ -64,6 +64,8 @@ private:
     void BuildWalls();
     void BuildPanel(Vec3 at, int index);
     void BuildDressing();
+    void DressWall(MazeLayout::WallSpot spot);
+    void StainFloor(MazeLayout::Cell cell);
     // A piece of dressing on the wall face of `spot`, `along` metres from the face's middle.
     void Dress(const std::shared_ptr<Mesh>& mesh, MazeLayout::WallSpot spot, float along);
     SceneObject* MakePiece(const std::shared_ptr<Mesh>& mesh);
