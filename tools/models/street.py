@@ -152,6 +152,34 @@ for i in range(7):
     bpy.ops.object.transform_apply(location=False, rotation=False, scale=True)
 street = kit.join("Street", parts)
 
+# The lamp's light on the wet road: a soft streak running from under the head towards the corridor,
+# the way a wet surface draws a light out into a long reflection.
+h, w = 128, 32
+ys, xs = np.mgrid[0:h, 0:w]
+streak = np.exp(-((xs - w / 2) / (w * 0.22)) ** 2) * np.clip(ys / h, 0, 1) ** 0.7  # brightest under the lamp
+streak *= 0.75 + 0.25 * kit.noise(rng, h, w, 13)
+image = bpy.data.images.new("lamp_reflection", w, h, alpha=True)
+rgba = np.ones((h, w, 4), dtype=np.float32)
+rgba[:, :, 3] = streak[::-1]
+image.pixels.foreach_set(rgba.ravel())
+image.file_format = "PNG"
+image.pack()
+shine = kit.material("LampShine", (0, 0, 0), roughness=0.1, emission=(0.5, 0.62, 0.9), strength=1.2, image=image)
+links = shine.node_tree.links
+tex = [n for n in shine.node_tree.nodes if n.type == "TEX_IMAGE"][0]
+links.new(tex.outputs["Alpha"], shine.node_tree.nodes["Principled BSDF"].inputs["Alpha"])
+for link in list(links):
+    if link.to_socket.name == "Base Color":
+        links.remove(link)
+shine.blend_method = "BLEND"
+bpy.ops.mesh.primitive_plane_add(size=1.0)
+reflection = bpy.context.active_object
+reflection.scale = (0.9, 9.0, 1.0)
+reflection.location = at(0.15, -0.094, 36.0 - 4.5)
+bpy.ops.object.transform_apply(location=True, rotation=True, scale=True)
+reflection.name = "LampReflection"
+reflection.data.materials.append(shine)
+
 # The lamp post, standing where the scene's spot light hangs (pole at x -1.2, z 36, head 1.35 out).
 post = [kit.cylinder("Pole", at(-1.2, 2.7, 36.0), 0.07, 5.4, iron, vertices=14),
         kit.cylinder("Base", at(-1.2, 0.4, 36.0), 0.13, 0.8, iron, vertices=14),
