@@ -160,6 +160,7 @@ streak = np.exp(-((xs - w / 2) / (w * 0.22)) ** 2) * np.clip(ys / h, 0, 1) ** 0.
 streak *= 0.75 + 0.25 * kit.noise(rng, h, w, 13)
 image = bpy.data.images.new("lamp_reflection", w, h, alpha=True)
 rgba = np.ones((h, w, 4), dtype=np.float32)
+rgba[:, :, :3] = (0.5, 0.62, 0.9)  # the lamp's cold light: the exporter takes the emission from here
 rgba[:, :, 3] = streak[::-1]
 image.pixels.foreach_set(rgba.ravel())
 image.file_format = "PNG"
