@@ -156,7 +156,8 @@ street = kit.join("Street", parts)
 # the way a wet surface draws a light out into a long reflection.
 h, w = 128, 32
 ys, xs = np.mgrid[0:h, 0:w]
-streak = np.exp(-((xs - w / 2) / (w * 0.22)) ** 2) * np.clip(ys / h, 0, 1) ** 0.7  # brightest under the lamp
+streak = np.exp(-((xs - w / 2) / (w * 0.28)) ** 2) * np.clip(ys / h, 0, 1) ** 0.7  # brightest under the lamp
+streak *= np.clip((1 - ys / h) * 5, 0, 1)  # and soft where it starts, under the lamp
 streak *= 0.75 + 0.25 * kit.noise(rng, h, w, 13)
 image = bpy.data.images.new("lamp_reflection", w, h, alpha=True)
 rgba = np.ones((h, w, 4), dtype=np.float32)
