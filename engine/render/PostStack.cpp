@@ -173,6 +173,8 @@ void PostStack::Apply(GpuTexture source, int sourceWidth, int sourceHeight, cons
                             1.0f / std::max(e.gamma, 0.01f), 0});
     device_.SetUniform(p->Location("uTechnicolor"), e.technicolor);
     device_.SetUniform(p->Location("uFrost"), e.frost);
+    // Counted in frames, not read from a clock, so a run with the same input draws the same pictures.
+    device_.SetUniform(p->Location("uFrostPhase"), static_cast<float>(frame % 36000) / 60.0f);
     Pass(dest, width, height, BlendMode::Opaque);
 }
 

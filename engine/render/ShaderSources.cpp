@@ -500,6 +500,7 @@ uniform float uGrainIntensity;
 uniform vec4 uBcg;          // x: brightness factor, y: contrast factor, z: 1 / gamma
 uniform float uTechnicolor;
 uniform float uFrost;
+uniform float uFrostPhase;  // seconds of frames shown, for the shimmer and the grain
 layout(location = 0) out vec4 fragColor;
 
 float Hash(vec2 p) {
@@ -523,16 +524,23 @@ vec3 Aces(vec3 x) {
 void main() {
     vec2 uv = vUv;
 #ifdef FROST
-    // Ice grows in from the edges: the view there is pushed about and whitened.
-    float strength = uFrost / 12.6;
+    // Rime creeps in from the edges. Its crystals are a few pixels across at most, so at any
+    // size of screen it reads as a fine frost and never as enlarged blocks.
+    float strength = clamp(uFrost / 12.6, 0.0, 1.0);
+    vec2 centred = vUv * 2.0 - 1.0;
     vec2 aspect = vec2(uResolution.x / uResolution.y, 1.0);
-    vec2 cell = vUv * uResolution / 9.0;
-    float crystals = ValueNoise(cell) * 0.6 + ValueNoise(cell * 2.7 + 11.0) * 0.4;
-    float edge = smoothstep(0.45, 1.35, length((vUv * 2.0 - 1.0) * aspect) * 0.85 + (crystals - 0.5) * 0.35);
-    float cover = clamp(edge * strength, 0.0, 1.0);
-    uv += (vec2(crystals, ValueNoise(cell + 37.0)) - 0.5) * 0.035 * cover;
-#endif
+    float radius = length(centred * aspect) / length(aspect);  // 0 at the centre, 1 in a corner
+    vec2 px = floor(vUv * uResolution);
+    float crystals = ValueNoise(px / 2.5) * 0.45 + ValueNoise(px / 7.0 + 19.0) * 0.35 + Hash(px * 0.00731) * 0.2;
+    float rim = smoothstep(0.62, 1.02, radius + (ValueNoise(vUv * 9.0) - 0.5) * 0.16);
+    float cover = rim * strength;
+    uv += (crystals - 0.5) * 0.004 * cover;
+    // Chromatic shimmer: near the rim red and blue come apart along the radius, wavering.
+    vec2 shimmer = centred * cover * (0.004 + 0.0025 * sin(uFrostPhase * 5.0 + radius * 14.0));
+    vec3 c = vec3(texture(uSource, uv + shimmer).r, texture(uSource, uv).g, texture(uSource, uv - shimmer).b);
+#else
     vec3 c = texture(uSource, uv).rgb;
+#endif
 #ifdef BLOOM
     c += texture(uBloom, uv).rgb * uBloomIntensity;
 #endif
@@ -553,8 +561,13 @@ void main() {
     if (uBcg.z != 1.0) c = pow(max(c, 0.0), vec3(uBcg.z));
 #endif
 #ifdef FROST
-    vec3 ice = vec3(0.82, 0.91, 1.0) + (crystals - 0.5) * 0.25;
-    c = mix(c, ice, cover * (0.45 + 0.5 * crystals));
+    // Cold and drained: the colour ebbs toward a blue-grey, the more so near the rim, under a
+    // fine grain that changes every frame; then the rime itself, brightest on its crystals.
+    float grey = dot(c, vec3(0.299, 0.587, 0.114));
+    c = mix(c, grey * vec3(0.86, 0.95, 1.08), strength * (0.6 + 0.35 * rim));
+    c += (Hash(px * 0.00731 + fract(uFrostPhase * 0.618)) - 0.5) * 0.08 * strength;
+    vec3 ice = vec3(0.76, 0.86, 0.97) + (crystals - 0.5) * 0.22;
+    c = mix(c, ice, cover * (0.4 + 0.55 * smoothstep(0.3, 0.8, crystals)));
 #endif
 #ifdef VIGNETTE
     vec2 d = (vUv - 0.5) * vec2(uResolution.x / uResolution.y, 1.0);

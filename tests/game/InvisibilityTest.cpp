@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "game/ads/RewardAd.h"
 #include "engine/prefs/Prefs.h"
+#include "game/levels/backroom/EyeButton.h"
 #include "game/levels/backroom/PlayerInvisibleManager.h"
 #include "game/settings/ComfortSettingsManager.h"
 
@@ -43,6 +44,11 @@ protected:
         manager->reverbDef->AddComponent<ReverbZone>();
         manager->reverbInvisible = Hidden(*scene, "ReverbInvisible");
         manager->reverbInvisible->AddComponent<ReverbZone>();
+        eye = scene->CreateObject("Eye")->AddComponent<EyeButton>();
+        eye->invisibleManager = manager;
+        eye->eye = manager->invisibleBtnImage->Owner().AddComponent<ui::Image>();
+        eye->openSprite = Texture2D::White();
+        eye->closedSprite = Texture2D::Black();
         m = manager;
         engine.SetScene(std::move(scene));
         Frame();
@@ -93,6 +99,7 @@ protected:
     int sink = 0;
     RewardAd* ad = nullptr;
     PlayerInvisibleManager* m = nullptr;
+    EyeButton* eye = nullptr;
 };
 
 TEST_F(InvisibilityTest, APressWaitsForTheRewardedAdToCloseThenTheFirstFrameAnnouncesWithAFullButton) {
@@ -248,6 +255,24 @@ TEST_F(InvisibilityTest, InvisibleAgainBeforeTheEffectsWentOffKeepsThemOnThrough
     EXPECT_TRUE(m->technicolor->Enabled()) << "the second fade-out has its own five seconds";
     Run(0.2);
     EXPECT_FALSE(m->technicolor->Enabled());
+}
+
+// The eye is shut in exactly the frames the player is hidden: from the first to the one the end test fires.
+TEST_F(InvisibilityTest, TheButtonsEyeIsShutWhileThePlayerIsInvisible) {
+    EXPECT_EQ(eye->eye->sprite, eye->openSprite);
+    ad->isRewardAdClose = true;
+    m->InvisiblePlayer();
+    Frame();
+    ASSERT_TRUE(m->isPlayerInvisible);
+    bool shutThroughout = true;
+    while (m->isPlayerInvisible) {
+        shutThroughout = shutThroughout && eye->eye->sprite == eye->closedSprite;
+        Frame();
+    }
+    EXPECT_TRUE(shutThroughout);
+    EXPECT_EQ(eye->eye->sprite, eye->openSprite) << "open again in the frame the ability ends";
+    Run(6.0);
+    EXPECT_EQ(eye->eye->sprite, eye->openSprite);
 }
 
 TEST_F(InvisibilityTest, AnAbilityTimeOfZeroOrLessIsReportedOnceAndRunsWithTheSmallestLength) {

@@ -2,11 +2,15 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/levels/backroom/MazeBuilder.h"
 
 #include "tests/VecExpect.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
 
 namespace nc::test {
 namespace {
@@ -118,6 +122,46 @@ TEST_F(MazeBuilderTest, PlacesTheStartTheWallObjectsAndTheWaypoints) {
     ExpectNear(k.Forward(), {0.0f, 0.0f, 1.0f});
     ExpectNear(builder->waypoints[0]->GetTransform().Position(), {17.0f, 0.0f, 25.0f});
     ExpectNear(builder->waypoints[1]->GetTransform().Position(), {17.0f, 0.0f, 27.0f});
+}
+
+// kSmall has 16 wall faces beside its 7 floor cells; the keypad's face keeps clear of dressing.
+TEST_F(MazeBuilderTest, DressesEveryFreeWallFaceWithSkirtingAndAShareOfFacesAndCells) {
+    struct Case {
+        float share;  // of faces with a fixture, of faces with a stain, of cells with a stain
+        int fixtures, wallStains, floorStains;
+    };
+    for (const Case& c : {Case{0.0f, 0, 0, 0}, Case{1.0f, 15, 15, 7}}) {
+        const auto skirting = Mesh::Primitive("box"), fixture = Mesh::Primitive("sphere"),
+                   wallStain = Mesh::Primitive("quad"), floorStain = Mesh::Primitive("cylinder");
+        auto scene = std::make_unique<Scene>(engine.Context(), "maze", 3);
+        scene->BeginLoad();
+        SceneObject* pad = scene->CreateObject("Keypad");
+        auto* maze = scene->CreateObject("Maze")->AddComponent<MazeBuilder>();
+        maze->layout = kSmall;
+        maze->cellSize = 2.0f;
+        maze->panelSpacing = 100;
+        maze->keypad = pad;
+        maze->waypoints = {scene->CreateObject("W1"), scene->CreateObject("W2")};
+        maze->skirting = skirting;
+        maze->wallFixtures = {fixture};
+        maze->wallStains = {wallStain};
+        maze->floorStains = {floorStain};
+        maze->fixtureShare = maze->wallStainShare = maze->floorStainShare = c.share;
+        scene->EndLoad();
+        std::map<const Mesh*, int> pieces;
+        bool onThePadsFace = false;
+        scene->ForEachObject([&](SceneObject& o) {
+            if (o.Name() != "Dressing") return;
+            ++pieces[o.GetComponent<MeshRenderer>()->mesh.get()];
+            const Vec3 d = o.GetTransform().Position() - pad->GetTransform().Position();
+            onThePadsFace = onThePadsFace || (std::abs(d.x) < 0.9f && std::abs(d.z) < 0.1f);
+        });
+        EXPECT_EQ(pieces[skirting.get()], 15) << c.share;
+        EXPECT_EQ(pieces[fixture.get()], c.fixtures) << c.share;
+        EXPECT_EQ(pieces[wallStain.get()], c.wallStains) << c.share;
+        EXPECT_EQ(pieces[floorStain.get()], c.floorStains) << c.share;
+        EXPECT_FALSE(onThePadsFace) << c.share;
+    }
 }
 
 TEST_F(MazeBuilderTest, MarksThatDoNotMatchTheObjectsBuildNothing) {

@@ -391,14 +391,16 @@ Color MazeCarpet(float u, float v) {
     const float mottle = 0.10f * Fbm(u, v, 8, 8, 4, 205u) + 0.06f * Fbm(u, v, 2, 2, 3, 206u);
     Color c = base * (1.0f + tuftTone + tuftShade + fibres + grain + mottle);
 
-    // Damp patches: darker, browner, with a ring where the wet edge pulled dirt along.
+    // Faint damp patches, darker, browner, with a ring where the wet edge pulled dirt along. Kept
+    // faint because the tile repeats every 1.6 m; the maze lays its big stains over the carpet as
+    // decals, each cell its own (MazeBuilder's floorStains).
     const float warp = 0.06f * Fbm(u, v, 4, 4, 2, 207u);
     const float damp = Fbm(u + warp, v - warp, 2, 2, 4, 208u, 0.45f);
     // Carpet soaks damp up unevenly: a soft edge, darkest where it is wettest.
     const float wet = Smoothstep(0.08f, 0.22f, damp) * (0.7f + 0.3f * Smoothstep(0.22f, 0.4f, damp));
     const float wetEdge = Smoothstep(0.04f, 0.1f, damp) * (1.0f - Smoothstep(0.1f, 0.16f, damp));
-    c = Mix(c, c * Hex(0x786846), wet * 0.65f);
-    c = Mix(c, c * Hex(0x8C7C5C), wetEdge * 0.25f);
+    c = Mix(c, c * Hex(0x786846), wet * 0.18f);
+    c = Mix(c, c * Hex(0x8C7C5C), wetEdge * 0.08f);
     // A few small, ragged spots from drips.
     const CellHit spot = Worley(u, v, 10, 209u);
     const float spotSize = 0.08f + 0.10f * static_cast<float>((spot.id >> 8) & 255u) / 255.0f;

@@ -162,6 +162,130 @@ def eye(size, seed):
     return rows
 
 
+def eye_closed(size, seed):
+    """The invisibility button while the player is hidden: a shut lid drawn as a frosted pale-blue
+    arc with lashes, so the dark, draining button behind it still reads as an eye."""
+    grime = Noise(seed, 5)
+    rows = []
+    half_w, sag = size * 0.42, size * 0.16
+    thickness = size * 0.045
+    lashes = [-0.7, -0.35, 0.0, 0.35, 0.7]
+    for y in range(size):
+        row = []
+        for x in range(size):
+            px, py = x + 0.5 - size / 2, y + 0.5 - size / 2
+            u = px / half_w
+            a = 0.0
+            if abs(u) <= 1.0:
+                curve = sag * (1 - u * u) - sag * 0.35  # the lid's lower edge, bowing downwards
+                a = max(a, min(1.0, thickness * (1 - 0.5 * u * u) - abs(py - curve) + 0.5))
+            for lu in lashes:
+                bx = lu * half_w
+                by = sag * (1 - lu * lu) - sag * 0.35
+                tx, ty = lu * 0.35, 1.0  # each lash points down and out
+                norm = math.hypot(tx, ty)
+                tx, ty = tx / norm, ty / norm
+                t = max(0.0, min(size * 0.14, (px - bx) * tx + (py - by) * ty))
+                d = math.hypot(px - bx - tx * t, py - by - ty * t)
+                a = max(a, min(1.0, size * 0.022 * (1 - t / (size * 0.16)) - d + 0.5))
+            g = 0.8 + 0.35 * grime.at(x / size, y / size)
+            c = (178 * g, 212 * g, 235 * g)
+            row.append((clamp(c[0]), clamp(c[1]), clamp(c[2]), clamp(max(a, 0.0) * 255)))
+        rows.append(row)
+    return rows
+
+
+# The title's letters as brush strokes in a box one unit high (y down), each a polyline drawn in the
+# order a hand would paint it, so that the ink thins and drips where a stroke ends.
+def _arc(cx, cy, rx, ry, start, end, steps=10):
+    return [(cx + rx * math.cos(math.radians(start + (end - start) * i / steps)),
+             cy - ry * math.sin(math.radians(start + (end - start) * i / steps))) for i in range(steps + 1)]
+
+
+TITLE_LETTERS = {
+    "N": (0.58, [[(0, 1), (0, 0)], [(0, 0), (0.58, 1)], [(0.58, 1), (0.58, 0)]]),
+    "I": (0.0, [[(0, 0), (0, 1)]]),
+    "G": (0.62, [_arc(0.32, 0.5, 0.32, 0.5, 40, 320), [(0.64, 0.56), (0.36, 0.56)], [(0.62, 0.56), (0.62, 1)]]),
+    "H": (0.58, [[(0, 0), (0, 1)], [(0.58, 0), (0.58, 1)], [(0, 0.5), (0.58, 0.47)]]),
+    "T": (0.62, [[(0, 0.02), (0.62, 0)], [(0.31, 0), (0.31, 1)]]),
+    "C": (0.56, [_arc(0.32, 0.5, 0.32, 0.5, 45, 315)]),
+    "A": (0.64, [[(0.32, 0), (0, 1)], [(0.32, 0), (0.64, 1)], [(0.1, 0.66), (0.56, 0.64)]]),
+    "L": (0.48, [[(0, 0), (0, 1)], [(0, 1), (0.48, 1)]]),
+}
+
+
+def title(width, height, seed, word="NIGHTCALL"):
+    """The game's name hand-lettered with a dry brush in dried blood: ragged, streaked edges, scratches
+    through the paint and drips under the strokes, over a soft dark shadow that keeps it legible on
+    any backdrop. Letters lean and sit a little off the line, as painted ones do."""
+    edge, bristle, mottle, scratch = Noise(seed, 40), Noise(seed + 1, 24), Noise(seed + 2, 12), Noise(seed + 3, 64)
+    jitter = Noise(seed + 4, 16)
+    cap, stroke, gap, squeeze = height * 0.56, 0.075, 0.3, 0.78
+    total = sum(TITLE_LETTERS[ch][0] * squeeze + gap for ch in word) - gap
+    x0, y0 = (width - total * cap) / 2, height * 0.12
+    segments = []  # (ax, ay, bx, by, t0, t1, half width at start, drip length) in pixels
+    pen = 0.0
+    for index, ch in enumerate(word):
+        letter_w, strokes = TITLE_LETTERS[ch]
+        lean = (jitter.at(index / 9.0, 0.3) - 0.5) * 0.12
+        lift = (jitter.at(index / 9.0, 0.7) - 0.5) * 0.06
+        for k, line in enumerate(strokes):
+            pts = [(x0 + (pen + (px * squeeze) + lean * (0.5 - py)) * cap, y0 + (py + lift) * cap) for px, py in line]
+            lengths = [math.hypot(b[0] - a[0], b[1] - a[1]) for a, b in zip(pts, pts[1:])]
+            run, full = 0.0, sum(lengths)
+            drip = cap * (0.1 + 0.35 * jitter.at(index / 9.0 + k * 0.21, 0.5)) if pts[-1][1] > pts[0][1] else 0.0
+            for (a, b), l in zip(zip(pts, pts[1:]), lengths):
+                segments.append((a[0], a[1], b[0], b[1], run / full, (run + l) / full, stroke * cap, drip))
+                run += l
+        pen += letter_w * squeeze + gap
+    drips = []
+    for ax, ay, bx, by, t0, t1, w, drip in segments:
+        if t1 >= 1.0 and drip > 0:
+            drips.append((bx + (edge.at(bx / width, 0.9) - 0.5) * w, by, drip, w * 0.28))
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            px, py = x + 0.5, y + 0.5
+            ink, shadow = 0.0, 0.0
+            for ax, ay, bx, by, t0, t1, w, _ in segments:
+                if px < min(ax, bx) - w * 2.2 or px > max(ax, bx) + w * 2.2:
+                    continue
+                dx, dy = bx - ax, by - ay
+                ll = dx * dx + dy * dy
+                f = max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / ll)) if ll > 0 else 0.0
+                d = math.hypot(px - ax - dx * f, py - ay - dy * f)
+                t = t0 + (t1 - t0) * f
+                radius = w * (1.08 - 0.3 * t) * (0.82 + 0.36 * edge.at(px / width * 2.3, py / height))
+                shadow = max(shadow, min(1.0, (radius * 2.0 - d) / (radius * 1.4)))
+                if d > radius + 1:
+                    continue
+                cover = min(1.0, radius - d + 0.5)
+                # Bristles: streaks running along the stroke, thinning as the brush runs dry.
+                across = (d / radius) * (1 if (px - ax) * dy - (py - ay) * dx > 0 else -1)
+                dry = bristle.at(across * 0.9 + t0 * 3.0, t * 0.12 + x * 0.0002)
+                if dry < 0.18 + 0.4 * t * t:
+                    cover *= 0.15
+                ink = max(ink, cover)
+            for dx_, dy_, length, w in drips:
+                if abs(px - dx_) > w + 2 or py < dy_ or py > dy_ + length + w:
+                    continue
+                along = (py - dy_) / length
+                radius = w * (1.0 - 0.55 * along) if along <= 1 else 0.0
+                bead = w * 1.2 - math.hypot(px - dx_, py - dy_ - length)  # the drop at the end
+                ink = max(ink, min(1.0, max(radius - abs(px - dx_), bead) + 0.5))
+            if scratch.at(px / width * 3.0, py / height * 0.4) > 0.78 and ink > 0:
+                ink *= 0.25  # scraped through to the ground
+            m = mottle.at(px / width * 4.0, py / height)
+            paint = (150 + 70 * m, 16 + 14 * m, 12 + 8 * m)
+            a = max(ink, shadow * 0.55)
+            mix = ink / a if a > 0 else 0.0
+            c = [paint[i] * mix for i in range(3)]  # the shadow is black
+            row.append((clamp(c[0]), clamp(c[1]), clamp(c[2]), clamp(a * 255)))
+        rows.append(row)
+    return rows
+
+
 def paper(width, height, seed):
     """A notebook page: yellowed, stained paper with faded ruled lines, a red margin and dark edges."""
     grime, stain = Noise(seed, 10), Noise(seed + 3, 5)
@@ -395,6 +519,8 @@ def main():
         "cursor_dot.png": (32, 32, cursor_dot(32)),
         "cursor_use.png": (96, 96, cursor_use(96, 109)),
         "eye.png": (96, 96, eye(96, 79)),
+        "eye_closed.png": (96, 96, eye_closed(96, 83)),
+        "title.png": (1024, 288, title(1024, 288, 139)),
         "icon_community.png": (64, 64, shade_mask(64, speech_bubble, 113)),
         "icon_videos.png": (64, 64, shade_mask(64, play_triangle, 127)),
         "icon_rate.png": (64, 64, shade_mask(64, star, 131)),

@@ -21,6 +21,22 @@ namespace {
 constexpr Vec3 kSideStep[4] = {{0, 0, -1}, {1, 0, 0}, {0, 0, 1}, {-1, 0, 0}};
 constexpr float kFacingYaw[4] = {180.0f, 90.0f, 0.0f, 270.0f};
 
+// A number in 0..1 for a cell (and a side, and what it is drawn for), spread by multiplicative hashes.
+float CellDice(MazeLayout::Cell cell, int side, unsigned salt) {
+    unsigned h = static_cast<unsigned>(cell.column) * 73856093u ^
+                 static_cast<unsigned>(cell.row) * 19349663u ^ static_cast<unsigned>(side) * 83492791u ^
+                 salt * 2654435761u;
+    h = (h ^ (h >> 15)) * 2246822519u;
+    h ^= h >> 13;
+    return static_cast<float>(h & 0xffffu) / 65536.0f;
+}
+
+template <class T>
+const T& Pick(const std::vector<T>& choices, float dice) {
+    return choices[std::min(static_cast<std::size_t>(dice * static_cast<float>(choices.size())),
+                            choices.size() - 1)];
+}
+
 }  // namespace
 
 void MazeBuilder::OnCreate() {
@@ -33,6 +49,7 @@ void MazeBuilder::OnCreate() {
     geometry_ = Owner().GetScene().CreateObject("Geometry", &Owner());
     BuildFloorAndCeiling();
     BuildWalls();
+    BuildDressing();
 }
 
 Vec3 MazeBuilder::CellCentre(MazeLayout::Cell cell) const {
@@ -149,6 +166,64 @@ void MazeBuilder::BuildWalls() {
                     {cellSize, wallHeight, cellSize}, wallMaterial, true, true)
                 ->AddComponent<BoxCollider>();
         }
+}
+
+void MazeBuilder::BuildDressing() {
+    // Faces that hold the keypad, the exit door or a digit label keep clear of everything else.
+    std::vector<std::pair<int, int>> taken;  // (cell index, side)
+    for (char mark : std::string("KXabcd"))
+        for (MazeLayout::Cell cell : layout_.Find(mark))
+            if (auto side = layout_.WallSide(cell))
+                taken.emplace_back(cell.row * layout_.Columns() + cell.column, *side);
+    for (int r = 0; r < layout_.Rows(); ++r)
+        for (int c = 0; c < layout_.Columns(); ++c) {
+            if (layout_.IsWall(c, r)) continue;
+            for (int side = 0; side < 4; ++side) {
+                const bool wall = layout_.IsWall(c + static_cast<int>(kSideStep[side].x),
+                                                 r + static_cast<int>(kSideStep[side].z));
+                const std::pair spot{r * layout_.Columns() + c, side};
+                if (wall && std::find(taken.begin(), taken.end(), spot) == taken.end())
+                    DressWall({{c, r}, side});
+            }
+            StainFloor({c, r});
+        }
+}
+
+void MazeBuilder::DressWall(MazeLayout::WallSpot spot) {
+    auto dice = [&](unsigned salt) { return CellDice(spot.cell, spot.side, salt); };
+    const float room = 0.5f * cellSize - 0.4f;  // keeps pieces off the corners
+    if (skirting) Dress(skirting, spot, 0.0f);
+    if (!wallFixtures.empty() && dice(1) < fixtureShare)
+        Dress(Pick(wallFixtures, dice(2)), spot, (dice(3) * 2.0f - 1.0f) * room);
+    if (!wallStains.empty() && dice(4) < wallStainShare)
+        Dress(Pick(wallStains, dice(5)), spot, (dice(6) * 2.0f - 1.0f) * room);
+}
+
+void MazeBuilder::StainFloor(MazeLayout::Cell cell) {
+    auto dice = [&](unsigned salt) { return CellDice(cell, 0, salt); };
+    if (floorStains.empty() || dice(7) >= floorStainShare) return;
+    SceneObject* stain = MakePiece(Pick(floorStains, dice(8)));
+    const float reach = 0.3f * cellSize;
+    const Vec3 offset{(dice(9) * 2.0f - 1.0f) * reach, 0.0f, (dice(10) * 2.0f - 1.0f) * reach};
+    stain->GetTransform().SetPosition(CellCentre(cell) + GetTransform().Rotation() * offset);
+    stain->GetTransform().SetRotation(GetTransform().Rotation() * Quat::Euler(0.0f, dice(11) * 360.0f, 0.0f));
+    const float size = 0.7f + 1.1f * dice(12);
+    stain->GetTransform().SetLocalScale({size, 1.0f, size * (0.7f + 0.6f * dice(13))});
+}
+
+void MazeBuilder::Dress(const std::shared_ptr<Mesh>& mesh, MazeLayout::WallSpot spot, float along) {
+    SceneObject* piece = MakePiece(mesh);
+    PutOnWall(*piece, spot);
+    piece->GetTransform().SetPosition(piece->GetTransform().Position() +
+                                      piece->GetTransform().Rotation() * Vec3{along, 0.0f, 0.0f});
+}
+
+SceneObject* MazeBuilder::MakePiece(const std::shared_ptr<Mesh>& mesh) {
+    SceneObject* piece = Owner().GetScene().CreateObject("Dressing", geometry_);
+    auto* renderer = piece->AddComponent<MeshRenderer>();
+    renderer->mesh = mesh;
+    renderer->castShadows = false;
+    return piece;
 }
 
 void MazeBuilder::BuildPanel(Vec3 at, int index) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/Object.h"
+#include "engine/geometry/Mesh.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderCodecs.h"
 #include "game/levels/backroom/MazeLayout.h"
@@ -31,6 +32,16 @@ public:
     NC_FIELD(float, panelLightIntensity) = 2.6f;
     NC_FIELD(float, panelLightRange) = 7.0f;
     NC_FIELD(float, flickeringPanels) = 0.2f;  // share of panels whose tube stutters now and then
+    // Dressing, drawn with the materials of its model files and never baked. Which face or cell gets
+    // which piece, where along it and turned how, follows from a hash of the cell, so that the
+    // maze looks the same every run and no pattern repeats from one cell to the next.
+    NC_FIELD(std::shared_ptr<Mesh>, skirting);                   // one cell long, along every wall face
+    NC_FIELD(std::vector<std::shared_ptr<Mesh>>, wallFixtures);  // vents, outlets, thermostats
+    NC_FIELD(float, fixtureShare) = 0.15f;                       // share of wall faces with one
+    NC_FIELD(std::vector<std::shared_ptr<Mesh>>, wallStains);    // water marks, scuffs
+    NC_FIELD(float, wallStainShare) = 0.2f;
+    NC_FIELD(std::vector<std::shared_ptr<Mesh>>, floorStains);  // damp on the carpet
+    NC_FIELD(float, floorStainShare) = 0.35f;
     // The level's objects the grid places; each list must match its marks in number.
     NC_FIELD(SceneObject*, start) = nullptr;        // 'S': the player
     NC_FIELD(SceneObject*, startMarker) = nullptr;  // 'S' too: where the opening hands the player over
@@ -52,6 +63,12 @@ private:
     void BuildFloorAndCeiling();
     void BuildWalls();
     void BuildPanel(Vec3 at, int index);
+    void BuildDressing();
+    void DressWall(MazeLayout::WallSpot spot);
+    void StainFloor(MazeLayout::Cell cell);
+    // A piece of dressing on the wall face of `spot`, `along` metres from the face's middle.
+    void Dress(const std::shared_ptr<Mesh>& mesh, MazeLayout::WallSpot spot, float along);
+    SceneObject* MakePiece(const std::shared_ptr<Mesh>& mesh);
     // Static boxes (the maze's fabric) take part in the lightmap bake.
     SceneObject* MakeBox(const std::string& name, SceneObject* parent, Vec3 position, Vec3 size,
                          const std::shared_ptr<Material>& material, bool castShadows, bool lightmapStatic);
