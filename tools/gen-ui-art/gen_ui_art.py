@@ -214,15 +214,35 @@ TITLE_LETTERS = {
 }
 
 
+TITLE_STROKE, TITLE_GAP, TITLE_SQUEEZE = 0.075, 0.3, 0.78  # in letter heights
+
+
+def _title_layout(width, height, word):
+    """The letter height and the top left of the first letter of the painted title, in pixels."""
+    cap = height * 0.56
+    total = sum(TITLE_LETTERS[ch][0] * TITLE_SQUEEZE + TITLE_GAP for ch in word) - TITLE_GAP
+    return cap, (width - total * cap) / 2, height * 0.12
+
+
+def title_letter_box(width, height, index, word="NIGHTCALL"):
+    """The pixel box (x, y, w, h) of one letter of the painted title, with its ink, shadow and
+    drips: the game's icon shows the first."""
+    cap, x0, y0 = _title_layout(width, height, word)
+    pen = sum(TITLE_LETTERS[ch][0] * TITLE_SQUEEZE + TITLE_GAP for ch in word[:index])
+    margin = TITLE_STROKE * cap * 2.2
+    left = x0 + pen * cap - margin
+    right = x0 + (pen + TITLE_LETTERS[word[index]][0] * TITLE_SQUEEZE) * cap + margin
+    return left, y0 - margin, right - left, min(float(height), y0 + cap * 1.45) - (y0 - margin)
+
+
 def title(width, height, seed, word="NIGHTCALL"):
     """The game's name hand-lettered with a dry brush in dried blood: ragged, streaked edges, scratches
     through the paint and drips under the strokes, over a soft dark shadow that keeps it legible on
     any backdrop. Letters lean and sit a little off the line, as painted ones do."""
     edge, bristle, mottle, scratch = Noise(seed, 40), Noise(seed + 1, 24), Noise(seed + 2, 12), Noise(seed + 3, 64)
     jitter = Noise(seed + 4, 16)
-    cap, stroke, gap, squeeze = height * 0.56, 0.075, 0.3, 0.78
-    total = sum(TITLE_LETTERS[ch][0] * squeeze + gap for ch in word) - gap
-    x0, y0 = (width - total * cap) / 2, height * 0.12
+    cap, x0, y0 = _title_layout(width, height, word)
+    stroke, gap, squeeze = TITLE_STROKE, TITLE_GAP, TITLE_SQUEEZE
     segments = []  # (ax, ay, bx, by, t0, t1, half width at start, drip length) in pixels
     pen = 0.0
     for index, ch in enumerate(word):
