@@ -53,6 +53,13 @@ public:
         return true;
     }
     bool Load(int scene, std::string& error) { return engine_.LoadSceneNow(scene, error); }
+    // Opened on that API with the scene loaded, or the benchmark skipped with the reason.
+    bool OpenOrSkip(benchmark::State& state, bool gles, int scene) {
+        std::string error;
+        if (Open(gles, error) && Load(scene, error)) return true;
+        state.SkipWithError(error.c_str());
+        return false;
+    }
     // One whole frame, waited for on the GPU.
     void Frame() {
         engine_.Frame(1.0f / 60.0f);
@@ -93,11 +100,7 @@ double Median(std::vector<double> v) {
 
 void MazeView(benchmark::State& state, bool gles) {
     LookDev look;
-    std::string error;
-    if (!look.Open(gles, error) || !look.Load(kMazeScene, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!look.OpenOrSkip(state, gles, kMazeScene)) return;
     const bool effects = state.range(0) != 0;
     look.SetEffects(effects);
     for (int i = 0; i < 3; ++i) look.Frame();  // shaders, uploads and targets settle first
@@ -121,11 +124,7 @@ BENCHMARK(BM_Render_MazeViewGles30)->ArgName("effects")->Arg(0)->Arg(1)->Unit(be
 // The maze at each quality level: low and medium draw the baked lighting in place of the baked lights.
 void BM_Render_MazeQuality(benchmark::State& state) {
     LookDev look;
-    std::string error;
-    if (!look.Open(false, error) || !look.Load(kMazeScene, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!look.OpenOrSkip(state, false, kMazeScene)) return;
     // After the scene's own settings have applied the stored level at its start.
     for (int i = 0; i < 3; ++i) look.Frame();
     look.Quality().SetLevel(static_cast<int>(state.range(0)), true);
@@ -142,11 +141,7 @@ BENCHMARK(BM_Render_MazeQuality)->ArgName("quality")->DenseRange(0, 3)->Unit(ben
 void BM_Render_MazeEffectsCost(benchmark::State& state) {
     constexpr int kBlock = 6, kSettle = 2;
     LookDev look;
-    std::string error;
-    if (!look.Open(false, error) || !look.Load(kMazeScene, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!look.OpenOrSkip(state, false, kMazeScene)) return;
     look.SetEffects(true);
     for (int i = 0; i < 3; ++i) look.Frame();
     std::vector<double> on, off;
@@ -233,11 +228,7 @@ double HeapBytes() {
 // and the memory the figures add, each with its own mesh.
 void BM_Render_MazeSkinnedCharacters(benchmark::State& state) {
     LookDev look;
-    std::string error;
-    if (!look.Open(false, error) || !look.Load(kMazeScene, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!look.OpenOrSkip(state, false, kMazeScene)) return;
     for (int i = 0; i < 3; ++i) look.Frame();
     look.Quality().SetLevel(2, true);
     for (int i = 0; i < 3; ++i) look.Frame();
@@ -306,11 +297,7 @@ double ChangedShare(const Image& a, const Image& b) {
 // creature's model costs a frame. `screenShare` is the part of the picture the creature changes.
 void BM_Render_MazeCreatureCost(benchmark::State& state) {
     LookDev look;
-    std::string error;
-    if (!look.Open(false, error) || !look.Load(kMazeScene, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!look.OpenOrSkip(state, false, kMazeScene)) return;
     look.Quality().SetLevel(2, true);
     Scene& scene = *look.ActiveScene();
     SceneObject* player = scene.Find("Player");
@@ -353,11 +340,7 @@ BENCHMARK(BM_Render_MazeCreatureCost)->Iterations(160)->Unit(benchmark::kMillise
 // of one run (the mirrors' own guard skips it), so that both see the same machine load.
 void BM_Mirror_BedroomReflectionCost(benchmark::State& state) {
     LookDev look;
-    std::string error;
-    if (!look.Open(false, error) || !look.Load(kBedroomScene, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!look.OpenOrSkip(state, false, kBedroomScene)) return;
     Scene& scene = *look.ActiveScene();
     // One view of the mirror: the player's camera (wherever the opening points it) is off.
     if (SceneObject* player = scene.Find("Player/MainCamera"))

@@ -12,6 +12,8 @@ const std::vector<ShaderInfo>& Infos() {
     const ShaderProperty color{"_Color", P::Color, {1, 1, 1, 1}};
     const ShaderProperty mainTex{"_MainTex", P::Texture, {1, 0, 0, 0}};
     const ShaderProperty tiling{"_MainTex_ST", P::Vector, {1, 1, 0, 0}};
+    const ShaderProperty emission{"_EmissionColor", P::Color, {0, 0, 0, 1}};
+    const ShaderProperty emissionMap{"_EmissionMap", P::Texture, {1, 0, 0, 0}};
     const ShaderProperty worldUv{"_WorldUvScale", P::Float, {0, 0, 0, 0}};
     static const std::vector<ShaderInfo> infos = {
         {"lit",
@@ -20,8 +22,8 @@ const std::vector<ShaderInfo>& Infos() {
           mainTex,
           tiling,
           worldUv,
-          {"_EmissionColor", P::Color, {0, 0, 0, 1}},
-          {"_EmissionMap", P::Texture, {1, 0, 0, 0}},
+          emission,
+          emissionMap,
           {"_Glossiness", P::Float, {0.3f, 0, 0, 0}},
           {"_SpecColor", P::Color, {0.2f, 0.2f, 0.2f, 1}},
           {"_Cutoff", P::Float, {0, 0, 0, 0}}}},  // texels less opaque than this are not drawn
@@ -31,8 +33,8 @@ const std::vector<ShaderInfo>& Infos() {
           mainTex,
           tiling,
           worldUv,
-          {"_EmissionColor", P::Color, {0, 0, 0, 1}},
-          {"_EmissionMap", P::Texture, {1, 0, 0, 0}},
+          emission,
+          emissionMap,
           {"_Metallic", P::Float, {1, 0, 0, 0}},
           {"_Roughness", P::Float, {1, 0, 0, 0}},
           {"_MetallicGlossMap", P::Texture, {1, 0, 0, 0}},
