@@ -136,29 +136,42 @@ void BM_Render_MazeQuality(benchmark::State& state) {
 }
 BENCHMARK(BM_Render_MazeQuality)->ArgName("quality")->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
-// Effects on and off in alternating blocks of frames of one run, so that both see the same machine
-// load; the first frames of a block are not counted, as a switch reaches the picture a frame late.
-void BM_Render_MazeEffectsCost(benchmark::State& state) {
-    constexpr int kBlock = 6, kSettle = 2;
-    LookDev look;
-    if (!look.OpenOrSkip(state, false, kMazeScene)) return;
-    look.SetEffects(true);
-    for (int i = 0; i < 3; ++i) look.Frame();
+// Frame times with something on and off in alternating blocks of frames of one run, so that both
+// see the same machine load. The first frames of a block are not counted: a switch reaches the
+// picture a frame late, and the switch itself (objects waking, effects starting) is not the cost.
+struct OnAndOff {
     std::vector<double> on, off;
+    void Count(benchmark::State& state) const {
+        state.counters["offMs"] = Median(off);
+        state.counters["onMs"] = Median(on);
+        state.counters["ratio"] = Median(off) > 0.0 ? Median(on) / Median(off) : 0.0;
+    }
+};
+
+template <class Switch>
+OnAndOff TimeOnAndOff(benchmark::State& state, LookDev& look, Switch turn) {
+    constexpr int kBlock = 6, kSettle = 2;
+    OnAndOff times;
     int frame = 0;
     for (auto _ : state) {
-        const bool effects = (frame / kBlock) % 2 == 0;
+        const bool on = (frame / kBlock) % 2 == 0;
         const bool counted = frame++ % kBlock >= kSettle;
-        look.SetEffects(effects);
+        turn(on);
         const auto start = std::chrono::steady_clock::now();
         look.Frame();
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        if (counted) (effects ? on : off).push_back(ms);
+        if (counted) (on ? times.on : times.off).push_back(ms);
     }
-    state.counters["offMs"] = Median(off);
-    state.counters["onMs"] = Median(on);
-    state.counters["ratio"] = Median(off) > 0.0 ? Median(on) / Median(off) : 0.0;
+    return times;
+}
+
+void BM_Render_MazeEffectsCost(benchmark::State& state) {
+    LookDev look;
+    if (!look.OpenOrSkip(state, false, kMazeScene)) return;
+    look.SetEffects(true);
+    for (int i = 0; i < 3; ++i) look.Frame();
+    TimeOnAndOff(state, look, [&](bool on) { look.SetEffects(on); }).Count(state);
 }
 BENCHMARK(BM_Render_MazeEffectsCost)->Iterations(72)->Unit(benchmark::kMillisecond);
 
@@ -312,29 +325,16 @@ void BM_Render_MazeCreatureCost(benchmark::State& state) {
     creature->GetTransform().SetPosition(waypoint);
     creature->GetTransform().SetRotation(Quat::LookRotation({0.0f, 0.0f, -1.0f}));
     for (int i = 0; i < 3; ++i) look.Frame();
-    std::vector<double> with, without;
-    bool shown = false;
-    for (auto _ : state) {
-        creature->SetActive(shown);
-        const auto start = std::chrono::steady_clock::now();
-        look.Frame();
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        (shown ? with : without).push_back(ms);
-        shown = !shown;
-    }
+    TimeOnAndOff(state, look, [&](bool shown) { creature->SetActive(shown); }).Count(state);
     Image pictures[2];
     for (int i = 0; i < 2; ++i) {
         creature->SetActive(i == 1);
         look.Frame();
         look.Render().ReadScreen(pictures[i]);
     }
-    state.counters["withoutMs"] = Median(without);
-    state.counters["withMs"] = Median(with);
-    state.counters["ratio"] = Median(without) > 0.0 ? Median(with) / Median(without) : 0.0;
     state.counters["screenShare"] = ChangedShare(pictures[0], pictures[1]);
 }
-BENCHMARK(BM_Render_MazeCreatureCost)->Iterations(160)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Render_MazeCreatureCost)->Iterations(192)->Unit(benchmark::kMillisecond);
 
 // The bedroom mirror seen from in front, its reflection rendered and skipped in alternating frames
 // of one run (the mirrors' own guard skips it), so that both see the same machine load.
