@@ -9,13 +9,14 @@ side and then the other, so the pictures at 0.3 s and 0.8 s show it bent each wa
 
 Run: python3 tools/qa/skin-shots.py BUILD_DIR OUT_DIR   (e.g. build /work/shots/skin)
 """
-import importlib.util
 import json
 import math
 import os
+import runpy
 import subprocess
 import sys
 import tempfile
+import types
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -55,10 +56,8 @@ SCENE = {
 
 
 def load_fixture_helpers():
-    spec = importlib.util.spec_from_file_location("fixtures", os.path.join(FIXTURES, "make-fixtures.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    # make-fixtures.py has a dash in its name, so it is run from its path, not imported.
+    return types.SimpleNamespace(**runpy.run_path(os.path.join(FIXTURES, "make-fixtures.py")))
 
 
 JOINT_STEP = 0.45  # metres between the joints of the chain
