@@ -12,37 +12,33 @@ const std::vector<ShaderInfo>& Infos() {
     const ShaderProperty color{"_Color", P::Color, {1, 1, 1, 1}};
     const ShaderProperty mainTex{"_MainTex", P::Texture, {1, 0, 0, 0}};
     const ShaderProperty tiling{"_MainTex_ST", P::Vector, {1, 1, 0, 0}};
-    const ShaderProperty emission{"_EmissionColor", P::Color, {0, 0, 0, 1}};
-    const ShaderProperty emissionMap{"_EmissionMap", P::Texture, {1, 0, 0, 0}};
     const ShaderProperty worldUv{"_WorldUvScale", P::Float, {0, 0, 0, 0}};
+    const ShaderProperty cutoff{
+        "_Cutoff", P::Float, {0, 0, 0, 0}};  // texels less opaque than this are not drawn
+    // What the lit surfaces share, followed by each one's own.
+    const auto surface = [&](std::initializer_list<ShaderProperty> own) {
+        std::vector<ShaderProperty> all = {color,
+                                           mainTex,
+                                           tiling,
+                                           worldUv,
+                                           {"_EmissionColor", P::Color, {0, 0, 0, 1}},
+                                           {"_EmissionMap", P::Texture, {1, 0, 0, 0}}};
+        all.insert(all.end(), own);
+        all.push_back(cutoff);
+        return all;
+    };
     static const std::vector<ShaderInfo> infos = {
-        {"lit",
-         true,
-         {color,
-          mainTex,
-          tiling,
-          worldUv,
-          emission,
-          emissionMap,
-          {"_Glossiness", P::Float, {0.3f, 0, 0, 0}},
-          {"_SpecColor", P::Color, {0.2f, 0.2f, 0.2f, 1}},
-          {"_Cutoff", P::Float, {0, 0, 0, 0}}}},  // texels less opaque than this are not drawn
-        {"pbr",
-         true,
-         {color,
-          mainTex,
-          tiling,
-          worldUv,
-          emission,
-          emissionMap,
-          {"_Metallic", P::Float, {1, 0, 0, 0}},
-          {"_Roughness", P::Float, {1, 0, 0, 0}},
-          {"_MetallicGlossMap", P::Texture, {1, 0, 0, 0}},
-          {"_BumpMap", P::Texture, {2, 0, 0, 0}},
-          {"_BumpScale", P::Float, {1, 0, 0, 0}},
-          {"_OcclusionMap", P::Texture, {1, 0, 0, 0}},
-          {"_OcclusionStrength", P::Float, {1, 0, 0, 0}},
-          {"_Cutoff", P::Float, {0, 0, 0, 0}}}},
+        {"lit", true,
+         surface(
+             {{"_Glossiness", P::Float, {0.3f, 0, 0, 0}}, {"_SpecColor", P::Color, {0.2f, 0.2f, 0.2f, 1}}})},
+        {"pbr", true,
+         surface({{"_Metallic", P::Float, {1, 0, 0, 0}},
+                  {"_Roughness", P::Float, {1, 0, 0, 0}},
+                  {"_MetallicGlossMap", P::Texture, {1, 0, 0, 0}},
+                  {"_BumpMap", P::Texture, {2, 0, 0, 0}},
+                  {"_BumpScale", P::Float, {1, 0, 0, 0}},
+                  {"_OcclusionMap", P::Texture, {1, 0, 0, 0}},
+                  {"_OcclusionStrength", P::Float, {1, 0, 0, 0}}})},
         {"unlit", false, {color, mainTex, tiling, worldUv}},
         {"mirror",
          false,
