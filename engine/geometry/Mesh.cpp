@@ -25,6 +25,11 @@ Bounds Bounds::Transformed(const Mat4& m) const {
     return {c - extents, c + extents};
 }
 
+void Bounds::Encapsulate(const Bounds& o) {
+    min = {std::min(min.x, o.min.x), std::min(min.y, o.min.y), std::min(min.z, o.min.z)};
+    max = {std::max(max.x, o.max.x), std::max(max.y, o.max.y), std::max(max.z, o.max.z)};
+}
+
 float Bounds::SquaredDistance(Vec3 p) const {
     const Vec3 q{std::clamp(p.x, min.x, max.x), std::clamp(p.y, min.y, max.y), std::clamp(p.z, min.z, max.z)};
     return (p - q).LengthSquared();
@@ -58,12 +63,7 @@ void Mesh::SetGeometry(std::vector<MeshVertex> vertices, std::vector<std::uint32
     bounds_ = {};
     if (!vertices_.empty()) {
         bounds_ = {vertices_[0].position, vertices_[0].position};
-        for (const MeshVertex& v : vertices_) {
-            bounds_.min = {std::min(bounds_.min.x, v.position.x), std::min(bounds_.min.y, v.position.y),
-                           std::min(bounds_.min.z, v.position.z)};
-            bounds_.max = {std::max(bounds_.max.x, v.position.x), std::max(bounds_.max.y, v.position.y),
-                           std::max(bounds_.max.z, v.position.z)};
-        }
+        for (const MeshVertex& v : vertices_) bounds_.Encapsulate({v.position, v.position});
     }
     ++version_;
 }

@@ -78,6 +78,7 @@ struct Bounds {
     Vec3 Center() const { return (min + max) * 0.5f; }
     Vec3 Extents() const { return (max - min) * 0.5f; }
     Bounds Transformed(const Mat4& m) const;  // the box around this box moved by m
+    void Encapsulate(const Bounds& other);    // grows to hold `other` too
     // Squared distance from a point to the box (0 inside).
     float SquaredDistance(Vec3 p) const;
 };

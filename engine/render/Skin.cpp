@@ -75,11 +75,11 @@ Bounds Skin::WorldBounds(const Mesh& mesh) const {
             scale = std::max(scale, Vec3{world(0, c), world(1, c), world(2, c)}.Length());
         const Vec3 center = world.MultiplyPoint(Vec3::Zero());
         const Vec3 r = Vec3::One() * (reach.radius[j] * scale);
-        if (!any) box = {center - r, center + r};
-        box.min = {std::min(box.min.x, center.x - r.x), std::min(box.min.y, center.y - r.y),
-                   std::min(box.min.z, center.z - r.z)};
-        box.max = {std::max(box.max.x, center.x + r.x), std::max(box.max.y, center.y + r.y),
-                   std::max(box.max.z, center.z + r.z)};
+        const Bounds sphere{center - r, center + r};
+        if (any)
+            box.Encapsulate(sphere);
+        else
+            box = sphere;
         any = true;
     }
     return any ? box : mesh.LocalBounds().Transformed(GetTransform().LocalToWorld());
