@@ -12,6 +12,7 @@
 #include "engine/render/Skin.h"
 #include "engine/setup/EngineBuilder.h"
 #include "game/rendering/MirrorReflection.h"
+#include "game/settings/QualitySettingsManager.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,7 +39,9 @@ T& Ensure(SceneObject& object) {
 // The game's content, a renderer and one loaded scene; the error says what failed.
 class LookDev {
 public:
-    bool Open(bool gles, std::string& error) {
+    // With `asTheGame` the engine frames with every module the game runs with (sound mixed to
+    // memory), so that a frame does the game's work and not only its drawing.
+    bool Open(bool gles, std::string& error, bool asTheGame = false) {
         RenderConfig config;
         config.offscreen = true;
         config.gles = gles;
@@ -49,27 +52,39 @@ public:
         quality_.LoadOrKeepBuiltIn(engine_.ContentRoot() / "quality.json");
         renderer_ = Renderer::Create(config, quality_, error);
         if (!renderer_) return false;
-        modules_ = EngineBuilder().Render(*renderer_).Build(engine_);
+        EngineBuilder builder;
+        if (asTheGame) builder.App().Input().Physics().Nav();
+        builder.Render(*renderer_);
+        if (asTheGame) builder.Ads().Interface().InputActions().Audio().Animation();
+        modules_ = builder.Build(engine_);
         return true;
     }
     bool Load(int scene, std::string& error) { return engine_.LoadSceneNow(scene, error); }
     // Opened on that API with the scene loaded, or the benchmark skipped with the reason.
-    bool OpenOrSkip(benchmark::State& state, bool gles, int scene) {
+    bool OpenOrSkip(benchmark::State& state, bool gles, int scene, bool asTheGame = false) {
         std::string error;
-        if (Open(gles, error) && Load(scene, error)) return true;
+        if (Open(gles, error, asTheGame) && Load(scene, error)) return true;
         state.SkipWithError(error.c_str());
         return false;
     }
+    // One frame handed to the GPU, not waited for, as the game's frames are not.
+    void Step(float dt = 1.0f / 60.0f) { engine_.Frame(dt); }
     // One whole frame, waited for on the GPU.
     void Frame() {
-        engine_.Frame(1.0f / 60.0f);
+        Step();
         renderer_->Finish();
+    }
+    // The game's effects setting, as the graphics page switches it. The scene's post-processing
+    // manager applies it to the post-processing volume at every tick, so switching the volume
+    // itself would be undone in the same frame.
+    void SetEffectsSetting(bool on) {
+        for (QualitySettingsManager* settings : engine_.ActiveScene()->ComponentsOf<QualitySettingsManager>())
+            on ? settings->EnableEffect() : settings->DisableEffect();
     }
     // Every image effect on (strong frost and technicolor too), or every one off.
     void SetEffects(bool on) {
-        Scene& scene = *engine_.ActiveScene();
-        if (SceneObject* volume = scene.Find("PostProcessing")) volume->SetActive(on);
-        SceneObject* camera = scene.Find("Player/MainCamera");
+        SetEffectsSetting(on);
+        SceneObject* camera = engine_.ActiveScene()->Find("Player/MainCamera");
         if (!camera) return;
         // The player's camera carries both effects switched off at zero strength, which the
         // renderer skips: give them the strength they have when the game turns them on.
@@ -148,30 +163,40 @@ struct OnAndOff {
     }
 };
 
+// Frames are timed as the game's --stats times them, from one frame's start to the next one's, and
+// not waited for one by one: the GPU draws a frame while the next one is prepared, as in play, so a
+// cost that overlaps the other work is not counted twice and one that does not is not hidden.
 template <class Switch>
 OnAndOff TimeOnAndOff(benchmark::State& state, LookDev& look, Switch turn) {
     constexpr int kBlock = 6, kSettle = 2;
     OnAndOff times;
     int frame = 0;
+    auto last = std::chrono::steady_clock::now();
     for (auto _ : state) {
         const bool on = (frame / kBlock) % 2 == 0;
         const bool counted = frame++ % kBlock >= kSettle;
         turn(on);
-        const auto start = std::chrono::steady_clock::now();
-        look.Frame();
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        look.Step();
+        const auto now = std::chrono::steady_clock::now();
+        const double ms = std::chrono::duration<double, std::milli>(now - last).count();
+        last = now;
         if (counted) (on ? times.on : times.off).push_back(ms);
     }
+    look.Render().Finish();
     return times;
 }
 
+// The effects setting on and off at the player's view of the maze once the opening is over, with the
+// game's modules: what bench/effects-pairs measures with the game itself, one process with the
+// setting on and one with it off.
 void BM_Render_MazeEffectsCost(benchmark::State& state) {
     LookDev look;
-    if (!look.OpenOrSkip(state, false, kMazeScene)) return;
-    look.SetEffects(true);
+    if (!look.OpenOrSkip(state, false, kMazeScene, true)) return;
+    look.SetEffectsSetting(true);
+    constexpr float kOpeningSeconds = 10.0f, kLongFrame = 0.25f;
+    for (float t = 0.0f; t < kOpeningSeconds; t += kLongFrame) look.Step(kLongFrame);
     for (int i = 0; i < 3; ++i) look.Frame();
-    TimeOnAndOff(state, look, [&](bool on) { look.SetEffects(on); }).Count(state);
+    TimeOnAndOff(state, look, [&](bool on) { look.SetEffectsSetting(on); }).Count(state);
 }
 BENCHMARK(BM_Render_MazeEffectsCost)->Iterations(72)->Unit(benchmark::kMillisecond);
 
