@@ -26,43 +26,43 @@ namespace {
 // FFmpeg's libraries, and the hundred-odd libraries they load in turn, are opened with the first
 // clip: a start that shows no video neither maps them nor binds their symbols. Each is opened by
 // the soname of the headers this file is built with, so every call keeps the ABI it was compiled for.
-#define NC_FFMPEG_CALLS(X) \
-    X(avutil, av_channel_layout_default) \
-    X(avutil, av_dict_free) \
-    X(avutil, av_dict_set) \
-    X(avutil, av_frame_alloc) \
-    X(avutil, av_frame_free) \
-    X(avutil, av_frame_unref) \
-    X(avutil, av_log_set_level) \
-    X(avutil, av_strerror) \
-    X(avcodec, av_packet_alloc) \
-    X(avcodec, av_packet_free) \
-    X(avcodec, av_packet_unref) \
-    X(avcodec, avcodec_alloc_context3) \
-    X(avcodec, avcodec_find_decoder) \
-    X(avcodec, avcodec_flush_buffers) \
-    X(avcodec, avcodec_free_context) \
-    X(avcodec, avcodec_get_name) \
-    X(avcodec, avcodec_open2) \
+#define NC_FFMPEG_CALLS(X)                    \
+    X(avutil, av_channel_layout_default)      \
+    X(avutil, av_dict_free)                   \
+    X(avutil, av_dict_set)                    \
+    X(avutil, av_frame_alloc)                 \
+    X(avutil, av_frame_free)                  \
+    X(avutil, av_frame_unref)                 \
+    X(avutil, av_log_set_level)               \
+    X(avutil, av_strerror)                    \
+    X(avcodec, av_packet_alloc)               \
+    X(avcodec, av_packet_free)                \
+    X(avcodec, av_packet_unref)               \
+    X(avcodec, avcodec_alloc_context3)        \
+    X(avcodec, avcodec_find_decoder)          \
+    X(avcodec, avcodec_flush_buffers)         \
+    X(avcodec, avcodec_free_context)          \
+    X(avcodec, avcodec_get_name)              \
+    X(avcodec, avcodec_open2)                 \
     X(avcodec, avcodec_parameters_to_context) \
-    X(avcodec, avcodec_receive_frame) \
-    X(avcodec, avcodec_send_packet) \
-    X(avformat, av_find_best_stream) \
-    X(avformat, av_guess_frame_rate) \
-    X(avformat, av_read_frame) \
-    X(avformat, av_seek_frame) \
-    X(avformat, avformat_close_input) \
-    X(avformat, avformat_find_stream_info) \
-    X(avformat, avformat_open_input) \
-    X(swresample, swr_alloc_set_opts2) \
-    X(swresample, swr_convert) \
-    X(swresample, swr_free) \
-    X(swresample, swr_get_out_samples) \
-    X(swresample, swr_init) \
-    X(swscale, sws_freeContext) \
-    X(swscale, sws_getCachedContext) \
-    X(swscale, sws_getCoefficients) \
-    X(swscale, sws_scale) \
+    X(avcodec, avcodec_receive_frame)         \
+    X(avcodec, avcodec_send_packet)           \
+    X(avformat, av_find_best_stream)          \
+    X(avformat, av_guess_frame_rate)          \
+    X(avformat, av_read_frame)                \
+    X(avformat, av_seek_frame)                \
+    X(avformat, avformat_close_input)         \
+    X(avformat, avformat_find_stream_info)    \
+    X(avformat, avformat_open_input)          \
+    X(swresample, swr_alloc_set_opts2)        \
+    X(swresample, swr_convert)                \
+    X(swresample, swr_free)                   \
+    X(swresample, swr_get_out_samples)        \
+    X(swresample, swr_init)                   \
+    X(swscale, sws_freeContext)               \
+    X(swscale, sws_getCachedContext)          \
+    X(swscale, sws_getCoefficients)           \
+    X(swscale, sws_scale)                     \
     X(swscale, sws_setColorspaceDetails)
 
 struct FfmpegCalls {
@@ -137,7 +137,8 @@ using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
 CodecPtr OpenCodec(const AVStream& stream, std::string& error) {
     const AVCodec* codec = ff.avcodec_find_decoder(stream.codecpar->codec_id);
     if (!codec) {
-        error = std::string("no decoder for the ") + ff.avcodec_get_name(stream.codecpar->codec_id) + " codec";
+        error =
+            std::string("no decoder for the ") + ff.avcodec_get_name(stream.codecpar->codec_id) + " codec";
         return nullptr;
     }
     CodecPtr context(ff.avcodec_alloc_context3(codec));
@@ -235,7 +236,7 @@ bool FfmpegVideo::Init(const std::filesystem::path& file, std::string& error) {
         if (channels > 0) ff.av_channel_layout_default(&out, channels);
         if (channels <= 0 ||
             ff.swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_FLT, audio_->sample_rate, &audio_->ch_layout,
-                                audio_->sample_fmt, audio_->sample_rate, 0, nullptr) < 0 ||
+                                   audio_->sample_fmt, audio_->sample_rate, 0, nullptr) < 0 ||
             ff.swr_init(swr) < 0) {
             ff.swr_free(&swr);
             audio_.reset();
@@ -320,8 +321,8 @@ bool FfmpegVideo::DrainAudio(std::vector<float>& audio, std::string& error) {
         audio.resize(at + static_cast<std::size_t>(std::max(0, room) * info_.audioChannels));
         auto* out = reinterpret_cast<std::uint8_t*>(audio.data() + at);
         const int made =
-            ff.swr_convert(resampler_.get(), &out, room, const_cast<const std::uint8_t**>(sound_->extended_data),
-                        sound_->nb_samples);
+            ff.swr_convert(resampler_.get(), &out, room,
+                           const_cast<const std::uint8_t**>(sound_->extended_data), sound_->nb_samples);
         audio.resize(at + static_cast<std::size_t>(std::max(0, made) * info_.audioChannels));
         soundFrames_ += std::max(0, made);
         ff.av_frame_unref(sound_.get());
@@ -340,8 +341,8 @@ bool FfmpegVideo::Convert(VideoFrame& frame, std::string& error) {
         return false;
     }
     scaler_.reset(ff.sws_getCachedContext(scaler_.release(), p.width, p.height,
-                                       static_cast<AVPixelFormat>(p.format), p.width, p.height,
-                                       AV_PIX_FMT_RGBA, SWS_POINT, nullptr, nullptr, nullptr));
+                                          static_cast<AVPixelFormat>(p.format), p.width, p.height,
+                                          AV_PIX_FMT_RGBA, SWS_POINT, nullptr, nullptr, nullptr));
     if (!scaler_) {
         error = "cannot convert pictures of this pixel format";
         ff.av_frame_unref(picture_.get());
@@ -349,8 +350,8 @@ bool FfmpegVideo::Convert(VideoFrame& frame, std::string& error) {
     }
     const int space = p.colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : p.colorspace;
     const int* coefficients = ff.sws_getCoefficients(space);
-    ff.sws_setColorspaceDetails(scaler_.get(), coefficients, p.color_range == AVCOL_RANGE_JPEG, coefficients, 1,
-                             0, 1 << 16, 1 << 16);
+    ff.sws_setColorspaceDetails(scaler_.get(), coefficients, p.color_range == AVCOL_RANGE_JPEG, coefficients,
+                                1, 0, 1 << 16, 1 << 16);
     Image& image = frame.image;
     image.width = p.width;
     image.height = p.height;
