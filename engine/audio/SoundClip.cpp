@@ -5,8 +5,6 @@
 #include "engine/core/AssetCache.h"
 #include "engine/core/Log.h"
 
-#include <chrono>
-
 namespace nc {
 
 SoundClip::~SoundClip() {
@@ -46,10 +44,6 @@ void SoundClip::DecodeFile() {
                    std::to_string(frames_) + " frames; the rest is left out";
     frames_ = got;
     samples_.resize(got * static_cast<std::size_t>(channels_));
-}
-
-bool SoundClip::Decoded() const {
-    return !decoding_.valid() || decoding_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 // The report comes from the thread that first needs the samples (the main thread, as it plays the

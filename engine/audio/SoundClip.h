@@ -45,8 +45,6 @@ public:
     std::size_t Frames() const { return WaitDecoded().frames_; }
     bool IsSilent() const { return Frames() == 0; }
     bool Streamed() const { return WaitDecoded().streamed_; }
-    // Whether the samples are in memory yet; a clip that needs no decoding always is.
-    bool Decoded() const;
     const std::filesystem::path& File() const { return file_; }
     const std::vector<std::int16_t>& Samples() const { return WaitDecoded().samples_; }  // empty when streamed
 
