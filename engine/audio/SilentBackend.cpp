@@ -129,7 +129,8 @@ private:
     static std::uint64_t Step(const Voice& v, const Buffer& b) {
         const float pitch = static_cast<float>(b.rate) / static_cast<float>(kMixRate) * v.pitch;
         if (pitch > kMaxPitch) return static_cast<std::uint64_t>(kMaxPitch) << kFractionBits;
-        return static_cast<std::uint64_t>(std::max(std::lrintf(pitch * static_cast<float>(kFractionOne)), 1L));
+        return static_cast<std::uint64_t>(
+            std::max(std::lrintf(pitch * static_cast<float>(kFractionOne)), 1L));
     }
 
     // Moves a playing voice on by `frames` output frames.

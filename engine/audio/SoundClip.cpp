@@ -33,7 +33,8 @@ void SoundClip::DecodeFile() {
     channels_ = reader->Channels();
     sampleRate_ = reader->SampleRate();
     frames_ = reader->Frames();
-    streamed_ = static_cast<float>(static_cast<double>(frames_) / static_cast<double>(sampleRate_)) > kStreamAboveSeconds;
+    streamed_ = static_cast<float>(static_cast<double>(frames_) / static_cast<double>(sampleRate_)) >
+                kStreamAboveSeconds;
     if (streamed_) return;
     samples_.resize(frames_ * static_cast<std::size_t>(channels_));
     const std::size_t got = reader->Read(samples_.data(), frames_);

@@ -7,9 +7,9 @@
 #include "engine/core/Asset.h"
 #include "engine/core/CodecFwd.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <atomic>
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -46,7 +46,8 @@ public:
     bool IsSilent() const { return Frames() == 0; }
     bool Streamed() const { return WaitDecoded().streamed_; }
     const std::filesystem::path& File() const { return file_; }
-    const std::vector<std::int16_t>& Samples() const { return WaitDecoded().samples_; }  // empty when streamed
+    // Empty when streamed.
+    const std::vector<std::int16_t>& Samples() const { return WaitDecoded().samples_; }
 
 private:
     void DecodeFile();

@@ -16,15 +16,15 @@ namespace {
 
 struct ClockCase {
     std::string name;
-    int rate = 44100;         // of the clip
-    std::size_t frames = 0;   // of the clip
+    int rate = 44100;        // of the clip
+    std::size_t frames = 0;  // of the clip
     float pitch = 1.0f;
     bool looping = false;
-    bool streamed = false;    // the clip in four queued buffers
-    double dt = 1.0 / 60.0;   // frame length
-    int pauseAt = -1;         // frame at which the voice pauses ...
-    int resumeAt = -1;        // ... and plays on
-    int pitchAt = -1;         // frame from which it plays at twice its pitch
+    bool streamed = false;   // the clip in four queued buffers
+    double dt = 1.0 / 60.0;  // frame length
+    int pauseAt = -1;        // frame at which the voice pauses ...
+    int resumeAt = -1;       // ... and plays on
+    int pitchAt = -1;        // frame from which it plays at twice its pitch
     int frameCount = 120;
 };
 
@@ -109,8 +109,12 @@ INSTANTIATE_TEST_SUITE_P(
         ClockCase{.name = "UnevenFrames", .frames = 20000, .pitch = 0.9f, .dt = 0.0173, .frameCount = 80},
         ClockCase{.name = "PausedHolds", .frames = 44100, .pauseAt = 10, .resumeAt = 40},
         ClockCase{.name = "PausedToTheEnd", .frames = 44100, .pauseAt = 30, .frameCount = 90},
-        ClockCase{.name = "PausedLoopResumes", .frames = 5000, .looping = true, .pauseAt = 7,
-                  .resumeAt = 31, .frameCount = 150}),
+        ClockCase{.name = "PausedLoopResumes",
+                  .frames = 5000,
+                  .looping = true,
+                  .pauseAt = 7,
+                  .resumeAt = 31,
+                  .frameCount = 150}),
     [](const ::testing::TestParamInfo<ClockCase>& info) { return info.param.name; });
 
 }  // namespace
