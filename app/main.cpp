@@ -132,9 +132,12 @@ EngineBuilder GameModules(const Options& o, Prefs& prefs, Renderer* renderer) {
     if (renderer) builder.Render(*renderer);
     builder.Ads(AdBehaviourFromName(o.ads).value_or(AdBehaviour::Fill)).Interface(o.width, o.height);
     // Sound: a real device in a window or offscreen (one warning and the loopback mix without one);
-    // headless runs and recorded ones mix to memory with game time, so they stay deterministic.
-    const bool inMemory = o.headless || !o.captureAudioFile.empty();
-    builder.InputActions().Audio(inMemory ? AudioOutput::Loopback : AudioOutput::Device);
+    // recorded runs mix to memory with game time, so they stay deterministic; headless runs that
+    // record nothing keep every voice's clock on game time without mixing a sample.
+    const bool recorded = !o.captureAudioFile.empty();
+    builder.InputActions().Audio(recorded     ? AudioOutput::Loopback
+                                 : o.headless ? AudioOutput::Silent
+                                              : AudioOutput::Device);
     builder.Animation().Overlay();
     return builder;
 }

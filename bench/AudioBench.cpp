@@ -1,5 +1,5 @@
-// Audio costs through the loopback renderer: mixing a busy scene in real time, starting a one-shot,
-// limiting a stinger.
+// Audio costs: mixing a busy scene in real time on the loopback renderer, the same scene on the
+// unmixed clock of headless runs, starting a one-shot, limiting a stinger, loading a level's sounds.
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/PeakLimiter.h"
 #include "engine/audio/SoundClip.h"
@@ -8,13 +8,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fstream>
+#include <regex>
+#include <set>
+#include <string>
+
 namespace nc {
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
 struct AudioScene {
-    AudioScene() : engine(NC_CONTENT_DIR), modules(EngineBuilder().Audio().Build(engine)) {
+    explicit AudioScene(AudioOutput output = AudioOutput::Loopback)
+        : engine(NC_CONTENT_DIR), modules(EngineBuilder().Audio(output).Build(engine)) {
         auto made = std::make_unique<Scene>(engine.Context(), "bench", 0);
         scene = made.get();
         engine.SetScene(std::move(made));
@@ -35,10 +41,11 @@ struct AudioScene {
     Scene* scene = nullptr;
 };
 
-// 32 looping 3D sources (a streamed one among them) in a reverb zone-free scene: the time to mix one
-// frame of 1/60 s. The "realtime" counter is the CPU time per second of sound: 10 ms is 1 % of a core.
-void BM_Audio_Mix32Sources(benchmark::State& state) {
-    AudioScene s;
+// 32 looping 3D sources (a streamed one among them) in a reverb zone-free scene: the time to move
+// one frame of 1/60 s on, mixed (Loopback) or on the unmixed clock of a headless run (Silent). The
+// "realtime" counter is the CPU time per second of sound: 10 ms is 1 % of a core.
+void BM_Audio_32Sources(benchmark::State& state, AudioOutput output) {
+    AudioScene s(output);
     const char* clips[] = {"fluorescent_hum", "rain_window",      "heartbeat",  "clock_tick",
                            "breath_calm",     "creature_breath1", "door_knock", "phone_ringtone"};
     for (int i = 0; i < 32; ++i)
@@ -51,7 +58,8 @@ void BM_Audio_Mix32Sources(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()) * kFrame,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_Audio_Mix32Sources);
+BENCHMARK_CAPTURE(BM_Audio_32Sources, Mixed, AudioOutput::Loopback);
+BENCHMARK_CAPTURE(BM_Audio_32Sources, Unmixed, AudioOutput::Silent);
 
 // Starting a one-shot of a clip already in memory; voices are freed outside the timing.
 void BM_Audio_OneShotStart(benchmark::State& state) {
@@ -83,6 +91,48 @@ void BM_Audio_LimitStinger(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Audio_LimitStinger);
+
+// Every sound file a scene or one of its prefabs names, once.
+std::vector<std::string> SoundsOf(const std::string& sceneFile) {
+    std::set<std::string> sounds, read;
+    std::vector<std::string> files{sceneFile};
+    const std::regex path(R"re("((sounds|prefabs)/[^"]+\.(ogg|wav|flac|json))")re");
+    while (!files.empty()) {
+        const std::string file = files.back();
+        files.pop_back();
+        if (!read.insert(file).second) continue;
+        std::ifstream in(std::string(NC_CONTENT_DIR) + "/" + file);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (std::sregex_iterator m(text.begin(), text.end(), path), end; m != end; ++m) {
+            if ((*m)[2] == "sounds")
+                sounds.insert((*m)[1]);
+            else
+                files.push_back((*m)[1]);
+        }
+    }
+    return {sounds.begin(), sounds.end()};
+}
+
+// A level's sounds as its load reads them, outside the asset cache so that each round decodes
+// afresh. "cpu" is the loading thread's own time (what a load spends on sound before its first
+// frame); "Time" runs until every clip's samples are in memory, on their workers.
+void BM_Audio_LoadLevelSounds(benchmark::State& state, const char* sceneFile) {
+    const std::vector<std::string> sounds = SoundsOf(sceneFile);
+    for (auto _ : state) {
+        std::vector<std::shared_ptr<SoundClip>> clips;
+        for (const std::string& sound : sounds) {
+            std::string error;
+            clips.push_back(SoundClip::Decode(std::string(NC_CONTENT_DIR) + "/" + sound, error));
+        }
+        std::size_t frames = 0;
+        for (const auto& clip : clips)
+            if (clip && !clip->Streamed()) frames += clip->Samples().size();
+        benchmark::DoNotOptimize(frames);
+    }
+    state.counters["clips"] = static_cast<double>(sounds.size());
+}
+BENCHMARK_CAPTURE(BM_Audio_LoadLevelSounds, Bedroom, "scenes/bedroom.json")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Audio_LoadLevelSounds, Maze, "scenes/backroom.json")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace nc

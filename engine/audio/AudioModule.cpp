@@ -16,6 +16,29 @@ namespace {
 constexpr std::size_t kStreamChunkFrames = 8192;
 constexpr int kStreamBuffers = 4;
 
+// What a streamed clip reads where nothing is mixed: its length alone, so that the stream ends and
+// loops when the decoded one would, without decoding a sample.
+class FrameCounter final : public AudioReader {
+public:
+    explicit FrameCounter(const SoundClip& clip) {
+        channels_ = clip.Channels();
+        sampleRate_ = clip.SampleRate();
+        frames_ = clip.Frames();
+    }
+    std::size_t Read(std::int16_t*, std::size_t frames) override {
+        const std::size_t got = std::min(frames, frames_ - read_);
+        read_ += got;
+        return got;
+    }
+    bool Rewind() override {
+        read_ = 0;
+        return true;
+    }
+
+private:
+    std::size_t read_ = 0;
+};
+
 }  // namespace
 
 struct AudioModule::Voice {
@@ -238,7 +261,7 @@ void AudioModule::Feed(Voice& v) {
         }
         if (got < kStreamChunkFrames) v.streamEnded = true;
         if (got == 0) break;
-        if (v.limit) LimitPeaks(v.scratch, v.channels, v.rate, *v.limit);
+        if (v.limit && Mixed()) LimitPeaks(v.scratch, v.channels, v.rate, *v.limit);
         const AudioBackend::Id b = v.spare.back();
         v.spare.pop_back();
         backend_->FillBuffer(b, v.scratch.data(), got, v.channels, v.rate);
@@ -306,11 +329,11 @@ AudioBackend::Id AudioModule::BufferOf(const std::shared_ptr<SoundClip>& clip,
         if (b.clip == clip && b.limit == limit) return b.buffer;
     const AudioBackend::Id buffer = backend_->NewBuffer();
     std::vector<std::int16_t> limited;
-    if (limit) {
+    if (limit && Mixed()) {
         limited = clip->Samples();
         LimitPeaks(limited, clip->Channels(), clip->SampleRate(), *limit);
     }
-    const std::vector<std::int16_t>& samples = limit ? limited : clip->Samples();
+    const std::vector<std::int16_t>& samples = limited.empty() ? clip->Samples() : limited;
     backend_->FillBuffer(buffer, samples.data(), clip->Frames(), clip->Channels(), clip->SampleRate());
     clipBuffers_.push_back({clip, limit, buffer});
     return buffer;
@@ -329,7 +352,7 @@ VoiceHandle AudioModule::Start(SoundSource& owner, const std::shared_ptr<SoundCl
     v->rate = clip->SampleRate();
     if (clip->Streamed()) {
         std::string error;
-        v->reader = OpenAudioFile(clip->File(), error);
+        v->reader = Mixed() ? OpenAudioFile(clip->File(), error) : std::make_unique<FrameCounter>(*clip);
         if (!v->reader) {
             Log::Error("sound " + clip->Name() + ": " + error);
             Release(*v);

@@ -68,7 +68,8 @@ private:
     friend class ModulePcmStream;
     struct Voice;
 
-    void Frame(double seconds);
+    // False on the silent backend, which keeps every clock but is given no samples to mix.
+    bool Mixed() const { return backend_->Output() != AudioOutput::Silent; }
     void FollowCamera(Scene& scene);
     void PickReverb(Scene& scene);
     void UpdateParams(Voice& v);

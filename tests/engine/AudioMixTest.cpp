@@ -11,6 +11,8 @@
 #include "engine/setup/EngineBuilder.h"
 
 #include <gmock/gmock.h>
+
+#include <algorithm>
 #include <sstream>
 
 namespace nc::test {
@@ -294,6 +296,26 @@ TEST_F(AudioFixture, ALongClipStreamsFromItsFile) {
     Run(2.0);
     EXPECT_TRUE(source->IsPlaying()) << "a looping stream rewinds its file";
     EXPECT_GT(RmsOf(0.2), 0.1f);
+}
+
+// A clip played at once after its load, while its worker may still be decoding it, waits for that
+// clip and plays from its start: the mix is the same as for the samples decoded beforehand.
+TEST_F(AudioFixture, AClipPlayedBeforeItsDecodeIsDoneStartsFromItsStart) {
+    const std::vector<std::int16_t> tone = Tone(330.0f, 8.0f);
+    const std::filesystem::path dir = std::filesystem::path(NC_TEST_TMP) / "early-play";
+    WriteWav(dir / "tone.wav", tone);
+    SoundSource* early = AddSource("Early", SoundClip::Load(NC_TEST_TMP, "early-play/tone.wav"));
+    early->Play();
+    const std::size_t loaded = Run(0.5);
+    early->Stop();
+    Run(0.5);
+    SoundSource* ready = AddSource("Ready", SoundClip::FromSamples("tone", tone, 1, 48000));
+    ready->Play();
+    const std::size_t decoded = Run(0.5);
+    ASSERT_GT(Rms(mix, loaded, loaded + At(0.5)), 0.1f);
+    EXPECT_TRUE(std::equal(mix.begin() + static_cast<std::ptrdiff_t>(loaded * 2),
+                           mix.begin() + static_cast<std::ptrdiff_t>((loaded + At(0.5)) * 2),
+                           mix.begin() + static_cast<std::ptrdiff_t>(decoded * 2)));
 }
 
 TEST_F(AudioFixture, ScenesSetSourcesUpAndEventsPlayClips) {

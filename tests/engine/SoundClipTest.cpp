@@ -8,6 +8,8 @@
 
 #include <gmock/gmock.h>
 
+#include <iterator>
+
 namespace nc::test {
 namespace {
 
@@ -113,6 +115,33 @@ TEST(SoundClipTest, AMissingOrDamagedFileNamesItselfAndPlaysSilence) {
     EXPECT_FALSE(ok->IsSilent());
     EXPECT_NEAR(ok->Length(), 0.25f, 1e-4f);
     EXPECT_EQ(ok->Name(), "ok");
+}
+
+// Pages scrambled a third of the way into a clip: the header still reads, so the load goes on and
+// the clip's decoder finds the damage; it is named once, at the clip's first use, and what decoded
+// before it plays.
+TEST(SoundClipTest, AFileDamagedFurtherInIsNamedAtFirstUseAndPlaysWhatDecoded) {
+    std::ifstream in(kContent / "sounds/breath_calm.ogg", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (std::size_t i = bytes.size() / 3; i < bytes.size() / 3 + 4000; ++i) bytes[i] ^= 0x5a;
+    std::ofstream(Scratch("scrambled.ogg"), std::ios::binary) << bytes;
+
+    Log::SetStderrEnabled(false);
+    std::vector<std::string> warnings;
+    const int sink = Log::AddSink([&](Log::Level level, std::string_view m) {
+        if (level == Log::Level::Warning) warnings.emplace_back(m);
+    });
+    std::shared_ptr<SoundClip> clip = SoundClip::Load(NC_TEST_TMP, "sound-clips/scrambled.ogg");
+    const std::size_t atLoad = warnings.size();
+    EXPECT_GT(clip->Length(), 0.5f);
+    EXPECT_LT(clip->Length(), 5.0f);
+    EXPECT_EQ(clip->Samples().size(), clip->Frames());
+    Log::RemoveSink(sink);
+    Log::SetStderrEnabled(true);
+    EXPECT_EQ(atLoad, 0u);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_THAT(warnings[0], HasSubstr("sound sound-clips/scrambled.ogg: "));
+    EXPECT_THAT(warnings[0], HasSubstr("scrambled.ogg: damaged after "));
 }
 
 TEST(SoundClipTest, SceneFieldsReadClipsGroupsAndPresetsByName) {
