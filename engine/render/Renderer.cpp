@@ -29,13 +29,15 @@ std::string Megabytes(std::size_t bytes) {
 }  // namespace
 
 std::string RenderStats::Format() const {
-    char text[512];
+    char text[640];
     std::snprintf(text, sizeof text,
                   "render: %s, %d frames\n"
                   "render: frame time median %.2f ms, 99th percentile %.2f ms\n"
+                  "render: slowest frame after the first %.2f ms (frame %d)\n"
                   "render: draw calls per frame %.1f (max %lld), triangles per frame %.0f (max %lld)\n"
                   "render: texture memory %s (peak %s)\n",
-                  api.c_str(), frames, frameTimeMedianMs, frameTimeP99Ms, drawCallsMean,
+                  api.c_str(), frames, frameTimeMedianMs, frameTimeP99Ms, slowestFrameMs, slowestFrame,
+                  drawCallsMean,
                   static_cast<long long>(drawCallsMax), trianglesMean, static_cast<long long>(trianglesMax),
                   Megabytes(textureBytes).c_str(), Megabytes(textureBytesPeak).c_str());
     return text;
@@ -197,8 +199,16 @@ void Renderer::SceneActivated(Scene& scene) {
 
 void Renderer::DrawScene(Scene* scene) {
     const auto start = std::chrono::steady_clock::now();
-    if (haveLastFrame_)
-        frameMs_.Add(std::chrono::duration<double, std::milli>(start - lastFrameStart_).count());
+    if (haveLastFrame_) {
+        // From the start of the frame just presented to this one's: that frame's drawing and this
+        // one's update. The first frame after a reset is left out of the slowest.
+        const double ms = std::chrono::duration<double, std::milli>(start - lastFrameStart_).count();
+        frameMs_.Add(ms);
+        if (frameMs_.Count() > 1 && ms > slowestMs_) {
+            slowestMs_ = ms;
+            slowestFrame_ = frames_;
+        }
+    }
     lastFrameStart_ = start;
     haveLastFrame_ = true;
 
@@ -329,6 +339,8 @@ RenderStats Renderer::Stats() const {
     s.frames = frames_;
     s.frameTimeMedianMs = frameMs_.Quantile(0.5);
     s.frameTimeP99Ms = frameMs_.Quantile(0.99);
+    s.slowestFrameMs = slowestMs_;
+    s.slowestFrame = slowestFrame_;
     if (frames_ > 0) {
         s.drawCallsMean = static_cast<double>(drawSum_) / frames_;
         s.trianglesMean = static_cast<double>(triSum_) / frames_;
@@ -345,6 +357,8 @@ RenderStats Renderer::Stats() const {
 void Renderer::ResetStats() {
     frameMs_.Clear();
     haveLastFrame_ = false;
+    slowestMs_ = 0.0;
+    slowestFrame_ = 0;
     frames_ = 0;
     drawSum_ = drawMax_ = triSum_ = triMax_ = 0;
     texturePeak_ = device_->TextureBytes();

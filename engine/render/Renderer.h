@@ -30,6 +30,8 @@ struct RenderStats {
     int frames = 0;
     double frameTimeMedianMs = 0.0;  // between the starts of successive frames
     double frameTimeP99Ms = 0.0;
+    double slowestFrameMs = 0.0;  // of the frames after the first
+    int slowestFrame = 0;         // its number, counted from 1
     double drawCallsMean = 0.0;
     std::int64_t drawCallsMax = 0;
     double trianglesMean = 0.0;
@@ -134,6 +136,8 @@ private:
     std::chrono::steady_clock::time_point lastFrameStart_;
     bool haveLastFrame_ = false;
     int frames_ = 0;
+    double slowestMs_ = 0.0;
+    int slowestFrame_ = 0;
     DeviceCounters countersAtStart_{};  // of the frame being drawn
     std::int64_t drawSum_ = 0, drawMax_ = 0, triSum_ = 0, triMax_ = 0, lastDraws_ = 0, lastTris_ = 0;
     std::size_t texturePeak_ = 0;
