@@ -252,6 +252,7 @@ void Renderer::DrawScene(Scene* scene) {
     device_->SetTextureAnisotropy(quality_.Current().anisotropicFiltering);
     countersAtStart_ = device_->Counters();
     EnsureTargets();
+    composed_ = false;
     if (scene) DrawCameras(*scene);
     post_->EndFrame();
     if (!composed_) {
@@ -263,7 +264,6 @@ void Renderer::DrawScene(Scene* scene) {
 }
 
 void Renderer::DrawCameras(Scene& scene) {
-    composed_ = false;
     std::vector<Camera*> cameras;
     for (Camera* c : scene.Active<Camera>()) cameras.push_back(c);
     std::stable_sort(cameras.begin(), cameras.end(),

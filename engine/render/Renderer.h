@@ -150,7 +150,7 @@ private:
     int msaa_ = 0, shadowMapSize_ = 0, effectDetail_ = 0;  // of the preset the targets are for
     std::uint64_t targetsVersion_ = 0;
     bool haveImage_ = false;
-    bool composed_ = false;  // the latest DrawCameras made the final image
+    bool composed_ = false;  // a camera of this frame made the final image
 
     FrameTimeHistogram frameMs_;
     std::chrono::steady_clock::time_point lastFrameStart_;
