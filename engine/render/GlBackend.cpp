@@ -225,6 +225,7 @@ public:
         info.bytes = bytes;
         textureBytes_ += info.bytes;
         textures_[id] = info;
+        ++counters_.objectsMade;
         return {{id, Generation()}};
     }
 
@@ -315,6 +316,7 @@ public:
         }
         textureBytes_ += t.bytes;
         targets_[t.fbo] = t;
+        ++counters_.objectsMade;
         return {{t.fbo, Generation()}};
     }
 
@@ -440,6 +442,7 @@ public:
             return {};
         }
         programs_.push_back(p);
+        ++counters_.objectsMade;
         return {{p, Generation()}};
     }
 

@@ -83,6 +83,7 @@ struct RasterState {
 struct DeviceCounters {
     std::int64_t drawCalls = 0;
     std::int64_t triangles = 0;
+    std::int64_t objectsMade = 0;  // textures, targets and programs created
 };
 
 // Lets a resource free its device objects from any thread, even after the device is gone: the

@@ -54,7 +54,17 @@ unsigned EffectSettings::Features() const {
 }
 
 PostStack::~PostStack() {
+    ReleaseTargets();
+}
+
+void PostStack::ReleaseTargets() {
     for (Level& l : bloom_) device_.ReleaseLater(l.target);
+    bloom_.clear();
+}
+
+void PostStack::EndFrame() {
+    if (!bloomUsed_) ReleaseTargets();
+    bloomUsed_ = false;
 }
 
 void PostStack::Pass(GpuTarget dest, int width, int height, BlendMode blend) {
@@ -84,9 +94,9 @@ GpuTexture PostStack::Bloom(GpuTexture source, int width, int height, float thre
     int w = std::max(1, width / divisor), h = std::max(1, height / divisor);
     const bool rebuild = bloom_.size() != static_cast<std::size_t>(levels) || bloom_[0].width != w ||
                          bloom_[0].height != h || !device_.Owns(bloom_[0].target);
+    bloomUsed_ = true;
     if (rebuild) {
-        for (Level& l : bloom_) device_.ReleaseLater(l.target);
-        bloom_.clear();
+        ReleaseTargets();
         for (int i = 0; i < levels; ++i) {
             TargetDesc desc;
             desc.width = w;

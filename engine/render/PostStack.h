@@ -49,6 +49,10 @@ public:
     void Copy(GpuTexture source, GpuTarget dest, int width, int height);
     // Makes what Apply with these effects will use: the composite variant and the grain picture.
     void Prepare(const EffectSettings& effects, bool final);
+    // Lets the bloom chain go when no Apply of the frame used it, so that turning bloom off (a
+    // lower quality) gives its memory back; it is made again when next used.
+    void EndFrame();
+    void ReleaseTargets();
 
 private:
     GpuTexture Bloom(GpuTexture source, int width, int height, float threshold, int detail);
@@ -61,6 +65,7 @@ private:
         int width = 0, height = 0;
     };
     std::vector<Level> bloom_;
+    bool bloomUsed_ = false;  // this frame
 };
 
 }  // namespace nc

@@ -29,13 +29,15 @@ std::string Megabytes(std::size_t bytes) {
 }  // namespace
 
 std::string RenderStats::Format() const {
-    char text[512];
+    char text[640];
     std::snprintf(text, sizeof text,
                   "render: %s, %d frames\n"
                   "render: frame time median %.2f ms, 99th percentile %.2f ms\n"
+                  "render: slowest frame after each scene's first %.2f ms (frame %d); slowest scene start %.2f ms\n"
                   "render: draw calls per frame %.1f (max %lld), triangles per frame %.0f (max %lld)\n"
                   "render: texture memory %s (peak %s)\n",
-                  api.c_str(), frames, frameTimeMedianMs, frameTimeP99Ms, drawCallsMean,
+                  api.c_str(), frames, frameTimeMedianMs, frameTimeP99Ms, slowestFrameMs, slowestFrame, slowestStartMs,
+                  drawCallsMean,
                   static_cast<long long>(drawCallsMax), trianglesMean, static_cast<long long>(trianglesMax),
                   Megabytes(textureBytes).c_str(), Megabytes(textureBytesPeak).c_str());
     return text;
@@ -88,8 +90,8 @@ bool Renderer::Init(const RenderConfig& config, std::string& error) {
     post_ = std::make_unique<PostStack>(*device_, *shaders_);
     painter_ = std::make_unique<Painter2D>(*device_, *shaders_);
     EnsureTargets();
-    if (!finalTarget_ || !sceneTarget_) {
-        error = "cannot make the screen targets (" + std::to_string(screenWidth_) + "x" +
+    if (!finalTarget_) {
+        error = "cannot make the screen target (" + std::to_string(screenWidth_) + "x" +
                 std::to_string(screenHeight_) + ") on " + device_->Description();
         return false;
     }
@@ -120,23 +122,45 @@ void Renderer::EnsureTargets() {
     if (w == screenWidth_ && h == screenHeight_ && targetsVersion_ == quality_.TargetsVersion() &&
         device_->Owns(finalTarget_))
         return;
+    targetsVersion_ = quality_.TargetsVersion();
+    // A preset applied again (each level applies the stored choice at its start) keeps what it has.
     const QualityPreset& q = quality_.Current();
+    const int sceneWidth = std::max(1, static_cast<int>(std::lround(w * q.renderScale)));
+    const int sceneHeight = std::max(1, static_cast<int>(std::lround(h * q.renderScale)));
+    if (w == screenWidth_ && h == screenHeight_ && sceneWidth == sceneWidth_ && sceneHeight == sceneHeight_ &&
+        q.msaa == msaa_ && q.shadowMapSize == shadowMapSize_ && q.effectDetail == effectDetail_ &&
+        device_->Owns(finalTarget_))
+        return;
     screenWidth_ = w;
     screenHeight_ = h;
-    sceneWidth_ = std::max(1, static_cast<int>(std::lround(w * q.renderScale)));
-    sceneHeight_ = std::max(1, static_cast<int>(std::lround(h * q.renderScale)));
-    targetsVersion_ = quality_.TargetsVersion();
+    sceneWidth_ = sceneWidth;
+    sceneHeight_ = sceneHeight;
+    msaa_ = q.msaa;
+    shadowMapSize_ = q.shadowMapSize;
+    effectDetail_ = q.effectDetail;
     for (GpuTarget* t : {&sceneTarget_, &resolveTarget_, &scratchTarget_, &finalTarget_}) {
         device_->ReleaseLater(*t);
         *t = {};
     }
+    sceneRenderer_->ReleaseTargets();
+    post_->ReleaseTargets();
     device_->BeginFrame();  // free the old targets before the new ones take their memory
 
+    TargetDesc final;
+    final.width = w;
+    final.height = h;
+    final.depth = DepthFormat::None;
+    finalTarget_ = device_->CreateTarget(final);
+    haveImage_ = false;
+}
+
+bool Renderer::EnsureSceneTarget() {
+    if (device_->Owns(sceneTarget_)) return true;
     TargetDesc scene;
     scene.width = sceneWidth_;
     scene.height = sceneHeight_;
     scene.colorFormat = device_->SupportsHdrTargets() ? PixelFormat::Rgba16F : PixelFormat::Rgba8;
-    scene.samples = std::clamp(q.msaa, 1, device_->MaxSamples(scene.colorFormat));
+    scene.samples = std::clamp(quality_.Current().msaa, 1, device_->MaxSamples(scene.colorFormat));
     sceneTarget_ = device_->CreateTarget(scene);
     if (!sceneTarget_ && scene.samples > 1) {
         Log::Warning("render: " + std::to_string(scene.samples) +
@@ -144,17 +168,17 @@ void Renderer::EnsureTargets() {
         scene.samples = 1;
         sceneTarget_ = device_->CreateTarget(scene);
     }
+    if (!sceneTarget_) {
+        Log::Error("render: cannot make the scene target (" + std::to_string(sceneWidth_) + "x" +
+                   std::to_string(sceneHeight_) + ") on " + device_->Description());
+        return false;
+    }
     samples_ = scene.samples;
     TargetDesc single = scene;
     single.samples = 1;
     single.depth = DepthFormat::None;
     if (samples_ > 1) resolveTarget_ = device_->CreateTarget(single);
-    TargetDesc final;
-    final.width = w;
-    final.height = h;
-    final.depth = DepthFormat::None;
-    finalTarget_ = device_->CreateTarget(final);
-    haveImage_ = false;
+    return true;
 }
 
 GpuTexture Renderer::SceneColor() {
@@ -184,6 +208,7 @@ void Renderer::RenderFrame(Scene* scene) {
 }
 
 void Renderer::SceneActivated(Scene& scene) {
+    startingFrames_ = haveLastFrame_ ? 2 : 1;
     ApplyLightmaps(scene, scene.Context().contentRoot);
     sceneRenderer_->Prepare(scene);
     for (Camera* c : scene.Active<Camera>())
@@ -193,12 +218,33 @@ void Renderer::SceneActivated(Scene& scene) {
             post_->Prepare(effects, true);
             if (effects.Any()) post_->Prepare(effects, false);
         }
+    WarmUp(scene);
+}
+
+void Renderer::WarmUp(Scene& scene) {
+    EnsureTargets();
+    for (WarmPass pass : {WarmPass::WithShadows, WarmPass::WithoutShadows}) {
+        sceneRenderer_->SetWarmPass(pass);
+        DrawCameras(scene);
+    }
+    sceneRenderer_->SetWarmPass(WarmPass::Off);
 }
 
 void Renderer::DrawScene(Scene* scene) {
     const auto start = std::chrono::steady_clock::now();
-    if (haveLastFrame_)
-        frameMs_.Add(std::chrono::duration<double, std::milli>(start - lastFrameStart_).count());
+    if (haveLastFrame_) {
+        // From the start of the frame just presented to this one's: that frame's drawing and this
+        // one's update.
+        const double ms = std::chrono::duration<double, std::milli>(start - lastFrameStart_).count();
+        frameMs_.Add(ms);
+        if (startingFrames_ > 0) {
+            --startingFrames_;
+            slowestStartMs_ = std::max(slowestStartMs_, ms);
+        } else if (ms > slowestMs_) {
+            slowestMs_ = ms;
+            slowestFrame_ = frames_;
+        }
+    }
     lastFrameStart_ = start;
     haveLastFrame_ = true;
 
@@ -206,31 +252,49 @@ void Renderer::DrawScene(Scene* scene) {
     device_->SetTextureAnisotropy(quality_.Current().anisotropicFiltering);
     countersAtStart_ = device_->Counters();
     EnsureTargets();
-    // Cameras that only clear depth draw over a defined picture.
-    const Color black = Color::Black();
-    device_->SetRasterState(RasterState{});
-    device_->BindTarget(sceneTarget_, 0, 0, sceneWidth_, sceneHeight_);
-    device_->Clear(&black, true);
+    composed_ = false;
+    if (scene) DrawCameras(*scene);
+    post_->EndFrame();
+    if (!composed_) {
+        const Color black = Color::Black();
+        device_->SetRasterState(RasterState{});
+        device_->BindTarget(finalTarget_, 0, 0, screenWidth_, screenHeight_);
+        device_->Clear(&black, false);
+    }
+}
 
+void Renderer::DrawCameras(Scene& scene) {
     std::vector<Camera*> cameras;
-    if (scene)
-        for (Camera* c : scene->Active<Camera>()) cameras.push_back(c);
+    for (Camera* c : scene.Active<Camera>()) cameras.push_back(c);
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     Camera* lastScreen = nullptr;
     for (Camera* c : cameras)
         if (!c->targetTexture) lastScreen = c;
+    if (!lastScreen) {
+        // Nothing draws the scene: its targets wait until a camera does.
+        for (GpuTarget* t : {&sceneTarget_, &resolveTarget_, &scratchTarget_}) {
+            device_->ReleaseLater(*t);
+            *t = {};
+        }
+    } else {
+        if (!EnsureSceneTarget()) return;
+        // Cameras that only clear depth draw over a defined picture.
+        const Color black = Color::Black();
+        device_->SetRasterState(RasterState{});
+        device_->BindTarget(sceneTarget_, 0, 0, sceneWidth_, sceneHeight_);
+        device_->Clear(&black, true);
+    }
 
     const int detail = quality_.Current().effectDetail;
-    bool composed = false;
     for (Camera* c : cameras) {
-        DrawCamera(*c, *scene);
+        DrawCamera(*c, scene);
         if (c->targetTexture) continue;
-        const EffectSettings effects = EffectSettings::Gather(c->Owner(), *scene);
+        const EffectSettings effects = EffectSettings::Gather(c->Owner(), scene);
         if (c == lastScreen) {
             post_->Apply(SceneColor(), sceneWidth_, sceneHeight_, effects, finalTarget_, screenWidth_,
                          screenHeight_, true, detail, frames_);
-            composed = true;
+            composed_ = true;
         } else if (effects.Any()) {
             // A camera that others draw over gets its effects now, in place.
             if (!device_->Owns(scratchTarget_)) {
@@ -245,11 +309,6 @@ void Renderer::DrawScene(Scene* scene) {
                          sceneHeight_, false, detail, frames_);
             post_->Copy(device_->TargetTexture(scratchTarget_), sceneTarget_, sceneWidth_, sceneHeight_);
         }
-    }
-    if (!composed) {
-        device_->SetRasterState(RasterState{});
-        device_->BindTarget(finalTarget_, 0, 0, screenWidth_, screenHeight_);
-        device_->Clear(&black, false);
     }
 }
 
@@ -266,6 +325,15 @@ void Renderer::DrawInterface(Scene* scene) {
 void Renderer::PaintOnTop(const std::function<void(Painter2D&)>& paint) {
     painter_->Begin(finalTarget_, screenWidth_, screenHeight_);
     paint(*painter_);
+    painter_->End();
+}
+
+void Renderer::WarmUpPictures(const std::vector<std::shared_ptr<Texture>>& pictures) {
+    if (pictures.empty()) return;
+    EnsureTargets();
+    painter_->Begin(finalTarget_, screenWidth_, screenHeight_);
+    for (const std::shared_ptr<Texture>& picture : pictures)
+        painter_->DrawQuad(0.0f, 0.0f, 1.0f, 1.0f, picture, Color{1.0f, 1.0f, 1.0f, 0.0f});
     painter_->End();
 }
 
@@ -329,6 +397,9 @@ RenderStats Renderer::Stats() const {
     s.frames = frames_;
     s.frameTimeMedianMs = frameMs_.Quantile(0.5);
     s.frameTimeP99Ms = frameMs_.Quantile(0.99);
+    s.slowestFrameMs = slowestMs_;
+    s.slowestFrame = slowestFrame_;
+    s.slowestStartMs = slowestStartMs_;
     if (frames_ > 0) {
         s.drawCallsMean = static_cast<double>(drawSum_) / frames_;
         s.trianglesMean = static_cast<double>(triSum_) / frames_;
@@ -345,6 +416,10 @@ RenderStats Renderer::Stats() const {
 void Renderer::ResetStats() {
     frameMs_.Clear();
     haveLastFrame_ = false;
+    slowestMs_ = 0.0;
+    slowestFrame_ = 0;
+    slowestStartMs_ = 0.0;
+    startingFrames_ = 1;
     frames_ = 0;
     drawSum_ = drawMax_ = triSum_ = triMax_ = 0;
     texturePeak_ = device_->TextureBytes();

@@ -25,11 +25,17 @@ class QualitySettings;
 class Scene;
 class SceneRenderer;
 class ShaderCache;
+class Texture;
 
 struct RenderStats {
     int frames = 0;
     double frameTimeMedianMs = 0.0;  // between the starts of successive frames
     double frameTimeP99Ms = 0.0;
+    // Of the frames after each scene's first; a scene's start (the frame that switches to it and
+    // its first drawing, a load's work) is counted apart.
+    double slowestFrameMs = 0.0;
+    int slowestFrame = 0;  // its number, counted from 1
+    double slowestStartMs = 0.0;
     double drawCallsMean = 0.0;
     std::int64_t drawCallsMax = 0;
     double trianglesMean = 0.0;
@@ -83,6 +89,9 @@ public:
     // Paints over the finished image with the interface on it, for what covers everything (an ad
     // on screen); call it in the interface stage, after the interface has drawn.
     void PaintOnTop(const std::function<void(Painter2D&)>& paint);
+    // Uploads the pictures and paints each once, unseen, so that the frame that first shows one
+    // makes nothing (for a scene's load).
+    void WarmUpPictures(const std::vector<std::shared_ptr<Texture>>& pictures);
 
     int ScreenWidth() const { return screenWidth_; }  // the final image, in pixels
     int ScreenHeight() const { return screenHeight_; }
@@ -106,7 +115,18 @@ public:
 private:
     explicit Renderer(QualitySettings& quality);
     bool Init(const RenderConfig& config, std::string& error);
+    // The window-sized image, and the size of the scene's, after a resize or a change of quality
+    // (which lets every other target go, to be made again when next needed).
     void EnsureTargets();
+    bool EnsureSceneTarget();  // made when a camera first draws to the screen
+    // Draws the scene once as its frames can (every renderer and light wherever the view, with and
+    // without shadows, then each camera's effects), so that the shader variants, targets and
+    // textures it needs, and the driver's own state for each draw, are made during its load and not
+    // at the frame that first shows them.
+    void WarmUp(Scene& scene);
+    // Every enabled camera in depth order, with its effects; the last one to the screen composes
+    // the final image.
+    void DrawCameras(Scene& scene);
     void DrawCamera(Camera& camera, Scene& scene);
     GpuTexture SceneColor();  // the scene target as a texture (resolved first when multisampled)
 
@@ -126,14 +146,20 @@ private:
     GpuTarget finalTarget_;    // window-sized, sRGB-encoded, with the interface
     int screenWidth_ = 0, screenHeight_ = 0;
     int sceneWidth_ = 0, sceneHeight_ = 0;
-    int samples_ = 1;
+    int samples_ = 1;                                     // of the scene target
+    int msaa_ = 0, shadowMapSize_ = 0, effectDetail_ = 0;  // of the preset the targets are for
     std::uint64_t targetsVersion_ = 0;
     bool haveImage_ = false;
+    bool composed_ = false;  // a camera of this frame made the final image
 
     FrameTimeHistogram frameMs_;
     std::chrono::steady_clock::time_point lastFrameStart_;
     bool haveLastFrame_ = false;
     int frames_ = 0;
+    double slowestMs_ = 0.0;
+    int slowestFrame_ = 0;
+    double slowestStartMs_ = 0.0;
+    int startingFrames_ = 1;  // intervals still part of a scene's start
     DeviceCounters countersAtStart_{};  // of the frame being drawn
     std::int64_t drawSum_ = 0, drawMax_ = 0, triSum_ = 0, triMax_ = 0, lastDraws_ = 0, lastTris_ = 0;
     std::size_t texturePeak_ = 0;

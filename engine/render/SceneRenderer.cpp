@@ -139,6 +139,12 @@ SceneRenderer::~SceneRenderer() {
     device_.ReleaseLater(jointPalette_);
 }
 
+void SceneRenderer::ReleaseTargets() {
+    device_.ReleaseLater(shadowAtlas_);
+    shadowAtlas_ = {};
+    shadowAtlasWidth_ = shadowAtlasHeight_ = 0;
+}
+
 void SceneRenderer::UploadJointPalette(Scene& scene) {
     skinRows_.clear();
     paletteTexels_.clear();
@@ -189,7 +195,8 @@ void SceneRenderer::GatherLights(Scene& scene, const View& view, std::vector<Sce
         s.strength = l->intensity;
         s.range = std::max(l->range, 0.01f);
         s.directional = l->lightType == LightType::Directional;
-        if (!s.directional && !view.frustum.Intersects(s.position, s.range)) continue;
+        if (!s.directional && warmPass_ == WarmPass::Off && !view.frustum.Intersects(s.position, s.range))
+            continue;
         if (view.lightmaps && l->bake != LightBake::Realtime) {
             s.reach = LightReach::Unlightmapped;
             const float beyond = l->intensity - l->BakedIntensity();
@@ -231,8 +238,8 @@ void SceneRenderer::Render(Camera& camera, Scene& scene, GpuTarget target, int w
     std::vector<MeshRenderer*> visible;
     for (MeshRenderer* r : scene.Active<MeshRenderer>()) {
         if (!r->mesh) continue;
-        if (!LayerIn(camera.cullingMask, r->Owner().Layer()) || !view.frustum.Intersects(r->WorldBounds()))
-            continue;
+        if (!LayerIn(camera.cullingMask, r->Owner().Layer())) continue;
+        if (warmPass_ == WarmPass::Off && !view.frustum.Intersects(r->WorldBounds())) continue;
         visible.push_back(r);
     }
     std::vector<const SceneObject*> drawn;
@@ -274,6 +281,12 @@ void SceneRenderer::Render(Camera& camera, Scene& scene, GpuTarget target, int w
     UploadJointPalette(scene);
     const ShadowSetup shadows = RenderShadows(scene, view, lights, extra);
 
+    // A warm-up pass costs the driver's preparation of each draw, not the pixels.
+    constexpr int kWarmPassSize = 16;
+    if (warmPass_ != WarmPass::Off) {
+        width = std::min(width, kWarmPassSize);
+        height = std::min(height, kWarmPassSize);
+    }
     device_.BindTarget(target, 0, 0, width, height);
     RasterState clearState;
     device_.SetRasterState(clearState);
@@ -372,7 +385,8 @@ SceneRenderer::ShadowSetup SceneRenderer::RenderShadows(Scene& scene, const View
                                                         std::vector<Vec4>& extra) {
     ShadowSetup setup;
     const QualityPreset& quality = quality_.Current();
-    if (!quality.shadows || view.pixelLights == 0) return setup;
+    if (!quality.shadows) ReleaseTargets();
+    if (!quality.shadows || view.pixelLights == 0 || warmPass_ == WarmPass::WithoutShadows) return setup;
     std::vector<std::size_t> casting;
     for (std::size_t i = 0; i < lights.size() && casting.size() < kMaxShadowTiles; ++i)
         if (lights[i].light->shadows && lights[i].light->lightType != LightType::Point) casting.push_back(i);

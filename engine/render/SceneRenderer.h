@@ -44,6 +44,10 @@ int SelectLights(const std::vector<SceneLight>& lights, const Bounds& box, int l
                  float out[kObjectLightSlots]);
 
 inline constexpr int kMaxCameraLights = 32;
+
+// A drawing that makes ready rather than shows: every renderer and light the camera's masks take,
+// wherever the view, into a corner of the target, with shadows or without.
+enum class WarmPass { Off, WithShadows, WithoutShadows };
 inline constexpr int kMaxShadowTiles = 4;
 
 class SceneRenderer {
@@ -59,6 +63,11 @@ public:
     // Uploads the meshes and pictures of the scene's renderers and compiles their shader variants
     // for the current quality (with and without shadows).
     void Prepare(Scene& scene);
+
+    // While not Off, renders are warm-up passes.
+    void SetWarmPass(WarmPass pass) { warmPass_ = pass; }
+    // Lets the shadow atlas go; it is made again when a light next casts.
+    void ReleaseTargets();
 
     // Swaps front and back faces for everything drawn while set (a reflection mirrors the winding).
     void SetInvertCulling(bool invert) { invertCulling_ = invert; }
@@ -88,6 +97,7 @@ private:
     ShaderCache& shaders_;
     QualitySettings& quality_;
     bool invertCulling_ = false;
+    WarmPass warmPass_ = WarmPass::Off;
 
     int PixelLights() const;  // the quality's count, within what a draw can take
     GpuTarget shadowAtlas_;

@@ -7,6 +7,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/BackAction.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/TouchControls.h"
@@ -57,6 +58,16 @@ void UiModule::Attach(Engine& engine) {
     engine.Schedule(Stage::Input, [this] { Update(); });
     if (Renderer* renderer = engine.Context().Find<Renderer>())
         renderer->SetOverlayDrawer([this, renderer] { Paint(*renderer); });
+}
+
+void UiModule::SceneActivated(Scene& scene) {
+    ResetPointers();
+    Renderer* renderer = engine_ ? engine_->Context().Find<Renderer>() : nullptr;
+    if (!renderer) return;
+    std::vector<std::shared_ptr<Texture>> pictures;
+    for (Image* image : scene.ComponentsOf<Image>())
+        if (image->sprite) pictures.push_back(image->sprite);
+    renderer->WarmUpPictures(pictures);
 }
 
 void UiModule::SetScreenSize(int width, int height) {

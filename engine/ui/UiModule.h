@@ -40,7 +40,9 @@ public:
     // after the input module, and after the renderer, whose painter it draws with in the
     // interface stage. Game code finds it as Context().Find<ui::UiModule>().
     void Attach(Engine& engine) override;
-    void SceneActivated(Scene&) override { ResetPointers(); }
+    // Also sends every picture the scene's interface can show, shown yet or not, to the GPU with
+    // the load rather than with the frame that first shows it.
+    void SceneActivated(Scene& scene) override;
     void SceneEnding(Scene&) override { ResetPointers(); }
 
     // Screen size used with no renderer (headless), in pixels.
