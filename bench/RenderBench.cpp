@@ -344,7 +344,8 @@ void BM_Render_MazeCreatureCost(benchmark::State& state) {
 BENCHMARK(BM_Render_MazeCreatureCost)->Iterations(192)->Unit(benchmark::kMillisecond);
 
 // The same view with the creature shown or hidden throughout, for a profiler to compare the two
-// (under callgrind, with the collection toggled on Engine::Frame and Renderer::Finish).
+// (under callgrind, with the collection toggled on Engine::Frame and Renderer::Finish): the
+// difference between the runs of 8 and of 4 frames is four frames' cost, without the start-up's.
 void BM_Render_MazeCreatureView(benchmark::State& state) {
     LookDev look;
     SceneObject* creature = FaceTheCreature(state, look);
@@ -354,6 +355,8 @@ void BM_Render_MazeCreatureView(benchmark::State& state) {
     for (auto _ : state) look.Frame();
 }
 BENCHMARK(BM_Render_MazeCreatureView)->ArgName("creature")->Arg(0)->Arg(1)->Iterations(4)->Unit(
+    benchmark::kMillisecond);
+BENCHMARK(BM_Render_MazeCreatureView)->ArgName("creature")->Arg(0)->Arg(1)->Iterations(8)->Unit(
     benchmark::kMillisecond);
 
 // The bedroom mirror seen from in front, its reflection rendered and skipped in alternating frames
