@@ -76,8 +76,8 @@ TEST_P(SkinRenderTest, FiguresAreDrawnBeforeTheLevel) {
         figure->materials = {MakeMaterial(figureShader, Color{1, 0, 0, 1})};
         s.AddMesh("box", {0, 0, 0}, MakeMaterial("lit", Color{0, 0, 1, 1}));
         const Rgb shown = Center(s);
-        EXPECT_GT(shown.b, 150) << "a " << figureShader << " figure";
-        EXPECT_LT(shown.r, 50) << "a " << figureShader << " figure";
+        EXPECT_GT(shown.b, 150) << "the " << figureShader << " figure";
+        EXPECT_LT(shown.r, 50) << "the " << figureShader << " figure";
     }
 }
 
