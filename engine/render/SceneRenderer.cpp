@@ -33,10 +33,8 @@ unsigned ProgramFeatures(const Material& material, bool shadows, int pixelLights
                          bool skinned) {
     const unsigned skinning = skinned ? kFeatureSkinned : 0u;
     if (!material.Shader().lit) return skinning;
-    const unsigned maps = (material.GetTexture("_EmissionMap") ? kFeatureEmissionMap : 0u) |
-                          (material.GetTexture("_OcclusionMap") ? kFeatureOcclusionMap : 0u);
     return (shadows ? kFeatureShadows : 0u) | (lightmap ? kFeatureLightmap : 0u) |
-           PixelLightFeature(pixelLights) | skinning | maps;
+           PixelLightFeature(pixelLights) | skinning;
 }
 
 // The joint palette: a row per skinned renderer, three texels (the rows of a 3x4 matrix) per joint.

@@ -129,8 +129,6 @@ bool ShaderCache::CompileAll(std::string& error) {
         {"shadow", kFeatureSkinned},
         {"lit", kFeatureSkinned | kFeatureShadows | PixelLightFeature(kObjectLightSlots)},
         {"pbr", kFeatureSkinned | kFeatureShadows | PixelLightFeature(kObjectLightSlots)},
-        {"lit", kFeatureEmissionMap | PixelLightFeature(kObjectLightSlots)},
-        {"pbr", kFeatureEmissionMap | kFeatureOcclusionMap | PixelLightFeature(kObjectLightSlots)},
         {"skybox", 0},
         {"copy", 0},
         {"bloomPrefilter", 0},

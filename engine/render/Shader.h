@@ -44,13 +44,9 @@ enum ShaderFeature : unsigned {
     kFeatureLightmap = 1u << 9,  // lit: baked irradiance from the renderer's lightmap in place of ambient
     kFeatureCutout = 1u << 10,   // shadow: texels of the caster's material below its cutoff cast none
     kFeatureSkinned = 1u << 11,  // mesh shaders: vertices moved by their joints (the joint palette)
-    // Lit surfaces read these pictures only where the material has them: without one, the
-    // emission is its colour alone and nothing is occluded.
-    kFeatureEmissionMap = 1u << 12,
-    kFeatureOcclusionMap = 1u << 13,  // pbr
 };
 // Lit shaders are compiled for a fixed number of per-pixel lights, kept in the bits from here up.
-inline constexpr unsigned kPixelLightShift = 14;
+inline constexpr unsigned kPixelLightShift = 12;
 inline constexpr unsigned PixelLightFeature(int count) {
     return static_cast<unsigned>(count) << kPixelLightShift;
 }

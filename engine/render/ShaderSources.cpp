@@ -277,10 +277,7 @@ void main() {
     float roughness = clamp(_Roughness * metalRough.g, 0.04, 1.0);
     float alpha = roughness * roughness;
     vec3 f0 = mix(vec3(0.04), albedo.rgb, metallic);
-    float occlusion = 1.0;
-#ifdef OCCLUSION_MAP
-    occlusion += _OcclusionStrength * (texture(_OcclusionMap, vUv).r - 1.0);
-#endif
+    float occlusion = 1.0 + _OcclusionStrength * (texture(_OcclusionMap, vUv).r - 1.0);
     vec3 diffuse = indirect * occlusion + vVertexLight;
 #else
     vec3 n = surface;
@@ -312,11 +309,7 @@ void main() {
 #else
     vec3 color = albedo.rgb * diffuse + specular * _SpecColor.rgb;
 #endif
-    vec3 emission = _EmissionColor.rgb;
-#ifdef EMISSION_MAP
-    emission *= texture(_EmissionMap, vUv).rgb;
-#endif
-    color += emission;
+    color += _EmissionColor.rgb * texture(_EmissionMap, vUv).rgb;
     fragColor = vec4(ApplyFog(color, vWorldPos), albedo.a);
 }
 )";
@@ -627,10 +620,7 @@ struct Source {
 const std::vector<Source>& Sources() {
     static const std::vector<Source> sources = {
         {"lit", {kLights, kSkinning, kMeshVertex}, {kLights, kFog, kLitFragment}, "#define LIT\n"},
-        {"pbr",
-         {kLights, kSkinning, kMeshVertex},
-         {kLights, kFog, kLitFragment},
-         "#define LIT\n#define PBR\n"},
+        {"pbr", {kLights, kSkinning, kMeshVertex}, {kLights, kFog, kLitFragment}, "#define LIT\n#define PBR\n"},
         {"unlit", {kSkinning, kMeshVertex}, {kFog, kUnlitFragment}, ""},
         {"mirror", {kSkinning, kMeshVertex}, {kFog, kUnlitFragment}, "#define MIRROR\n"},
         {"shadow", {kSkinning, kShadowVertex}, {kShadowFragment}, ""},
@@ -645,9 +635,8 @@ const std::vector<Source>& Sources() {
     return sources;
 }
 
-const char* const kFeatureNames[] = {"SHADOWS",    "BLOOM",       "TONEMAP",      "VIGNETTE",     "GRAIN",
-                                     "BRIGHTNESS", "TECHNICOLOR", "FROST",        "FINAL",        "LIGHTMAP",
-                                     "CUTOUT",     "SKINNED",     "EMISSION_MAP", "OCCLUSION_MAP"};
+const char* const kFeatureNames[] = {"SHADOWS", "BLOOM",      "TONEMAP", "VIGNETTE", "GRAIN",  "BRIGHTNESS",
+                                     "TECHNICOLOR", "FROST", "FINAL", "LIGHTMAP", "CUTOUT", "SKINNED"};
 
 }  // namespace
 

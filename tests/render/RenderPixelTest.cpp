@@ -96,43 +96,6 @@ TEST_P(RenderTest, AmbientAndEmissionLightWithoutLights) {
     EXPECT_EQ(glowing.r, 0);
 }
 
-// A surface reads its emission and occlusion pictures where its material has them; without one it
-// glows with its colour alone and nothing is occluded. The picture here is a linear grey of half.
-TEST_P(RenderTest, EmissionAndOcclusionPicturesScaleTheLightTheyCover) {
-    Image grey;
-    grey.width = grey.height = 4;
-    grey.channels = 1;
-    grey.pixels.assign(16, 128);
-    const auto half = std::make_shared<Texture2D>(grey, false);
-    struct Case {
-        const char* shader;
-        bool picture;
-        float green;  // linear
-    };
-    for (const Case& c : {Case{"lit", false, 0.5f}, Case{"lit", true, 0.5f * 128 / 255.0f},
-                          Case{"pbr", false, 0.5f}, Case{"pbr", true, 0.5f * 128 / 255.0f}}) {
-        TestScene s;
-        s.AddCamera({0, 0, -1});
-        auto material = MakeMaterial(c.shader, Color::Black());
-        material->SetColor("_EmissionColor", {0, 0.5f, 0, 1});
-        if (c.picture) material->SetTexture("_EmissionMap", half);
-        s.AddMesh("quad", {0, 0, 0}, material, {10, 10, 1});
-        EXPECT_NEAR(Center(s).g, Encoded(c.green), 2) << c.shader << (c.picture ? " with" : " without");
-    }
-    // A white pbr surface in ambient light alone, then under the occlusion picture.
-    TestScene s;
-    s.Settings({0.25f, 0.25f, 0.25f, 1});
-    s.AddCamera({0, 0, -1});
-    auto material = MakeMaterial("pbr", Color::White());
-    material->SetFloat("_Metallic", 0.0f);
-    s.AddMesh("quad", {0, 0, 0}, material, {10, 10, 1});
-    const int open = Center(s).g;
-    material->SetTexture("_OcclusionMap", half);
-    const int occluded = Center(s).g;
-    EXPECT_LT(occluded, open - 20) << "open " << open << ", occluded " << occluded;
-    EXPECT_GT(occluded, 0);
-}
-
 TEST_P(RenderTest, ExponentialFogFallsOffWithDistance) {
     const float density = 0.15f;
     for (float distance : {2.0f, 6.0f, 12.0f}) {
