@@ -331,18 +331,16 @@ double ChangedShare(const Image& a, const Image& b) {
 }
 
 // The maze at high quality with its creature 5 m in front of the player in the room round its first
-// waypoint, facing them, and the same view without it, in alternating frames of one run: what the
-// creature's model costs a frame. `screenShare` is the part of the picture the creature changes.
-void BM_Render_MazeCreatureCost(benchmark::State& state) {
-    LookDev look;
-    if (!look.OpenOrSkip(state, false, kMazeScene)) return;
+// waypoint, facing them; the creature, or nothing when the maze has no Player or no Creature.
+SceneObject* FaceTheCreature(benchmark::State& state, LookDev& look) {
+    if (!look.OpenOrSkip(state, false, kMazeScene)) return nullptr;
     look.Quality().SetLevel(2, true);
     Scene& scene = *look.ActiveScene();
     SceneObject* player = scene.Find("Player");
     SceneObject* creature = scene.Find("Creature");
     if (!player || !creature) {
         state.SkipWithError("the maze has no Player or no Creature");
-        return;
+        return nullptr;
     }
     const Vec3 waypoint{38.75f, 0.0f, 38.75f};  // cell (15, 15), where the creature starts
     player->GetTransform().SetPosition(waypoint - Vec3{0.0f, 0.0f, 5.0f});
@@ -350,6 +348,15 @@ void BM_Render_MazeCreatureCost(benchmark::State& state) {
     creature->GetTransform().SetPosition(waypoint);
     creature->GetTransform().SetRotation(Quat::LookRotation({0.0f, 0.0f, -1.0f}));
     for (int i = 0; i < 3; ++i) look.Frame();
+    return creature;
+}
+
+// That view and the same without the creature in alternating frames of one run: what the creature's
+// model costs a frame. `screenShare` is the part of the picture the creature changes.
+void BM_Render_MazeCreatureCost(benchmark::State& state) {
+    LookDev look;
+    SceneObject* creature = FaceTheCreature(state, look);
+    if (!creature) return;
     TimeOnAndOff(state, look, [&](bool shown) { creature->SetActive(shown); }).Count(state);
     Image pictures[2];
     for (int i = 0; i < 2; ++i) {
@@ -360,6 +367,22 @@ void BM_Render_MazeCreatureCost(benchmark::State& state) {
     state.counters["screenShare"] = ChangedShare(pictures[0], pictures[1]);
 }
 BENCHMARK(BM_Render_MazeCreatureCost)->Iterations(192)->Unit(benchmark::kMillisecond);
+
+// The same view with the creature shown or hidden throughout, for a profiler to compare the two
+// (under callgrind, with the collection toggled on Engine::Frame and Renderer::Finish): the
+// difference between the runs of 8 and of 4 frames is four frames' cost, without the start-up's.
+void BM_Render_MazeCreatureView(benchmark::State& state) {
+    LookDev look;
+    SceneObject* creature = FaceTheCreature(state, look);
+    if (!creature) return;
+    creature->SetActive(state.range(0) != 0);
+    for (int i = 0; i < 2; ++i) look.Frame();
+    for (auto _ : state) look.Frame();
+}
+BENCHMARK(BM_Render_MazeCreatureView)->ArgName("creature")->Arg(0)->Arg(1)->Iterations(4)->Unit(
+    benchmark::kMillisecond);
+BENCHMARK(BM_Render_MazeCreatureView)->ArgName("creature")->Arg(0)->Arg(1)->Iterations(8)->Unit(
+    benchmark::kMillisecond);
 
 // The bedroom mirror seen from in front, its reflection rendered and skipped in alternating frames
 // of one run (the mirrors' own guard skips it), so that both see the same machine load.

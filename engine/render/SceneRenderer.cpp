@@ -584,14 +584,15 @@ void SceneRenderer::DrawItems(std::vector<Item>& items, const View& view,
                               const std::vector<SceneLight>& lights, const std::vector<Vec4>& extra,
                               const ShadowSetup& shadows) {
     // Opaque first, grouped so that equal mesh and material draw as one instanced call; then
-    // blended ones from the back to the front. Skinned characters go first among their shader's:
-    // they stand in front of the level, so the depth test spares the walls they hide.
+    // blended ones from the back to the front. Skinned characters go before everything else opaque,
+    // whatever their shader: they stand in front of the level, so the depth test spares the walls
+    // they hide.
     auto blended = [](const Item& i) { return i.material->Blend() != BlendMode::Opaque; };
     const auto split =
         std::stable_partition(items.begin(), items.end(), [&](const Item& i) { return !blended(i); });
     std::sort(items.begin(), split, [](const Item& a, const Item& b) {
-        return std::make_tuple(&a.material->Shader(), !a.skinned, a.lightmap, a.material, a.mesh, a.subMesh) <
-               std::make_tuple(&b.material->Shader(), !b.skinned, b.lightmap, b.material, b.mesh, b.subMesh);
+        return std::make_tuple(!a.skinned, &a.material->Shader(), a.lightmap, a.material, a.mesh, a.subMesh) <
+               std::make_tuple(!b.skinned, &b.material->Shader(), b.lightmap, b.material, b.mesh, b.subMesh);
     });
     std::sort(split, items.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
 

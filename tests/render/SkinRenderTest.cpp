@@ -64,6 +64,23 @@ TEST_P(SkinRenderTest, TheShadowPassCastsThePose) {
         << "under the pose " << underPose << ", under the stored place " << underStored;
 }
 
+// A skinned figure is drawn before the level whatever their shaders, so that the depth test spares
+// the level's pixels it hides. Seen where the two stand in one place: of equal depths the surface
+// drawn last shows, which must be the level's.
+TEST_P(SkinRenderTest, FiguresAreDrawnBeforeTheLevel) {
+    for (const char* figureShader : {"unlit", "lit", "pbr"}) {
+        TestScene s;
+        s.Settings(Color::White());
+        s.AddCamera({0, 0, -3});
+        MeshRenderer* figure = AddSkinnedBox(s, {0, 0, 0}, Vec3::One());
+        figure->materials = {MakeMaterial(figureShader, Color{1, 0, 0, 1})};
+        s.AddMesh("box", {0, 0, 0}, MakeMaterial("lit", Color{0, 0, 1, 1}));
+        const Rgb shown = Center(s);
+        EXPECT_GT(shown.b, 150) << "the " << figureShader << " figure";
+        EXPECT_LT(shown.r, 50) << "the " << figureShader << " figure";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Apis, SkinRenderTest,
                          ::testing::Values(GraphicsApi::OpenGl33, GraphicsApi::OpenGles30), ApiTestName);
 

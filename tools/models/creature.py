@@ -294,7 +294,7 @@ high = body.copy()
 high.data = body.data.copy()
 bpy.context.scene.collection.objects.link(high)
 decimate = body.modifiers.new("Fewer", "DECIMATE")
-decimate.ratio = 0.37  # about 17k triangles: the maze frame with it in view stays within a tenth of one without
+decimate.ratio = 0.33  # about 15k triangles, the fewest it is made with: at 5 m each is drawn over a pixel or two
 figure.apply_modifiers(body)
 subdivide = high.modifiers.new("Detail", "SUBSURF")
 subdivide.levels = 1
