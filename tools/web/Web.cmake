@@ -6,8 +6,12 @@ if(NOT NC_WEB_PREFIX)
 endif()
 list(APPEND CMAKE_PREFIX_PATH ${NC_WEB_PREFIX})
 list(APPEND CMAKE_FIND_ROOT_PATH ${NC_WEB_PREFIX})
+# Emscripten's own SDL2 (a port it would download) is not the one we built.
+set(SDL2_DIR ${NC_WEB_PREFIX}/lib/cmake/SDL2)
 set(ENV{PKG_CONFIG_LIBDIR} ${NC_WEB_PREFIX}/lib/pkgconfig)
 set(ENV{PKG_CONFIG_PATH} "")
+# Static libraries bring the libraries they use (libsndfile's codecs, FFmpeg's parts).
+set(PKG_CONFIG_ARGN --static)
 
 # Every object is compiled with threads (shared memory) and C++ exceptions, as the libraries are.
 add_compile_options(-pthread -fexceptions)
@@ -15,6 +19,10 @@ add_link_options(-pthread -fexceptions)
 # libc++ 19 still counts std::jthread and std::stop_token as experimental.
 add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fexperimental-library>)
 add_link_options(-fexperimental-library)
+# The programs link the engine and the game whole (their components register themselves);
+# CMake knows no whole-archive feature for Emscripten's linker, which has GNU ld's options.
+set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_ITEM>" "LINKER:--no-whole-archive")
+set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
 # The module folders name the headers of stb and Recast by their place on a Debian system.
 include_directories(SYSTEM ${NC_WEB_PREFIX}/include/stb ${NC_WEB_PREFIX}/include/recastnavigation)
 link_directories(${NC_WEB_PREFIX}/lib)
@@ -32,11 +40,13 @@ add_library(OpenAL::OpenAL INTERFACE IMPORTED)
 target_include_directories(OpenAL::OpenAL SYSTEM INTERFACE ${NC_WEB_PREFIX}/include ${NC_WEB_PREFIX}/include/AL)
 target_link_libraries(OpenAL::OpenAL INTERFACE ${OPENAL_LIBRARY} SDL2::SDL2-static)
 
-# nc_web_page(TARGET): the program as a page: TARGET.html, .js, .wasm and .data (the content).
+# nc_web_page(TARGET): the program as a page: TARGET.js, .wasm and .data (the content) beside
+# tools/web/TARGET.html, which loads them.
 function(nc_web_page target)
-  set_target_properties(${target} PROPERTIES SUFFIX .html)
+  set_target_properties(${target} PROPERTIES SUFFIX .js)
+  get_target_property(folder ${target} BINARY_DIR)
+  configure_file(${CMAKE_SOURCE_DIR}/tools/web/${target}.html ${folder}/${target}.html COPYONLY)
   target_link_options(${target} PRIVATE
-    --shell-file ${CMAKE_SOURCE_DIR}/tools/web/shell.html
     --pre-js ${CMAKE_SOURCE_DIR}/tools/web/pre.js
     --preload-file ${CMAKE_SOURCE_DIR}/content@/content
     -lidbfs.js
