@@ -44,6 +44,7 @@ target_link_libraries(OpenAL::OpenAL INTERFACE ${OPENAL_LIBRARY} SDL2::SDL2-stat
 # tools/web/TARGET.html, which loads them.
 function(nc_web_page target)
   set_target_properties(${target} PROPERTIES SUFFIX .js)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/tools/web/pre.js)
   get_target_property(folder ${target} BINARY_DIR)
   configure_file(${CMAKE_SOURCE_DIR}/tools/web/${target}.html ${folder}/${target}.html COPYONLY)
   target_link_options(${target} PRIVATE
@@ -57,5 +58,7 @@ function(nc_web_page target)
     # must exist before, since a new one starts only when the main thread yields.
     -sPTHREAD_POOL_SIZE=16
     -sEXPORTED_RUNTIME_METHODS=FS,callMain
+    # What SDL2's browser backends call from their JavaScript (Emscripten's own SDL2 port adds them).
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall"
     -sENVIRONMENT=web,worker)
 endfunction()

@@ -94,6 +94,13 @@ class DevTools {
     this.waiting = new Map();
     socket.addEventListener('message', (event) => {
       const message = JSON.parse(event.data);
+      // The page's console and uncaught errors go to the log, to show why a page stalls.
+      if (message.method === 'Runtime.consoleAPICalled')
+        console.log(`page: ${message.params.args.map((a) => a.value ?? a.description ?? '').join(' ')}`);
+      if (message.method === 'Runtime.exceptionThrown') {
+        pageError = message.params.exceptionDetails.exception?.description ?? message.params.exceptionDetails.text;
+        console.log(`page error: ${pageError}`);
+      }
       const pending = this.waiting.get(message.id);
       if (!pending) return;
       this.waiting.delete(message.id);
@@ -121,9 +128,13 @@ class DevTools {
   }
 }
 
+// Set by an uncaught error in the page, which ends every wait.
+let pageError = null;
+
 async function waitFor(what, test) {
   const start = Date.now();
   for (;;) {
+    if (pageError) throw new Error(`the page failed while waiting for ${what}`);
     const value = await test();
     if (value) return value;
     if (Date.now() - start > timeoutMs) throw new Error(`timed out waiting for ${what}`);
@@ -144,7 +155,7 @@ function desktopShots() {
 async function main() {
   fs.rmSync(work, { recursive: true, force: true });
   fs.mkdirSync(work, { recursive: true });
-  const reference = desktopShots();
+  const reference = process.env.NC_DESKTOP_SHOTS ?? desktopShots();
 
   // The page and the tour are served from one folder.
   const site = path.join(work, 'site');

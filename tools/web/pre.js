@@ -1,8 +1,9 @@
 // The page's start-up, run before the game's main: its command line, content and saves.
 if (typeof ENVIRONMENT_IS_PTHREAD === 'undefined' || !ENVIRONMENT_IS_PTHREAD) {
   // The command line comes from the address (?arg=--seed&arg=7); without one the game fills the page.
+  // A browser's context is always OpenGL ES 3.0 (WebGL 2).
   const given = new URLSearchParams(location.search).getAll('arg');
-  Module.arguments = given.length > 0 ? given : ['--size', `${innerWidth}x${innerHeight}`];
+  Module.arguments = ['--gles', ...(given.length > 0 ? given : ['--size', `${innerWidth}x${innerHeight}`])];
   Module.preRun = Module.preRun || [];
   Module.preRun.push(() => {
     // The content was packed at /content; preferences and saves live at SDL's preference path,
