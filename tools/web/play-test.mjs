@@ -95,8 +95,12 @@ class DevTools {
     socket.addEventListener('message', (event) => {
       const message = JSON.parse(event.data);
       // The page's console and uncaught errors go to the log, to show why a page stalls.
-      if (message.method === 'Runtime.consoleAPICalled')
-        console.log(`page: ${message.params.args.map((a) => a.value ?? a.description ?? '').join(' ')}`);
+      if (message.method === 'Runtime.consoleAPICalled') {
+        const text = message.params.args.map((a) => a.value ?? a.description ?? '').join(' ');
+        console.log(`page: ${text}`);
+        if (text.startsWith('[error]')) pageError = text;
+      }
+      if (message.method === 'Log.entryAdded') console.log(`browser: ${message.params.entry.text}`);
       if (message.method === 'Runtime.exceptionThrown') {
         pageError = message.params.exceptionDetails.exception?.description ?? message.params.exceptionDetails.text;
         console.log(`page error: ${pageError}`);
@@ -178,6 +182,7 @@ async function main() {
     const pages = await (await fetch(`http://127.0.0.1:${port}/json/list`)).json();
     const page = await DevTools.connect(pages.find((p) => p.type === 'page').webSocketDebuggerUrl);
     await page.send('Runtime.enable');
+    await page.send('Log.enable');
     await page.send('Emulation.setDeviceMetricsOverride', { width: 1280, height: 720, deviceScaleFactor: 1, mobile: true });
     await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
 
