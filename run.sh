@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with all cores and starts the game with the given options.
+# With --web it builds the browser version instead and serves it (docs/web.md).
 # Without a display it runs offscreen and takes a screenshot, so that it always shows something.
 set -euo pipefail
 cd "$(dirname "$0")"
+# ./run.sh --web [PORT]: the browser build (docs/web.md), served on 127.0.0.1.
+if [ "${1:-}" = "--web" ]; then
+  tools/web/build-game >&2
+  exec tools/web/serve.py build-web "${2:-8080}"
+fi
 # Set-up and build talk on standard error, so that "--trace -" output on standard output stays clean.
 tools/install-deps >&2
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -1,6 +1,7 @@
 // Parses the command line strictly: an unknown option or a bad value is an error, never ignored.
 #include "app/CommandLine.h"
 
+#include "engine/core/FromChars.h"
 #include "engine/core/Time.h"
 
 #include <algorithm>
@@ -16,7 +17,7 @@ namespace {
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
     const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    auto [ptr, ec] = FromChars(text.data(), end, out);
     return ec == std::errc() && ptr == end;
 }
 

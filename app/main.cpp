@@ -9,6 +9,7 @@
 #include "engine/platform/SdlInput.h"
 #include "engine/input/SessionRecorder.h"
 #include "engine/platform/AppBackend.h"
+#include "engine/platform/FrameLoop.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Renderer.h"
@@ -195,8 +196,10 @@ bool RunFrames(const Options& o, Engine& engine, EngineModules& modules, Rendere
     std::vector<bool> screenshotsTaken(o.screenshots.size(), false);
     bool screenshotsSaved = true;
     FrameTimeHistogram loopMs;
-    while (!StopNow(o, app, clock.time, frames, screenshotsTaken) &&
-           !(replay && frames >= replay->RecordedFrames())) {
+    RunFrameLoop([&] {
+        if (StopNow(o, app, clock.time, frames, screenshotsTaken) ||
+            (replay && frames >= replay->RecordedFrames()))
+            return false;
         const auto now = Clock::now();
         const float elapsed = std::chrono::duration<float>(now - last).count();
         last = now;
@@ -209,7 +212,8 @@ bool RunFrames(const Options& o, Engine& engine, EngineModules& modules, Rendere
         HandleWindowEvents(engine, modules.Input().State(), app, renderer);
         if (renderer && !TakeScreenshots(o, clock.time, screenshotsTaken, *renderer))
             screenshotsSaved = false;
-    }
+        return true;
+    });
     if (o.stats) {
         if (renderer)
             std::fputs(renderer->Stats().Format().c_str(), stdout);

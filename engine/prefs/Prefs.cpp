@@ -1,6 +1,7 @@
 // The preferences store: in-memory values, the prefs.json format, and the background writer.
 #include "engine/prefs/Prefs.h"
 
+#include "engine/core/FromChars.h"
 #include "engine/core/Schema.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
@@ -69,7 +70,7 @@ double ReadableDouble(float value) {
     char text[32] = {};
     const auto written = std::to_chars(text, text + sizeof text, value);
     double shortest = 0.0;
-    std::from_chars(text, written.ptr, shortest);
+    FromChars(text, written.ptr, shortest);
     const bool survives =
         std::fabs(shortest) <= std::numeric_limits<float>::max() && static_cast<float>(shortest) == value;
     return survives ? shortest : static_cast<double>(value);

@@ -349,6 +349,9 @@ public:
     bool ReadPixels(GpuTarget target, int width, int height, std::vector<std::uint8_t>& rgba) override {
         if (!Owns(target) || width <= 0 || height <= 0) return false;
         rgba.assign(static_cast<std::size_t>(width) * height * 4, 0);
+        // Only this read's own errors count, not one an earlier call left behind.
+        while (glGetError() != GL_NO_ERROR) {
+        }
         glBindFramebuffer(GL_READ_FRAMEBUFFER, target.id);
         glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
