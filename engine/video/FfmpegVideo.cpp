@@ -14,7 +14,9 @@ extern "C" {
 #include <libswscale/version.h>
 }
 
+#ifndef NC_FFMPEG_LINKED
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -73,6 +75,15 @@ struct FfmpegCalls {
 // Filled once, by the first VideoDecoder::Open; every decoder is made after that.
 FfmpegCalls ff;
 
+#ifdef NC_FFMPEG_LINKED
+// A browser page has no shared libraries: FFmpeg is linked in and its calls are bound at once.
+std::string LoadFfmpeg() {
+#define NC_FFMPEG_BIND(library, name) ff.name = &::name;
+    NC_FFMPEG_CALLS(NC_FFMPEG_BIND)
+#undef NC_FFMPEG_BIND
+    return {};
+}
+#else
 // Opens the libraries and finds every call; the reason when one is missing, or nothing.
 std::string LoadFfmpeg() {
     std::string missing;
@@ -97,6 +108,7 @@ std::string LoadFfmpeg() {
 #undef NC_FFMPEG_FIND
     return missing.empty() ? std::string() : "the FFmpeg libraries lack " + missing;
 }
+#endif
 
 std::string Reason(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
