@@ -174,20 +174,12 @@ def masks(obj):
     figure.set_colors(obj, "mask", np.stack([np.maximum(hands, sockets * 0.8), wet, bone, eyes], 1))
 
 
-def linear(srgb):
-    """A colour as written (what the eye sees) in the linear values the bake works in."""
-    return tuple(c ** 2.2 for c in srgb[:3]) + tuple(srgb[3:])
-
-
 def colour_shader(tree):
     """Mottled pale grey skin, bluish veins, dirt rising from the feet, dark hands, feet, sockets and
     mouth, bone showing yellow-white, and milky eyes."""
     nodes, links = tree.nodes, tree.links
     coords = nodes.new("ShaderNodeTexCoord")
-    mask = nodes.new("ShaderNodeAttribute")
-    mask.attribute_name = "mask"
-    split = nodes.new("ShaderNodeSeparateColor")
-    links.new(mask.outputs["Color"], split.inputs["Color"])
+    mask = figure.mask_channels(tree)
 
     def noise(scale, detail=6.0, roughness=0.55):
         n = nodes.new("ShaderNodeTexNoise")
@@ -198,7 +190,7 @@ def colour_shader(tree):
         return n.outputs["Fac"]
 
     def ramp(fac, stops):
-        stops = [(at, linear(c)) for at, c in stops]
+        stops = [(at, figure.linear(c)) for at, c in stops]
         r = nodes.new("ShaderNodeValToRGB")
         r.color_ramp.elements[0].position, r.color_ramp.elements[0].color = stops[0]
         r.color_ramp.elements[1].position, r.color_ramp.elements[1].color = stops[-1]
@@ -209,7 +201,7 @@ def colour_shader(tree):
         return r.outputs["Color"]
 
     def mix(a, b, fac):
-        a, b = (linear(v) if isinstance(v, tuple) else v for v in (a, b))
+        a, b = (figure.linear(v) if isinstance(v, tuple) else v for v in (a, b))
         m = nodes.new("ShaderNodeMix")
         m.data_type = "RGBA"
         links.new(fac, m.inputs["Factor"])
@@ -256,10 +248,10 @@ def colour_shader(tree):
     links.new(low, grime.inputs[0])
     links.new(scaled(noise(7.0, 8.0), 0.35, 0.75), grime.inputs[1])
     skin = mix(skin, (0.2, 0.16, 0.12, 1), grime.outputs[0])
-    skin = mix(skin, (0.76, 0.72, 0.6, 1), scaled(split.outputs["Blue"], 0.0, 1.6))
-    skin = mix(skin, (0.16, 0.13, 0.13, 1), scaled(split.outputs["Red"], 0.0, 1.1))
-    skin = mix(skin, (0.13, 0.02, 0.03, 1), split.outputs["Green"])
-    return mix(skin, (0.72, 0.74, 0.66, 1), mask.outputs["Alpha"])
+    skin = mix(skin, (0.76, 0.72, 0.6, 1), scaled(mask["Blue"], 0.0, 1.6))
+    skin = mix(skin, (0.16, 0.13, 0.13, 1), scaled(mask["Red"], 0.0, 1.1))
+    skin = mix(skin, (0.13, 0.02, 0.03, 1), mask["Green"])
+    return mix(skin, (0.72, 0.74, 0.66, 1), mask["Alpha"])
 
 
 def roughness_shader(tree):
@@ -269,15 +261,12 @@ def roughness_shader(tree):
     n = nodes.new("ShaderNodeTexNoise")
     n.inputs["Scale"].default_value = 14.0
     links.new(coords.outputs["Object"], n.inputs["Vector"])
-    mask = nodes.new("ShaderNodeAttribute")
-    mask.attribute_name = "mask"
-    split = nodes.new("ShaderNodeSeparateColor")
-    links.new(mask.outputs["Color"], split.inputs["Color"])
+    mask = figure.mask_channels(tree)
     dry = nodes.new("ShaderNodeMapRange")
     dry.inputs["To Min"].default_value, dry.inputs["To Max"].default_value = 0.5, 0.8
     links.new(n.outputs["Fac"], dry.inputs["Value"])
     wet = nodes.new("ShaderNodeMapRange")
-    links.new(split.outputs["Green"], wet.inputs["Value"])
+    links.new(mask["Green"], wet.inputs["Value"])
     wet.inputs["To Min"].default_value, wet.inputs["To Max"].default_value = 1.0, 0.12
     least = nodes.new("ShaderNodeMath")
     least.operation = "MULTIPLY"

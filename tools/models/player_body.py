@@ -72,18 +72,11 @@ def folds(obj):
     figure.set_positions(obj, p + n * (0.004 * wrinkle + 0.002 * hair)[:, None])
 
 
-def linear(srgb):
-    return tuple(c ** 2.2 for c in srgb) + (1.0,)
-
-
 def colour_shader(tree):
     """Faded blue-grey pyjamas with thin pale stripes, darker trousers, pale skin, brown hair."""
     nodes, links = tree.nodes, tree.links
     coords = nodes.new("ShaderNodeTexCoord")
-    mask = nodes.new("ShaderNodeAttribute")
-    mask.attribute_name = "mask"
-    split = nodes.new("ShaderNodeSeparateColor")
-    links.new(mask.outputs["Color"], split.inputs["Color"])
+    mask = figure.mask_channels(tree)
     stripes = nodes.new("ShaderNodeTexWave")
     stripes.wave_type, stripes.bands_direction = "BANDS", "X"
     stripes.inputs["Scale"].default_value = 9.0
@@ -101,7 +94,7 @@ def colour_shader(tree):
         m.data_type = "RGBA"
         for socket, value in ((m.inputs[6], a), (m.inputs[7], b)):
             if isinstance(value, tuple):
-                socket.default_value = linear(value)
+                socket.default_value = figure.linear(value)
             else:
                 links.new(value, socket)
         links.new(fac, m.inputs["Factor"])
@@ -109,21 +102,18 @@ def colour_shader(tree):
 
     cloth = mix((0.36, 0.42, 0.5), (0.3, 0.35, 0.42), wear.outputs["Fac"])
     cloth = mix(cloth, (0.7, 0.72, 0.72), thin.outputs["Result"])
-    cloth = mix(cloth, (0.2, 0.23, 0.3), split.outputs["Blue"])
+    cloth = mix(cloth, (0.2, 0.23, 0.3), mask["Blue"])
     skin = mix((0.78, 0.6, 0.5), (0.7, 0.5, 0.43), wear.outputs["Fac"])
-    body = mix(cloth, skin, split.outputs["Red"])
-    return mix(body, (0.18, 0.12, 0.08), split.outputs["Green"])
+    body = mix(cloth, skin, mask["Red"])
+    return mix(body, (0.18, 0.12, 0.08), mask["Green"])
 
 
 def roughness_shader(tree):
     nodes, links = tree.nodes, tree.links
-    mask = nodes.new("ShaderNodeAttribute")
-    mask.attribute_name = "mask"
-    split = nodes.new("ShaderNodeSeparateColor")
-    links.new(mask.outputs["Color"], split.inputs["Color"])
+    mask = figure.mask_channels(tree)
     rough = nodes.new("ShaderNodeMapRange")
     rough.inputs["To Min"].default_value, rough.inputs["To Max"].default_value = 0.92, 0.6
-    links.new(split.outputs["Red"], rough.inputs["Value"])
+    links.new(mask["Red"], rough.inputs["Value"])
     join = nodes.new("ShaderNodeCombineColor")
     links.new(rough.outputs["Result"], join.inputs["Green"])
     return join.outputs["Color"]

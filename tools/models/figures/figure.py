@@ -26,6 +26,22 @@ class Bone:
         self.segments = segments
 
 
+def linear(srgb):
+    """A colour as written (what the eye sees) in the linear values the bake works in; opaque unless
+    it gives its own alpha."""
+    return tuple(c ** 2.2 for c in srgb[:3]) + (tuple(srgb[3:]) or (1.0,))
+
+
+def mask_channels(tree):
+    """The body's "mask" colour attribute as the bake shaders read it: its Red, Green, Blue and Alpha
+    outputs."""
+    mask = tree.nodes.new("ShaderNodeAttribute")
+    mask.attribute_name = "mask"
+    split = tree.nodes.new("ShaderNodeSeparateColor")
+    tree.links.new(mask.outputs["Color"], split.inputs["Color"])
+    return {**{c: split.outputs[c] for c in ("Red", "Green", "Blue")}, "Alpha": mask.outputs["Alpha"]}
+
+
 def mirrored(bones):
     """The left bones (names ending in L, at +X) and their right twins (R, at -X)."""
     out = []
